@@ -1,0 +1,5 @@
+"""Effect sounds and menu music -> assets/sounds/."""
+
+
+def build(root):
+    return []

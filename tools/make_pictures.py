@@ -1,0 +1,5 @@
+"""Scene pictures: art/pictures/*.svg -> assets/images/."""
+
+
+def build(root):
+    return []

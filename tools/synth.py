@@ -1,0 +1,98 @@
+"""Small additive instruments for the accompaniment and the effect sounds.
+
+Everything the songs play besides the voice is built from a few low partials and then
+low-passed (see keep_low), so that the band above 2 kHz stays free for the sung names.
+"""
+import math
+
+import numpy as np
+
+RATE = 22050
+
+_NOTE = {"C": 0, "C#": 1, "D": 2, "D#": 3, "E": 4, "F": 5, "F#": 6, "G": 7, "G#": 8,
+         "A": 9, "A#": 10, "Bb": 10, "B": 11}
+
+
+def midi(name):
+    """'C4' -> 60, 'F#3' -> 54."""
+    pitch, octave = name[:-1], int(name[-1])
+    return 12 * (octave + 1) + _NOTE[pitch]
+
+
+def pitch_class(name):
+    return _NOTE[name]
+
+
+def hz(m):
+    return 440.0 * 2.0 ** ((m - 69) / 12.0)
+
+
+def _t(seconds):
+    return np.arange(int(seconds * RATE)) / RATE
+
+
+def tone(freq, seconds, partials, attack=0.01, decay=0.4, sustain=0.0, release=0.05):
+    """A note with the given partial amplitudes, an attack, an exponential decay toward a
+    sustain level and a release at the end."""
+    t = _t(seconds + release)
+    wave = np.zeros_like(t)
+    for k, amp in enumerate(partials, start=1):
+        wave += amp * np.sin(2 * math.pi * freq * k * t)
+    env = sustain + (1 - sustain) * np.exp(-t / decay)
+    env *= np.minimum(1.0, t / attack)
+    tail = t > seconds
+    env[tail] *= np.maximum(0.0, 1 - (t[tail] - seconds) / release)
+    return wave * env
+
+
+def bass(freq, seconds):
+    return tone(freq, seconds, [1.0, 0.35, 0.12], attack=0.008, decay=0.35, sustain=0.15)
+
+
+def keys(freq, seconds):
+    return tone(freq, seconds, [1.0, 0.45, 0.2], attack=0.006, decay=0.45, sustain=0.05)
+
+
+def flute(freq, seconds):
+    t = _t(seconds + 0.08)
+    vib = 1 + 0.004 * np.sin(2 * math.pi * 5.0 * t) * np.minimum(1, t / 0.3)
+    phase = 2 * math.pi * freq * np.cumsum(vib) / RATE
+    wave = np.sin(phase) + 0.22 * np.sin(2 * phase) + 0.06 * np.sin(3 * phase)
+    env = np.minimum(1.0, t / 0.03) * (0.75 + 0.25 * np.exp(-t / 0.15))
+    tail = t > seconds
+    env[tail] *= np.maximum(0.0, 1 - (t[tail] - seconds) / 0.08)
+    return wave * env
+
+
+def kick(seconds=0.18):
+    t = _t(seconds)
+    freq = 45 + 75 * np.exp(-t / 0.03)
+    phase = 2 * math.pi * np.cumsum(freq) / RATE
+    return np.sin(phase) * np.exp(-t / 0.06)
+
+
+def block(freq=600.0, seconds=0.08):
+    """A soft wood-block tick, pitched low enough to stay below the voice band."""
+    t = _t(seconds)
+    return (np.sin(2 * math.pi * freq * t) + 0.3 * np.sin(2 * math.pi * freq * 1.5 * t)) \
+        * np.exp(-t / 0.015)
+
+
+def add(track, sound, at_seconds, gain=1.0):
+    start = int(round(at_seconds * RATE))
+    if start < 0:
+        sound, start = sound[-start:], 0
+    end = min(len(track), start + len(sound))
+    if end > start:
+        track[start:end] += gain * sound[:end - start]
+
+
+def keep_low(x, pass_hz=700.0, stop_hz=1000.0):
+    """Zero-phase low-pass with a cosine roll-off from pass_hz to stop_hz."""
+    spectrum = np.fft.rfft(x)
+    f = np.fft.rfftfreq(len(x), 1.0 / RATE)
+    mask = np.ones_like(f)
+    roll = (f > pass_hz) & (f < stop_hz)
+    mask[roll] = 0.5 * (1 + np.cos(math.pi * (f[roll] - pass_hz) / (stop_hz - pass_hz)))
+    mask[f >= stop_hz] = 0.0
+    return np.fft.irfft(spectrum * mask, len(x))
