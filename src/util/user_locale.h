@@ -1,0 +1,7 @@
+#pragma once
+
+#include <locale>
+
+// The locale of the user's environment (LANG, LC_ALL, ...), or the classic locale when the
+// environment names one that this system does not have. Looked up once.
+const std::locale& userLocale();

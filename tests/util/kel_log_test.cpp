@@ -1,0 +1,100 @@
+#include "util/kel_log.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/platform.h"
+
+namespace {
+
+class KelLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_hooks_ = engine::platformHooks();
+    engine::PlatformHooks hooks = saved_hooks_;
+    hooks.call_stack_text = [] { return std::string("at Game.tick()\nat Engine.run()"); };
+    engine::setPlatformHooks(hooks);
+    engine::setLogToStderr(false);
+    subscription_ = engine::subscribeLog([this](std::string_view line) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines_.emplace_back(line);
+    });
+  }
+
+  void TearDown() override {
+    engine::unsubscribeLog(subscription_);
+    engine::setLogToStderr(true);
+    engine::setPlatformHooks(saved_hooks_);
+  }
+
+  std::vector<std::string> lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
+
+ private:
+  engine::PlatformHooks saved_hooks_;
+  int subscription_ = 0;
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+const std::string kStackLine = "<color=#8B0000>ERROR</color>    at Game.tick()\nat Engine.run()";
+
+TEST_F(KelLogTest, ErrorWritesTaggedTextThenCallStack) {
+  KelLog::Error("analytics failed");
+  KelLog::Error("");
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         "<color=#8B0000>ERROR</color>[analytics failed]\n",
+                         kStackLine,
+                         "<color=#8B0000>ERROR</color>[]\n",
+                         kStackLine,
+                     }));
+}
+
+TEST_F(KelLogTest, MessageWritesOneLineWithoutCallStack) {
+  KelLog::Message("hello");
+  EXPECT_EQ(lines(), std::vector<std::string>{"<color=#FFFFFF>MESSAGE</color>[hello]\n"});
+}
+
+TEST_F(KelLogTest, UnsupportedIdxReportsTheIndexInDecimal) {
+  KelLog::UnsupportedIdx(7);
+  KelLog::UnsupportedIdx(-12);
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         "<color=#8B0000>ERROR</color>[unsupported idx:7:]\n",
+                         kStackLine,
+                         "<color=#8B0000>ERROR</color>[unsupported idx:-12:]\n",
+                         kStackLine,
+                     }));
+}
+
+TEST_F(KelLogTest, ErrorMayBeCalledFromSeveralThreads) {
+  constexpr int kThreads = 4;
+  constexpr int kCalls = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([] {
+      for (int i = 0; i < kCalls; ++i) KelLog::Error("worker");
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  const auto written = lines();
+  ASSERT_EQ(written.size(), static_cast<std::size_t>(2 * kThreads * kCalls));
+  int text_lines = 0;
+  for (const auto& line : written) {
+    if (line == "<color=#8B0000>ERROR</color>[worker]\n") {
+      ++text_lines;
+    } else {
+      EXPECT_EQ(line, kStackLine);
+    }
+  }
+  EXPECT_EQ(text_lines, kThreads * kCalls);
+}
+
+}  // namespace
