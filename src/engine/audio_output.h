@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/resources.h"
+
+namespace engine {
+
+// The sound device as the engine sees it. Its clock is the playback clock that sources measure
+// their time against; without a device it still advances with the engine's time.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual double clock() const = 0;
+  // Starts a clip; returns a voice id (0 when nothing could be played).
+  virtual int play(const AudioClip& clip, bool loop, float volume) = 0;
+  virtual void stop(int voice) = 0;
+  virtual void setVolume(int voice, float volume) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/resources.h"
+
+namespace engine {
+
+// Plays one clip at a time. The playback time comes from the sound device's clock; a
+// non-looping source stops by itself when its clip runs out.
+class AudioSource : public Component {
+ public:
+  AudioClipPtr clip;
+  bool loop = false;
+  float volume = 1.0f;
+  bool play_on_awake = false;
+
+  void play();  // from the start
+  void stop();
+  bool isPlaying() const;
+  // Seconds into the clip (wrapping when looping); 0 when stopped.
+  float time() const;
+  void setVolume(float v);
+
+ protected:
+  void awake() override;
+  void frameTick() override;
+  void onDestroy() override;
+
+ private:
+  void stopVoice();
+
+  bool playing_ = false;
+  double started_at_ = 0.0;
+  int voice_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/camera.h"
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+  if (!Engine::exists()) return nullptr;
+  static thread_local std::vector<Camera*> found;
+  found.clear();
+  Engine::current().scene().findAllActive(found);
+  for (Camera* c : found) {
+    if (c->is_main && c->enabled) return c;
+  }
+  return nullptr;
+}
+
+namespace {
+Vec2 screenSize() { return Engine::current().backend().screenSize(); }
+}  // namespace
+
+Vec3 Camera::screenToWorldPoint(Vec2 screen) const {
+  const Vec2 size = screenSize();
+  const float units_per_pixel = 2.0f * orthographic_size / size.y;
+  const Vec3 eye = transform().position();
+  return {eye.x + (screen.x - size.x * 0.5f) * units_per_pixel,
+          eye.y + (size.y * 0.5f - screen.y) * units_per_pixel, eye.z};
+}
+
+Ray Camera::screenPointToRay(Vec2 screen) const { return {screenToWorldPoint(screen), {0.0f, 0.0f, 1.0f}}; }
+
+Vec2 Camera::worldToScreenPoint(Vec3 world) const {
+  const Vec2 size = screenSize();
+  const float pixels_per_unit = size.y / (2.0f * orthographic_size);
+  const Vec3 eye = transform().position();
+  return {size.x * 0.5f + (world.x - eye.x) * pixels_per_unit,
+          size.y * 0.5f - (world.y - eye.y) * pixels_per_unit};
+}
+
+}  // namespace engine
+
+REGISTER_COMPONENT(engine::Camera, engine::field("orthographic_size", &engine::Camera::orthographic_size),
+                   engine::field("is_main", &engine::Camera::is_main),
+                   engine::field("background_color", &engine::Camera::background_color));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/color.h"
+#include "engine/component.h"
+#include "engine/vec.h"
+
+namespace engine {
+
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;
+  Vec3 point(float distance) const { return origin + direction * distance; }
+};
+
+// An orthographic camera looking along +z. orthographic_size is half the visible height in
+// world units. The main camera is the first active camera with is_main set.
+class Camera : public Component {
+ public:
+  float orthographic_size = 5.0f;
+  bool is_main = true;
+  Color background_color{0.0f, 0.0f, 0.0f, 1.0f};
+
+  static Camera* main();
+
+  Ray screenPointToRay(Vec2 screen) const;
+  Vec2 worldToScreenPoint(Vec3 world) const;
+  Vec3 screenToWorldPoint(Vec2 screen) const;
+};
+
+}  // namespace engine

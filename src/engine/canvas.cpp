@@ -1,0 +1,20 @@
+#include "engine/canvas.h"
+
+#include "engine/object.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+void Canvas::awake() {
+  // The canvas rectangle is the design area itself, centred on the origin.
+  if (RectTransform* r = rect()) {
+    r->anchor_min = r->anchor_max = r->pivot = {0.5f, 0.5f};
+    r->anchored_position = {};
+    r->size_delta = reference_size;
+  }
+}
+
+}  // namespace engine
+
+REGISTER_COMPONENT(engine::Canvas, engine::field("reference_size", &engine::Canvas::reference_size),
+                   engine::field("sorting_order", &engine::Canvas::sorting_order));

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/vec.h"
+
+namespace engine {
+
+// A UI root: its children are laid out in design units. The canvas rectangle is
+// reference_size, origin at its centre, scaled to fit the screen (bars on the long side), so a
+// design unit means the same on every screen.
+class Canvas : public Component {
+ public:
+  Vec2 reference_size{2800.0f, 1600.0f};
+  int sorting_order = 0;  // canvases draw, and take presses, in this order (higher on top)
+
+ protected:
+  void awake() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+class RectTransform;
+struct ComponentType;
+
+// Base of everything attached to a scene object. The engine calls, in this order:
+//   awake()      once, when the object is first active in the hierarchy after a load or a copy;
+//   start()      once, before the component's first tick;
+//   fixedTick()  on every fixed-rate tick while the object is active and the component enabled;
+//   frameTick()  on every frame tick under the same condition;
+//   onDestroy()  when the object goes (only if awake() ran).
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  bool enabled = true;
+
+  Object& object() const { return *object_; }
+  Transform& transform() const;
+  RectTransform* rect() const;
+  bool isActiveAndEnabled() const;
+  const ComponentType& type() const { return *type_; }
+
+  template <class T>
+  Handle<T> handleAs(T* self) const;
+
+  // Routines run on the frame tick; they end with their owner.
+  void startRoutine(std::unique_ptr<Routine> routine);
+  void startRoutine(std::function<Wait()> step);
+  void stopAllRoutines();
+
+ protected:
+  virtual void awake() {}
+  virtual void start() {}
+  virtual void fixedTick() {}
+  virtual void frameTick() {}
+  virtual void onDestroy() {}
+
+  // Set by components that keep running while disabled (particle systems keep simulating).
+  bool ticks_when_disabled_ = false;
+
+ private:
+  friend class Object;
+  friend class Scene;
+  friend class Engine;
+  friend class Ui;
+  friend struct ComponentType;
+
+  Object* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  std::size_t scene_index_ = 0;
+};
+
+}  // namespace engine

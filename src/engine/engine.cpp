@@ -1,0 +1,218 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/canvas.h"
+#include "engine/log.h"
+#include "engine/scene_loader.h"
+#include "engine/ui.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+struct Engine::RoutineSlot {
+  Handle<Component> owner;
+  std::unique_ptr<Routine> routine;
+  double resume_at = 0.0;
+  std::int64_t started_frame = 0;
+};
+
+Engine::Engine(std::unique_ptr<Backend> backend, EngineConfig config)
+    : backend_(std::move(backend)), config_(std::move(config)), ui_(std::make_unique<Ui>()) {
+  g_current = this;
+  if (!config_.assets_root.empty()) installResources(std::make_unique<Resources>(config_.assets_root));
+  time_.fixed_delta = 1.0f / config_.fixed_ticks_per_second;
+  target_frame_rate_ = config_.target_frame_rate > 0 ? config_.target_frame_rate : 60;
+  routines_.reserve(64);
+  new_routines_.reserve(64);
+  scene_ = std::make_unique<Scene>("");
+}
+
+Engine::~Engine() {
+  routines_.clear();
+  new_routines_.clear();
+  scene_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() { return *g_current; }
+
+bool Engine::exists() { return g_current != nullptr; }
+
+bool Engine::loadSceneNow(const std::string& name) {
+  std::unique_ptr<Scene> next = loadSceneFile(resources(), name);
+  if (!next) {
+    scene_load_failed_ = true;
+    return false;
+  }
+  setScene(std::move(next));
+  return true;
+}
+
+void Engine::loadScene(const std::string& name) { pending_scene_ = name; }
+
+void Engine::setScene(std::unique_ptr<Scene> scene) {
+  // The old scene goes first (its objects' onDestroy), then the new one wakes up.
+  routines_.clear();
+  new_routines_.clear();
+  scene_.reset();
+  scene_ = std::move(scene);
+  scene_->awakeAll();
+  if (observer_) observer_->sceneLoaded(scene_->name());
+}
+
+void Engine::setTargetFrameRate(int fps) { target_frame_rate_ = fps > 0 ? fps : 60; }
+
+void Engine::frame(double seconds) {
+  time_.delta = seconds;
+  time_.time += seconds;
+  ++time_.frame_count;
+  backend_->timeAdvanced(time_.time);
+  const std::vector<Input::Event>& events = input_.beginFrame();
+  fixedTicks();
+  ui_->dispatch(*this, events);
+  runStarts();
+  tickAll(&Component::frameTick);
+  resumeRoutines();
+  endOfFrame();
+  backend_->endFrame(*this);
+}
+
+void Engine::runStarts() {
+  const auto& list = scene_->components();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c == nullptr || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->start();
+  }
+}
+
+void Engine::tickAll(void (Component::*hook)()) {
+  // Components that join during the pass wait for the next one (they have not started yet).
+  const std::size_t count = scene_->components().size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = scene_->components()[i];
+    if (c == nullptr || !c->started_ || c->object_->destroyRequested()) continue;
+    if (!c->object_->activeInHierarchy() || !(c->enabled || c->ticks_when_disabled_)) continue;
+    (c->*hook)();
+  }
+}
+
+void Engine::fixedTicks() {
+  const double fixed = time_.fixed_delta;
+  // Tick n is due at n × the tick length; a small tolerance absorbs rounding of the frame sum.
+  while (static_cast<double>(time_.fixed_count + 1) * fixed <= time_.time + 1e-9) {
+    ++time_.fixed_count;
+    time_.fixed_time = static_cast<double>(time_.fixed_count) * fixed;
+    runStarts();
+    tickAll(&Component::fixedTick);
+  }
+}
+
+void Engine::addRoutine(Component& owner, std::unique_ptr<Routine> routine) {
+  if (!owner.object().activeInHierarchy()) {
+    log("routine not started: the object \"" + owner.object().path() + "\" is inactive");
+    return;
+  }
+  const Wait w = routine->resume();
+  if (w.kind == Wait::Kind::Done) return;
+  RoutineSlot slot;
+  slot.owner = owner.handleAs(&owner);
+  slot.routine = std::move(routine);
+  slot.resume_at = w.kind == Wait::Kind::Seconds ? time_.time + w.seconds : 0.0;
+  slot.started_frame = time_.frame_count;
+  new_routines_.push_back(std::move(slot));
+}
+
+void Engine::stopRoutines(const Component& owner) {
+  for (auto* list : {&routines_, &new_routines_}) {
+    for (RoutineSlot& s : *list) {
+      if (s.owner.get() == &owner) s.owner.reset();
+    }
+  }
+}
+
+void Engine::resumeRoutines() {
+  auto merge = [this] {
+    for (RoutineSlot& s : new_routines_) routines_.push_back(std::move(s));
+    new_routines_.clear();
+  };
+  merge();
+  for (RoutineSlot& s : routines_) {
+    Component* owner = s.owner.get();
+    if (owner == nullptr) continue;
+    if (!owner->object().activeInHierarchy() || owner->object().destroyRequested()) {
+      s.owner.reset();  // a routine ends with its owner
+      continue;
+    }
+    if (s.started_frame == time_.frame_count || time_.time + 1e-9 < s.resume_at) continue;
+    const Wait w = s.routine->resume();
+    if (w.kind == Wait::Kind::Done) {
+      s.owner.reset();
+    } else {
+      s.resume_at = w.kind == Wait::Kind::Seconds ? time_.time + w.seconds : 0.0;
+    }
+  }
+  std::erase_if(routines_, [](const RoutineSlot& s) { return s.owner.get() == nullptr; });
+  merge();
+}
+
+void Engine::endOfFrame() {
+  scene_->processDestroys();
+  if (pending_scene_.empty()) return;
+  const std::string name = std::move(pending_scene_);
+  pending_scene_.clear();
+  std::unique_ptr<Scene> next = loadSceneFile(resources(), name);
+  if (!next) {
+    scene_load_failed_ = true;
+    log("the scene \"" + name + "\" could not be loaded; staying in \"" + scene_->name() + "\"");
+    return;
+  }
+  setScene(std::move(next));
+}
+
+Object& Engine::instantiate(const ObjectTemplate& original, Object* parent) {
+  return instantiate(original.root(), parent);
+}
+
+Object& Engine::instantiate(const Object& original, Object* parent) {
+  std::unique_ptr<Object> copy = copyTree(original);
+  if (parent != nullptr) return parent->addChild(std::move(copy));
+  return scene_->adopt(std::move(copy));
+}
+
+float Engine::canvasScale() const {
+  Vec2 reference{2800.0f, 1600.0f};
+  for (Object* root : scene_->roots()) {
+    if (const Canvas* c = root->getComponent<Canvas>()) {
+      reference = c->reference_size;
+      break;
+    }
+  }
+  const Vec2 screen = backend_->screenSize();
+  return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
+Vec2 Engine::canvasToScreen(Vec2 canvas) const {
+  const Vec2 screen = backend_->screenSize();
+  const float s = canvasScale();
+  return {screen.x * 0.5f + canvas.x * s, screen.y * 0.5f - canvas.y * s};
+}
+
+Vec2 Engine::screenToCanvas(Vec2 point) const {
+  const Vec2 screen = backend_->screenSize();
+  const float s = canvasScale();
+  return {(point.x - screen.x * 0.5f) / s, (screen.y * 0.5f - point.y) / s};
+}
+
+void Component::startRoutine(std::unique_ptr<Routine> routine) {
+  Engine::current().addRoutine(*this, std::move(routine));
+}
+
+void Component::stopAllRoutines() { Engine::current().stopRoutines(*this); }
+
+}  // namespace engine

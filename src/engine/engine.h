@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio_output.h"
+#include "engine/input.h"
+#include "engine/object_template.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/settings.h"
+
+namespace engine {
+
+struct Sprite;
+
+// What a backend supplies: the screen, the sound device, and drawing.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual Vec2 screenSize() const = 0;
+  virtual AudioOutput& audio() = 0;
+  // Called once per frame after the ticks, to queue input for the next frame and draw.
+  virtual void endFrame(class Engine&) {}
+  // Called when the engine's time advances (headless audio follows it).
+  virtual void timeAdvanced(double /*seconds*/) {}
+};
+
+// Watches what the game does (the headless trace).
+class EngineObserver {
+ public:
+  virtual ~EngineObserver() = default;
+  virtual void sceneLoaded(const std::string& /*name*/) {}
+  virtual void spriteSet(const Object& /*object*/, const Sprite* /*sprite*/) {}
+  virtual void audioEvent(const Object& /*object*/, const AudioClip* /*clip*/, const char* /*action*/) {}
+  virtual void commandInvoked(const Object& /*object*/, const std::string& /*command*/) {}
+};
+
+struct EngineConfig {
+  std::string assets_root;
+  float fixed_ticks_per_second = 50.0f;  // the project setting; 50 unless assets/project.json says
+  int target_frame_rate = 60;
+};
+
+// Simulation time: frame time advances by whole frames, the fixed ticks follow it.
+struct Time {
+  double time = 0.0;        // seconds since the start, at this frame
+  double delta = 0.0;       // length of this frame
+  double fixed_time = 0.0;  // time of the last fixed tick
+  float fixed_delta = 0.02f;
+  std::int64_t frame_count = 0;
+  std::int64_t fixed_count = 0;
+};
+
+// The running game: the current scene, the loop, time, input, sound, resources, settings.
+class Engine {
+ public:
+  Engine(std::unique_ptr<Backend> backend, EngineConfig config);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  static Engine& current();
+  static bool exists();
+
+  // Loads a scene now (the first scene); false with a log line when it cannot be loaded.
+  bool loadSceneNow(const std::string& name);
+  // The old scene is replaced at the end of the frame.
+  void loadScene(const std::string& name);
+  // Installs a scene made in code (tests).
+  void setScene(std::unique_ptr<Scene> scene);
+  Scene& scene() { return *scene_; }
+  bool hasScene() const { return scene_ != nullptr; }
+  bool sceneLoadFailed() const { return scene_load_failed_; }
+
+  // One frame: input, fixed ticks due by the new time, frame ticks, routines, end of frame.
+  void frame(double seconds);
+  // One frame of 1 / target frame rate.
+  void frame() { frame(1.0 / target_frame_rate_); }
+
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  Backend& backend() { return *backend_; }
+  AudioOutput& audio() { return backend_->audio(); }
+  Resources& resources() { return engine::resources(); }
+
+  void setTargetFrameRate(int fps);
+  int targetFrameRate() const { return target_frame_rate_; }
+
+  // Copies of templates or of scene objects, under `parent` (null: the scene's root level).
+  Object& instantiate(const ObjectTemplate& original, Object* parent);
+  Object& instantiate(const Object& original, Object* parent);
+
+  void quit() { quit_requested_ = true; }
+  bool quitRequested() const { return quit_requested_; }
+
+  void setObserver(EngineObserver* observer) { observer_ = observer; }
+  EngineObserver* observer() const { return observer_; }
+
+  // Screen pixels (top-left origin) of a point in canvas units of the scene's canvas, and back.
+  Vec2 canvasToScreen(Vec2 canvas) const;
+  Vec2 screenToCanvas(Vec2 screen) const;
+  float canvasScale() const;
+
+ private:
+  friend class Component;
+  void addRoutine(Component& owner, std::unique_ptr<Routine> routine);
+  void stopRoutines(const Component& owner);
+  void runStarts();
+  void fixedTicks();
+  void frameTicks();
+  void resumeRoutines();
+  void endOfFrame();
+  void tickAll(void (Component::*hook)());
+
+  std::unique_ptr<Backend> backend_;
+  EngineConfig config_;
+  std::unique_ptr<Scene> scene_;
+  std::string pending_scene_;
+  bool scene_load_failed_ = false;
+  Time time_;
+  Input input_;
+  int target_frame_rate_ = 60;
+  bool quit_requested_ = false;
+  EngineObserver* observer_ = nullptr;
+  std::unique_ptr<class Ui> ui_;
+  struct RoutineSlot;
+  std::vector<RoutineSlot> routines_;
+  std::vector<RoutineSlot> new_routines_;
+};
+
+// Short forms for game code.
+inline void loadScene(const std::string& name) { Engine::current().loadScene(name); }
+inline float fixedDeltaTime() { return Engine::current().time().fixed_delta; }
+
+}  // namespace engine

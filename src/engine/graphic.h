@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/color.h"
+#include "engine/component.h"
+#include "engine/resources.h"
+
+namespace engine {
+
+class Canvas;
+
+// Something drawn on a canvas. `alpha` is the UI renderer's own alpha, multiplied into the
+// colour when drawing. A graphic takes presses when it is shown (active, enabled, not fully
+// transparent) and raycast_target is set.
+class Graphic : public Component {
+ public:
+  Color color;
+  bool raycast_target = true;
+
+  float alpha() const { return alpha_; }
+  void setAlpha(float a) { alpha_ = a; }
+  bool takesPresses() const;
+
+ private:
+  float alpha_ = 1.0f;
+};
+
+// A sprite laid out in its object's layout rectangle.
+class Image : public Graphic {
+ public:
+  SpritePtr sprite;
+  bool set_native_size = false;  // lay out at the sprite's pixel size when the scene loads
+  bool preserve_aspect = false;
+
+  // Shows a sprite (null: nothing). Reported to the observer each time, also when unchanged.
+  void setSprite(SpritePtr s);
+  // Layout size from the sprite's pixel size.
+  void setNativeSize();
+
+ protected:
+  void awake() override;
+};
+
+}  // namespace engine

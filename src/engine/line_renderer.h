@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/renderer.h"
+#include "engine/vec.h"
+
+namespace engine {
+
+// A polyline through its vertex positions, its colour blended from start to end.
+class LineRenderer : public Renderer {
+ public:
+  static constexpr int kMaxVertices = 1024;
+
+  std::vector<Vec3> positions;
+  Color start_color;
+  Color end_color;
+  float width = 0.1f;
+  bool use_world_space = true;
+  int sorting_order = 0;
+
+  LineRenderer() { positions.reserve(16); }
+
+  int positionCount() const { return static_cast<int>(positions.size()); }
+  void setPositionCount(int n);
+  void setPosition(int index, Vec3 p);
+  Vec3 getPosition(int index) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include "engine/registry.h"
+#include "engine/scene.h"
+
+namespace engine {
+
+Object::Object(std::string name, bool is_ui)
+    : name_(std::move(name)), transform_(*this), life_(std::make_shared<int>(0)) {
+  if (is_ui) rect_ = std::make_unique<RectTransform>(*this);
+  active_in_hierarchy_ = active_self_;
+}
+
+Object::~Object() {
+  for (Object* child : children_) delete child;
+  children_.clear();
+}
+
+void Object::setActive(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  refreshActiveInHierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
+  if (active_in_hierarchy_ && scene_ != nullptr) scene_->awakeTree(*this);
+}
+
+void Object::refreshActiveInHierarchy(bool parent_active) {
+  active_in_hierarchy_ = parent_active && active_self_;
+  for (Object* child : children_) child->refreshActiveInHierarchy(active_in_hierarchy_);
+}
+
+void Object::setParent(Object* parent, bool keep_world) {
+  if (parent == parent_) return;
+  const Vec3 world_position = transform_.position();
+  const float world_rotation = transform_.rotation();
+  const Vec3 world_scale = transform_.lossyScale();
+
+  if (parent_ != nullptr) {
+    std::erase(parent_->children_, this);
+  } else if (scene_ != nullptr) {
+    scene_->detachRoot(*this);
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->children_.push_back(this);
+  } else if (scene_ != nullptr) {
+    scene_->attachRoot(*this);
+  }
+
+  if (keep_world) {
+    transform_.setPosition(world_position);
+    transform_.setRotation(world_rotation);
+    const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3(1.0f, 1.0f, 1.0f);
+    auto ratio = [](float s, float p) { return p != 0.0f ? s / p : s; };
+    transform_.setLocalScale(
+        {ratio(world_scale.x, ps.x), ratio(world_scale.y, ps.y), ratio(world_scale.z, ps.z)});
+  }
+  refreshActiveInHierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
+  if (active_in_hierarchy_ && scene_ != nullptr) scene_->awakeTree(*this);
+}
+
+Object& Object::addChild(std::string name, bool is_ui) {
+  return addChild(std::make_unique<Object>(std::move(name), is_ui));
+}
+
+Object& Object::addChild(std::unique_ptr<Object> child) {
+  Object* c = child.release();
+  c->parent_ = this;
+  children_.push_back(c);
+  c->refreshActiveInHierarchy(active_in_hierarchy_);
+  if (scene_ != nullptr) {
+    scene_->registerTree(*c);
+    if (c->active_in_hierarchy_) scene_->awakeTree(*c);
+  }
+  return *c;
+}
+
+std::unique_ptr<Component> makeComponent(const ComponentType& type) { return type.make(); }
+
+Component& Object::addComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+  Component& c = *component;
+  c.object_ = this;
+  c.type_ = &type;
+  components_.push_back(std::move(component));
+  if (scene_ != nullptr) {
+    scene_->registerComponent(c);
+    if (active_in_hierarchy_ && !c.awoken_) {
+      c.awoken_ = true;
+      c.awake();
+    }
+  }
+  return c;
+}
+
+void Object::destroy() {
+  if (destroy_requested_) return;
+  destroy_requested_ = true;
+  if (scene_ != nullptr) scene_->requestDestroy(*this);
+}
+
+Object* Object::find(std::string_view path) const {
+  const Object* at = this;
+  std::size_t start = 0;
+  while (at != nullptr && start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      at = at->parent_;
+      continue;
+    }
+    const Object* next = nullptr;
+    for (const Object* child : at->children_) {
+      if (child->name_ == part) {
+        next = child;
+        break;
+      }
+    }
+    at = next;
+  }
+  return const_cast<Object*>(at);
+}
+
+std::string Object::path() const {
+  std::string p = parent_ ? parent_->path() : std::string();
+  return p + "/" + name_;
+}
+
+void Object::attachTo(Scene* scene) {
+  scene_ = scene;
+  for (Object* child : children_) child->attachTo(scene);
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+ParticleSystem::ParticleSystem() {
+  ticks_when_disabled_ = true;
+  particles_.reserve(static_cast<std::size_t>(max_particles));
+}
+
+template <class F>
+void ParticleSystem::forEachSystem(F f) {
+  std::vector<ParticleSystem*> systems;
+  object().getComponentsInChildren(systems, true);
+  for (ParticleSystem* s : systems) f(*s);
+}
+
+void ParticleSystem::awake() {
+  particles_.reserve(static_cast<std::size_t>(std::max(0, max_particles)));
+  // Each copy gets its own sequence, so the particles of a burst do not all fly alike.
+  rng_ = 2166136261u ^ static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this) >> 4);
+  if (play_on_awake) {
+    playing_ = true;
+    time_ = 0.0f;
+  }
+}
+
+void ParticleSystem::play() {
+  forEachSystem([](ParticleSystem& s) {
+    if (!s.playing_) {
+      s.playing_ = true;
+      s.time_ = 0.0f;
+      s.emit_accumulator_ = 0.0f;
+      s.burst_done_ = false;
+    }
+  });
+}
+
+void ParticleSystem::stop() {
+  forEachSystem([](ParticleSystem& s) { s.playing_ = false; });
+}
+
+void ParticleSystem::clear() {
+  forEachSystem([](ParticleSystem& s) { s.particles_.clear(); });
+}
+
+void ParticleSystem::rewind() {
+  forEachSystem([](ParticleSystem& s) {
+    s.particles_.clear();
+    s.time_ = 0.0f;
+    s.emit_accumulator_ = 0.0f;
+    s.burst_done_ = false;
+  });
+}
+
+bool ParticleSystem::isAlive() const {
+  if (playing_ || !particles_.empty()) return true;
+  for (const Object* child : object().children()) {
+    for (const auto& c : child->components()) {
+      if (auto* p = dynamic_cast<const ParticleSystem*>(c.get()); p != nullptr && p->isAlive()) return true;
+    }
+  }
+  return false;
+}
+
+float ParticleSystem::random01() {
+  rng_ = rng_ * 1664525u + 1013904223u;
+  return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+}
+
+void ParticleSystem::emit(int count) {
+  const Vec3 origin = transform().position();
+  const float up = (transform().rotation() + 90.0f) * std::numbers::pi_v<float> / 180.0f;
+  for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(max_particles); ++i) {
+    const float spread = spread_degrees * std::numbers::pi_v<float> / 180.0f;
+    const float angle = up + (random01() * 2.0f - 1.0f) * spread;
+    const float speed = start_speed * (0.5f + random01());
+    Particle p;
+    p.position = origin;
+    p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed, 0.0f};
+    p.lifetime = start_lifetime * (0.75f + 0.5f * random01());
+    p.size = start_size * (0.75f + 0.5f * random01());
+    p.rotation = random01() * 360.0f;
+    p.spin = (random01() * 2.0f - 1.0f) * spin_degrees;
+    particles_.push_back(p);
+  }
+}
+
+void ParticleSystem::frameTick() {
+  const float dt = static_cast<float>(Engine::current().time().delta);
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= gravity * dt;
+    p.position = p.position + p.velocity * dt;
+    p.rotation += p.spin * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+
+  if (playing_) {
+    time_ += dt;
+    const float t = time_ - start_delay;
+    if (t >= 0.0f) {
+      if (!burst_done_) {
+        emit(burst_count);
+        burst_done_ = true;
+      }
+      emit_accumulator_ += emission_rate * dt;
+      const int n = static_cast<int>(emit_accumulator_);
+      emit_accumulator_ -= static_cast<float>(n);
+      emit(n);
+      if (t >= duration) {
+        if (looping) {
+          time_ = start_delay;
+          burst_done_ = false;
+        } else {
+          playing_ = false;
+        }
+      }
+    }
+  }
+  if (destroy_when_finished && !isAlive()) object().destroy();
+}
+
+}  // namespace engine
+
+REGISTER_COMPONENT(engine::ParticleSystem,
+                   engine::field("play_on_awake", &engine::ParticleSystem::play_on_awake),
+                   engine::field("duration", &engine::ParticleSystem::duration),
+                   engine::field("looping", &engine::ParticleSystem::looping),
+                   engine::field("start_delay", &engine::ParticleSystem::start_delay),
+                   engine::field("start_lifetime", &engine::ParticleSystem::start_lifetime),
+                   engine::field("start_speed", &engine::ParticleSystem::start_speed),
+                   engine::field("start_size", &engine::ParticleSystem::start_size),
+                   engine::field("start_color", &engine::ParticleSystem::start_color),
+                   engine::field("gravity", &engine::ParticleSystem::gravity),
+                   engine::field("spread_degrees", &engine::ParticleSystem::spread_degrees),
+                   engine::field("spin_degrees", &engine::ParticleSystem::spin_degrees),
+                   engine::field("emission_rate", &engine::ParticleSystem::emission_rate),
+                   engine::field("burst_count", &engine::ParticleSystem::burst_count),
+                   engine::field("max_particles", &engine::ParticleSystem::max_particles),
+                   engine::field("sprite", &engine::ParticleSystem::sprite),
+                   engine::field("destroy_when_finished", &engine::ParticleSystem::destroy_when_finished),
+                   engine::command("play", &engine::ParticleSystem::play),
+                   engine::command("stop", &engine::ParticleSystem::stop));

@@ -1,0 +1,32 @@
+#include "engine/project.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace engine {
+
+bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
+  std::string text;
+  if (!resources.readText("project.json", text)) {
+    log("project: cannot read " + resources.root() + "/project.json");
+    return false;
+  }
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("first_scene") || !j["first_scene"].is_string()) {
+    log("project: " + resources.root() + "/project.json needs {\"first_scene\": name}");
+    return false;
+  }
+  out.first_scene = j["first_scene"].get<std::string>();
+  if (j.contains("fixed_ticks_per_second")) {
+    if (!j["fixed_ticks_per_second"].is_number() || j["fixed_ticks_per_second"].get<float>() <= 0.0f) {
+      log("project: fixed_ticks_per_second must be a positive number");
+      return false;
+    }
+    out.fixed_ticks_per_second = j["fixed_ticks_per_second"].get<float>();
+  }
+  return true;
+}
+
+}  // namespace engine

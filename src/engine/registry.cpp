@@ -1,0 +1,58 @@
+#include "engine/registry.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/field_codecs.h"
+
+namespace engine {
+namespace {
+
+std::map<std::string, const ComponentType*, std::less<>>& registry() {
+  static std::map<std::string, const ComponentType*, std::less<>> r;
+  return r;
+}
+
+}  // namespace
+
+const FieldInfo* ComponentType::findField(std::string_view field) const {
+  auto it =
+      std::find_if(fields.begin(), fields.end(), [field](const FieldInfo& f) { return f.name == field; });
+  return it == fields.end() ? nullptr : &*it;
+}
+
+const CommandInfo* ComponentType::findCommand(std::string_view command) const {
+  auto it = std::find_if(commands.begin(), commands.end(),
+                         [command](const CommandInfo& c) { return c.name == command; });
+  return it == commands.end() ? nullptr : &*it;
+}
+
+std::unique_ptr<Component> ComponentType::make() const { return create(); }
+
+const ComponentType* findComponentType(std::string_view name) {
+  auto it = registry().find(name);
+  return it == registry().end() ? nullptr : it->second;
+}
+
+std::vector<const ComponentType*> allComponentTypes() {
+  std::vector<const ComponentType*> out;
+  for (const auto& [name, type] : registry()) out.push_back(type);
+  return out;
+}
+
+ComponentRegistrar::ComponentRegistrar(const ComponentType& type) { registry()[type.name] = &type; }
+
+namespace detail {
+
+std::string typeNameFromMacro(const char* spelled) {
+  std::string name(spelled);
+  const std::size_t colons = name.rfind("::");
+  return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+
+void commandArgumentMissing(std::string_view command, LoadContext& ctx) {
+  ctx.fail("the command \"" + std::string(command) + "\" needs an \"arg\"");
+}
+
+}  // namespace detail
+}  // namespace engine

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/field_codecs.h"
+
+namespace engine {
+
+// A scene-settable field of a component type: how to read it from a scene file and how to copy
+// it onto a copy of the component.
+struct FieldInfo {
+  std::string name;
+  std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+  std::function<void(const Component&, Component&, CopyContext&)> copy;
+};
+
+// A command that a control may invoke, with an optional fixed argument from the scene file.
+struct CommandInfo {
+  std::string name;
+  std::function<std::function<void(Component&)>(const nlohmann::json* arg, LoadContext&)> bind;
+};
+
+struct ComponentType {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<CommandInfo> commands;
+
+  const FieldInfo* findField(std::string_view field) const;
+  const CommandInfo* findCommand(std::string_view command) const;
+  std::unique_ptr<Component> make() const;
+};
+
+// Every registered component type, by name.
+const ComponentType* findComponentType(std::string_view name);
+std::vector<const ComponentType*> allComponentTypes();
+
+template <class T>
+const ComponentType& componentType();
+
+struct ComponentRegistrar {
+  explicit ComponentRegistrar(const ComponentType& type);
+};
+
+template <class C, class M>
+struct FieldDef {
+  const char* name;
+  M C::*member;
+};
+
+template <class C, class... A>
+struct CommandDef {
+  const char* name;
+  void (C::*method)(A...);
+};
+
+template <class C, class M>
+FieldDef<C, M> field(const char* name, M C::*member) {
+  return {name, member};
+}
+
+template <class C, class... A>
+CommandDef<C, A...> command(const char* name, void (C::*method)(A...)) {
+  return {name, method};
+}
+
+namespace detail {
+
+std::string typeNameFromMacro(const char* spelled);
+[[noreturn]] void commandArgumentMissing(std::string_view command, LoadContext& ctx);
+
+template <class T, class C, class M>
+void addDef(ComponentType& type, FieldDef<C, M> def) {
+  static_assert(std::is_base_of_v<C, T>);
+  M C::*member = def.member;
+  type.fields.push_back(FieldInfo{def.name,
+                                  [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                    FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx);
+                                  },
+                                  [member](const Component& src, Component& dst, CopyContext& ctx) {
+                                    FieldCodec<M>::copy(static_cast<const T&>(src).*member,
+                                                        static_cast<T&>(dst).*member, ctx);
+                                  }});
+}
+
+template <class T, class C>
+void addDef(ComponentType& type, CommandDef<C> def) {
+  static_assert(std::is_base_of_v<C, T>);
+  auto method = def.method;
+  type.commands.push_back(
+      CommandInfo{def.name, [method](const nlohmann::json*, LoadContext&) -> std::function<void(Component&)> {
+                    return [method](Component& c) { (static_cast<T&>(c).*method)(); };
+                  }});
+}
+
+template <class T, class C, class A>
+void addDef(ComponentType& type, CommandDef<C, A> def) {
+  static_assert(std::is_base_of_v<C, T>);
+  using Arg = std::decay_t<A>;
+  auto method = def.method;
+  std::string name = def.name;
+  type.commands.push_back(CommandInfo{
+      def.name,
+      [method, name](const nlohmann::json* arg, LoadContext& ctx) -> std::function<void(Component&)> {
+        if (arg == nullptr) commandArgumentMissing(name, ctx);
+        Arg value{};
+        FieldCodec<Arg>::read(value, *arg, ctx);
+        return [method, value](Component& c) { (static_cast<T&>(c).*method)(value); };
+      }});
+}
+
+template <class T, class... Defs>
+ComponentType makeComponentType(const char* spelled, Defs... defs) {
+  ComponentType type;
+  type.name = typeNameFromMacro(spelled);
+  type.create = [] { return std::unique_ptr<Component>(new T()); };
+  (addDef<T>(type, defs), ...);
+  return type;
+}
+
+}  // namespace detail
+
+}  // namespace engine
+
+#define SINGALONG_CONCAT_INNER(a, b) a##b
+#define SINGALONG_CONCAT(a, b) SINGALONG_CONCAT_INNER(a, b)
+
+// Declares a component type once, next to its class: its name (the class name without
+// namespace), its scene-settable fields and its commands. Use at global scope in the .cpp.
+#define REGISTER_COMPONENT(Type, ...)                                                \
+  template <>                                                                        \
+  const ::engine::ComponentType& engine::componentType<Type>() {                     \
+    static const ::engine::ComponentType type =                                      \
+        ::engine::detail::makeComponentType<Type>(#Type __VA_OPT__(, ) __VA_ARGS__); \
+    return type;                                                                     \
+  }                                                                                  \
+  static const ::engine::ComponentRegistrar SINGALONG_CONCAT(component_registrar_,   \
+                                                             __LINE__)(::engine::componentType<Type>())

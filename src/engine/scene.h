@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+// The objects of one loaded scene, and the components that the engine calls.
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& name() const { return name_; }
+  const std::vector<Object*>& roots() const { return roots_; }
+
+  // Takes a root object (and its subtree) into the scene; awakes what is active.
+  Object& adopt(std::unique_ptr<Object> root);
+  Object& addRoot(std::string name, bool is_ui = false);
+  // Takes several roots; every one is in the scene before the first is awoken. Without
+  // `awake`, awakeAll() does it later (the engine first retires the old scene).
+  void adoptAll(std::vector<std::unique_ptr<Object>> roots, bool awake = true);
+  void awakeAll();
+
+  // "/Canvas/Letter" from the root level; "Canvas/Letter" the same.
+  Object* find(std::string_view path) const;
+  // The one object with this name; null when there is none or more than one.
+  Object* findUnique(std::string_view name) const;
+  // Active objects carrying a component of type T, in hierarchy order.
+  template <class T>
+  void findAllActive(std::vector<T*>& out) const {
+    for (Object* r : roots_) r->getComponentsInChildren(out, false);
+  }
+
+  // Every component registered with this scene, in the order they joined it. Slots of
+  // destroyed components are null until the end of the frame.
+  const std::vector<Component*>& components() const { return components_; }
+
+ private:
+  friend class Object;
+  friend class Engine;
+
+  void requestDestroy(Object& o);
+  // Destroys what was requested this frame; returns whether anything went.
+  bool processDestroys();
+  void registerTree(Object& o);
+  void registerComponent(Component& c);
+  void unregisterTree(Object& o);
+  void awakeTree(Object& o);
+  void destroyTree(Object& o);  // calls onDestroy depth first
+  void compact();
+  void detachRoot(Object& o);
+  void attachRoot(Object& o);
+
+  std::string name_;
+  std::vector<Object*> roots_;  // owned
+  std::vector<Component*> components_;
+  std::vector<Handle<Object>> pending_destroy_;
+  bool needs_compact_ = false;
+};
+
+}  // namespace engine

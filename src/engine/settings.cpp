@@ -1,0 +1,60 @@
+#include "engine/settings.h"
+
+namespace engine {
+
+Settings::Settings(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) {
+  if (storage_) values_ = storage_->read();
+}
+
+int Settings::getInt(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return 0;
+  const int* v = std::get_if<int>(&it->second);
+  return v ? *v : 0;
+}
+
+std::string Settings::getString(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return {};
+  const std::string* v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string();
+}
+
+bool Settings::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void Settings::setInt(const std::string& key, int value) {
+  values_[key] = value;
+  persist();
+  if (observer_) observer_->settingWritten(key, value);
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+  values_[key] = value;
+  persist();
+  if (observer_) observer_->settingWritten(key, value);
+}
+
+void Settings::deleteAll() {
+  values_.clear();
+  persist();
+  if (observer_) observer_->settingsCleared();
+}
+
+void Settings::persist() {
+  if (storage_) storage_->write(values_);
+}
+
+namespace {
+std::unique_ptr<Settings>& current() {
+  static std::unique_ptr<Settings> s = std::make_unique<Settings>();
+  return s;
+}
+}  // namespace
+
+Settings& settings() { return *current(); }
+
+void installSettings(std::unique_ptr<Settings> s) {
+  current() = s ? std::move(s) : std::make_unique<Settings>();
+}
+
+}  // namespace engine

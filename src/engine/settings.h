@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// Where stored settings are kept between runs (a file, localStorage, or nothing).
+class SettingsStorage {
+ public:
+  using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+  virtual ~SettingsStorage() = default;
+  // Returns what is stored; an unreadable or corrupt store is logged and read as empty.
+  virtual Values read() = 0;
+  virtual void write(const Values& values) = 0;
+};
+
+// Watches writes (the headless trace uses it).
+class SettingsObserver {
+ public:
+  virtual ~SettingsObserver() = default;
+  virtual void settingWritten(const std::string& key, const std::variant<int, std::string>& value) = 0;
+  virtual void settingsCleared() = 0;
+};
+
+// The persistent key-value store of integers and texts. A missing integer reads 0, a missing
+// text reads "". Every write is handed to the storage at once.
+class Settings {
+ public:
+  explicit Settings(std::unique_ptr<SettingsStorage> storage = nullptr);
+
+  int getInt(const std::string& key) const;
+  std::string getString(const std::string& key) const;
+  bool hasKey(const std::string& key) const;
+  void setInt(const std::string& key, int value);
+  void setString(const std::string& key, const std::string& value);
+  void deleteAll();
+
+  void setObserver(SettingsObserver* observer) { observer_ = observer; }
+
+ private:
+  void persist();
+
+  std::unique_ptr<SettingsStorage> storage_;
+  SettingsStorage::Values values_;
+  SettingsObserver* observer_ = nullptr;
+};
+
+// The settings of the running game. Until the engine installs its own, a memory-only store.
+Settings& settings();
+void installSettings(std::unique_ptr<Settings> settings);
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "engine/sky_background.h"
+
+#include "engine/registry.h"
+
+REGISTER_COMPONENT(engine::SkyBackground, engine::field("gradient", &engine::SkyBackground::gradient));

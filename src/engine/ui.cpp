@@ -1,0 +1,91 @@
+#include "engine/ui.h"
+
+#include <algorithm>
+
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/canvas.h"
+#include "engine/engine.h"
+#include "engine/graphic.h"
+
+namespace engine {
+
+Canvas* Ui::canvasOf(const Object& o) {
+  const Object* top = &o;
+  while (top->parent() != nullptr) top = top->parent();
+  return top->getComponent<Canvas>();
+}
+
+Vec2 Ui::screenPosition(Engine& engine, const Object& o) {
+  if (canvasOf(o) != nullptr && o.rect() != nullptr) {
+    const Vec2 centre = o.rect()->rect().center();
+    const Vec3 world = o.transform().transformPoint(Vec3(centre));
+    return engine.canvasToScreen(world.xy());
+  }
+  const Camera* camera = Camera::main();
+  if (camera == nullptr) return engine.canvasToScreen(o.transform().position().xy());
+  return camera->worldToScreenPoint(o.transform().position());
+}
+
+Graphic* Ui::hitInTree(Object& o, Vec2 canvas_point) {
+  if (!o.activeInHierarchy()) return nullptr;
+  // Children draw after their parent and later siblings after earlier ones: test in reverse.
+  const auto& children = o.children();
+  for (std::size_t i = children.size(); i-- > 0;) {
+    if (Graphic* g = hitInTree(*children[i], canvas_point)) return g;
+  }
+  if (o.rect() == nullptr) return nullptr;
+  for (const auto& c : o.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (g == nullptr || !g->takesPresses()) continue;
+    const Vec3 local = o.transform().inverseTransformPoint(Vec3(canvas_point));
+    if (o.rect()->rect().contains(local.xy())) return g;
+  }
+  return nullptr;
+}
+
+Graphic* Ui::hitTest(Engine& engine, Vec2 screen) {
+  canvases_.clear();
+  for (Object* root : engine.scene().roots()) {
+    if (!root->activeInHierarchy()) continue;
+    if (Canvas* c = root->getComponent<Canvas>(); c != nullptr && c->enabled) canvases_.push_back(c);
+  }
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
+  const Vec2 point = engine.screenToCanvas(screen);
+  for (std::size_t i = canvases_.size(); i-- > 0;) {
+    if (Graphic* g = hitInTree(canvases_[i]->object(), point)) return g;
+  }
+  return nullptr;
+}
+
+Component* Ui::handlerFor(Graphic* g) {
+  for (Object* o = g ? &g->object() : nullptr; o != nullptr; o = o->parent()) {
+    for (const auto& c : o->components()) {
+      if (!c->enabled) continue;
+      if (dynamic_cast<Button*>(c.get()) || dynamic_cast<PressTrigger*>(c.get())) return c.get();
+    }
+  }
+  return nullptr;
+}
+
+void Ui::dispatch(Engine& engine, const std::vector<Input::Event>& events) {
+  for (const Input::Event& e : events) {
+    if (e.kind == Input::EventKind::Move) continue;
+    Component* handler = handlerFor(hitTest(engine, e.position));
+    if (e.kind == Input::EventKind::Down) {
+      pressed_.reset();
+      if (auto* trigger = dynamic_cast<PressTrigger*>(handler)) {
+        trigger->press();
+      } else if (auto* button = dynamic_cast<Button*>(handler)) {
+        pressed_ = button->handleAs(button);
+      }
+    } else {
+      Button* pressed = pressed_.get();
+      pressed_.reset();
+      if (pressed != nullptr && handler == pressed) pressed->click();
+    }
+  }
+}
+
+}  // namespace engine
