@@ -118,49 +118,48 @@ constexpr std::array<engine::Color32, Colors::MAX> kWorldBytes = {{
     {142, 62, 0, 255},     // ORANGE_DUSK
 }};
 
-constexpr std::array<engine::Color32, static_cast<std::size_t>(Colors::EnumColorGuiIdx::MAX)>
-    kGuiBytes = {{
-        {255, 255, 255, 255},  // WHITE
-        {250, 250, 250, 255},  // SNOW
-        {224, 224, 224, 255},  // SILVER
-        {189, 189, 189, 255},  // ASH
-        {158, 158, 158, 255},  // STONE
-        {117, 117, 117, 255},  // SLATE
-        {66, 66, 66, 255},     // GRAPHITE
-        {33, 33, 33, 255},     // INK
-        {0, 0, 0, 255},        // BLACK
-        {229, 57, 53, 255},    // CHERRY
-        {216, 27, 96, 255},    // ROSE
-        {142, 36, 170, 255},   // GRAPE
-        {94, 53, 177, 255},    // VIOLET
-        {57, 73, 171, 255},    // INDIGO
-        {30, 136, 229, 255},   // COBALT
-        {3, 155, 229, 255},    // AZURE
-        {0, 172, 193, 255},    // CYAN
-        {0, 137, 123, 255},    // TEAL
-        {67, 160, 71, 255},    // EMERALD
-        {124, 179, 66, 255},   // GRASS
-        {192, 202, 51, 255},   // LIME
-        {253, 216, 53, 255},   // LEMON
-        {255, 179, 0, 255},    // AMBER
-        {251, 140, 0, 255},    // TANGERINE
-        {244, 81, 30, 255},    // PUMPKIN
-        {109, 76, 65, 255},    // COCOA
-        {84, 110, 122, 255},   // STEEL
-        {255, 205, 210, 255},  // BLUSH
-        {225, 190, 231, 255},  // LAVENDER
-        {197, 202, 233, 255},  // PERIWINKLE
-        {179, 229, 252, 255},  // ICE
-        {178, 223, 219, 255},  // MINT
-        {220, 237, 200, 255},  // PISTACHIO
-        {255, 249, 196, 255},  // CREAM
-        {255, 224, 178, 255},  // APRICOT
-        {215, 204, 200, 255},  // LATTE
-        {207, 216, 220, 255},  // FOG
-    }};
+constexpr std::array<engine::Color32, static_cast<std::size_t>(Colors::EnumColorGuiIdx::MAX)> kGuiBytes = {{
+    {255, 255, 255, 255},  // WHITE
+    {250, 250, 250, 255},  // SNOW
+    {224, 224, 224, 255},  // SILVER
+    {189, 189, 189, 255},  // ASH
+    {158, 158, 158, 255},  // STONE
+    {117, 117, 117, 255},  // SLATE
+    {66, 66, 66, 255},     // GRAPHITE
+    {33, 33, 33, 255},     // INK
+    {0, 0, 0, 255},        // BLACK
+    {229, 57, 53, 255},    // CHERRY
+    {216, 27, 96, 255},    // ROSE
+    {142, 36, 170, 255},   // GRAPE
+    {94, 53, 177, 255},    // VIOLET
+    {57, 73, 171, 255},    // INDIGO
+    {30, 136, 229, 255},   // COBALT
+    {3, 155, 229, 255},    // AZURE
+    {0, 172, 193, 255},    // CYAN
+    {0, 137, 123, 255},    // TEAL
+    {67, 160, 71, 255},    // EMERALD
+    {124, 179, 66, 255},   // GRASS
+    {192, 202, 51, 255},   // LIME
+    {253, 216, 53, 255},   // LEMON
+    {255, 179, 0, 255},    // AMBER
+    {251, 140, 0, 255},    // TANGERINE
+    {244, 81, 30, 255},    // PUMPKIN
+    {109, 76, 65, 255},    // COCOA
+    {84, 110, 122, 255},   // STEEL
+    {255, 205, 210, 255},  // BLUSH
+    {225, 190, 231, 255},  // LAVENDER
+    {197, 202, 233, 255},  // PERIWINKLE
+    {179, 229, 252, 255},  // ICE
+    {178, 223, 219, 255},  // MINT
+    {220, 237, 200, 255},  // PISTACHIO
+    {255, 249, 196, 255},  // CREAM
+    {255, 224, 178, 255},  // APRICOT
+    {215, 204, 200, 255},  // LATTE
+    {207, 216, 220, 255},  // FOG
+}};
 
-constexpr std::array<engine::Color32, static_cast<std::size_t>(Colors::EnumColorClearIdx::MAX)>
-    kClearBytes = {{
+constexpr std::array<engine::Color32, static_cast<std::size_t>(Colors::EnumColorClearIdx::MAX)> kClearBytes =
+    {{
         {0, 0, 0, 0},          // CLEAR
         {255, 255, 255, 15},   // WHITE_A15
         {255, 255, 255, 30},   // WHITE_A30

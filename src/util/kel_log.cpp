@@ -14,8 +14,6 @@ void KelLog::Error(const std::string& str) {
   engine::log(std::string(kErrorTag) + "    " + engine::callStackText());
 }
 
-void KelLog::Message(const std::string& str) {
-  engine::log(std::string(kMessageTag) + "[" + str + "]\n");
-}
+void KelLog::Message(const std::string& str) { engine::log(std::string(kMessageTag) + "[" + str + "]\n"); }
 
 void KelLog::UnsupportedIdx(int idx) { Error("unsupported idx:" + std::to_string(idx) + ":"); }

@@ -22,8 +22,7 @@ bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void failParse(std::string_view piece) {
-  throw std::invalid_argument("KelMath::GetVector2FromString: not a number: \"" +
-                              std::string(piece) + "\"");
+  throw std::invalid_argument("KelMath::GetVector2FromString: not a number: \"" + std::string(piece) + "\"");
 }
 
 // Reads a classic-notation number that the caller has already checked for its form.
@@ -92,8 +91,8 @@ float parseNumber(std::string_view piece, const std::locale& locale) {
   in >> wide;
   const float narrow = static_cast<float>(wide);
   if (!in.fail() && std::isfinite(narrow)) return narrow;
-  throw std::out_of_range("KelMath::GetVector2FromString: number out of range: \"" +
-                          std::string(piece) + "\"");
+  throw std::out_of_range("KelMath::GetVector2FromString: number out of range: \"" + std::string(piece) +
+                          "\"");
 }
 
 float wrapOnce(float val) {
@@ -122,14 +121,13 @@ engine::Vec2 KelMath::GetVector2FromString(const std::string& str) {
 engine::Vec2 KelMath::GetVector2FromString(const std::string& str, const std::locale& locale) {
   const std::size_t comma = str.find(',');
   if (comma == std::string::npos) {
-    throw std::invalid_argument("KelMath::GetVector2FromString: expected \"x,y\", got \"" + str +
-                                "\"");
+    throw std::invalid_argument("KelMath::GetVector2FromString: expected \"x,y\", got \"" + str + "\"");
   }
   const std::string_view text(str);
   const std::size_t next = text.find(',', comma + 1);
   const std::string_view x_piece = text.substr(0, comma);
-  const std::string_view y_piece = text.substr(
-      comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1);
+  const std::string_view y_piece =
+      text.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1);
   const float x = parseNumber(x_piece, locale);
   const float y = parseNumber(y_piece, locale);
   return {x, y};
@@ -148,10 +146,6 @@ float KelMath::RadianRotRoll(float val) { return wrapOnce(val); }
 
 float KelMath::sinWrap(float val) { return wrapOnce(val); }
 
-float KelMath::calcDist(const engine::Vec3& pa, const engine::Vec3& pb) {
-  return squaredDistance(pa, pb);
-}
+float KelMath::calcDist(const engine::Vec3& pa, const engine::Vec3& pb) { return squaredDistance(pa, pb); }
 
-float KelMath::getDist(const engine::Vec3& pa, const engine::Vec3& pb) {
-  return squaredDistance(pa, pb);
-}
+float KelMath::getDist(const engine::Vec3& pa, const engine::Vec3& pb) { return squaredDistance(pa, pb); }

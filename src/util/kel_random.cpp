@@ -36,8 +36,7 @@ float KelRandom::GetFloat() {
 
 int KelRandom::GetInt(int max) {
   if (max < 0) {
-    throw std::invalid_argument("KelRandom::GetInt: max must be at least 0, got " +
-                                std::to_string(max));
+    throw std::invalid_argument("KelRandom::GetInt: max must be at least 0, got " + std::to_string(max));
   }
   std::mt19937& random = ensureGenerator(SEED);
   // Multiply-and-shift maps 32 random bits onto [0, max); the draws that would make some results

@@ -13,9 +13,9 @@
 
 namespace {
 
-const std::vector<std::string> kSpanishOrder = {
-    "A", "B",  "C", "CH", "D", "E", "F",  "G", "H", "I", "J", "K", "L", "LL", "M",
-    "N", "NN", "O", "P",  "Q", "R", "RR", "S", "T", "U", "V", "W", "X", "Y",  "Z"};
+const std::vector<std::string> kSpanishOrder = {"A", "B",  "C", "CH", "D", "E", "F",  "G", "H", "I",
+                                                "J", "K",  "L", "LL", "M", "N", "NN", "O", "P", "Q",
+                                                "R", "RR", "S", "T",  "U", "V", "W",  "X", "Y", "Z"};
 
 // Expected entry texts, built up block by block.
 class Layout {
@@ -59,15 +59,8 @@ const std::vector<Table>& tables() {
   static const std::vector<Table> all = {
       {"AbcSpanishFast",
        {0, 1, 1},
-       Layout()
-           .letters(kSpanishOrder)
-           .letters(kSpanishOrder)
-           .letters(kSpanishOrder)
-           .ending()
-           .texts()},
-      {"AbcSpanishSlow",
-       {0, 1, 0},
-       Layout().letters(kSpanishOrder).letters(kSpanishOrder).ending().texts()},
+       Layout().letters(kSpanishOrder).letters(kSpanishOrder).letters(kSpanishOrder).ending().texts()},
+      {"AbcSpanishSlow", {0, 1, 0}, Layout().letters(kSpanishOrder).letters(kSpanishOrder).ending().texts()},
       {"AbcEnglishGermanFast",
        {0, 0, 1},
        Layout()
@@ -175,8 +168,8 @@ TEST_F(DataTest, SettingsSelectTheTable) {
     store(c.selection);
     data.setup();
     EXPECT_EQ(data.list_char.size(), c.entries)
-        << "content " << c.selection.content.value_or(-99) << " lang "
-        << c.selection.lang.value_or(-99) << " speed " << c.selection.speed.value_or(-99);
+        << "content " << c.selection.content.value_or(-99) << " lang " << c.selection.lang.value_or(-99)
+        << " speed " << c.selection.speed.value_or(-99);
   }
 }
 
@@ -240,8 +233,7 @@ TEST_F(DataTest, EverySpriteOfEveryTableIsAnAsset) {
   for (const Table& table : tables()) {
     for (const auto& text : table.texts) {
       if (text.starts_with("CODE:")) continue;
-      EXPECT_TRUE(
-          std::filesystem::exists(std::filesystem::path(SINGALONG_ASSETS_DIR) / (text + ".png")))
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(SINGALONG_ASSETS_DIR) / (text + ".png")))
           << text;
     }
   }

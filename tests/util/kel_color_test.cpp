@@ -29,8 +29,8 @@ TEST(KelColorTest, HexConvertReadsRgbAndIsAlwaysOpaque) {
 }
 
 TEST(KelColorTest, HexConvertRejectsBadText) {
-  for (const char* text : {"", "   ", "#FF8000", "0xFF8000", "FF 80 00", "-FF8000", "+FF",
-                           "FF8000G", "123456789", "FFFFFFFFF"}) {
+  for (const char* text : {"", "   ", "#FF8000", "0xFF8000", "FF 80 00", "-FF8000", "+FF", "FF8000G",
+                           "123456789", "FFFFFFFFF"}) {
     EXPECT_THROW(KelColor::hexConvert(text), std::invalid_argument) << '"' << text << '"';
   }
 }

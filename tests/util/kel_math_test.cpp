@@ -96,19 +96,16 @@ TEST(KelMathTest, ParsesTwoNumbersSeparatedByAComma) {
 TEST(KelMathTest, ParsingFollowsTheLocaleNotation) {
   // Decimal point '.', group separator '\''.
   const std::locale swiss = punctLocale('.', '\'', "\3");
-  EXPECT_EQ(KelMath::GetVector2FromString("1'234.5, -2'000", swiss),
-            (engine::Vec2{1234.5f, -2000.0f}));
+  EXPECT_EQ(KelMath::GetVector2FromString("1'234.5, -2'000", swiss), (engine::Vec2{1234.5f, -2000.0f}));
   // Decimal point ';' shows that the locale's point is used, not '.'.
   const std::locale odd = punctLocale(';', '.', "\3");
   EXPECT_EQ(KelMath::GetVector2FromString("1.000;5,2;25", odd), (engine::Vec2{1000.5f, 2.25f}));
-  EXPECT_THROW(KelMath::GetVector2FromString("1.5,2", punctLocale(';', '_', "\3")),
-               std::invalid_argument);
+  EXPECT_THROW(KelMath::GetVector2FromString("1.5,2", punctLocale(';', '_', "\3")), std::invalid_argument);
 }
 
 TEST(KelMathTest, RejectsTextThatIsNotTwoNumbers) {
-  const char* bad[] = {"",      "1.5",   ",",     "1,",    ",1",     "a,1",
-                       "1,b",   "1,2x",  "1e,2",  "1,2e+", "0x10,1", "inf,1",
-                       "1,nan", "- 1,2", "1 2,3", ".,1",   "'1,2",   "1,2 3"};
+  const char* bad[] = {"",      "1.5",    ",",     "1,",    ",1",    "a,1",   "1,b", "1,2x", "1e,2",
+                       "1,2e+", "0x10,1", "inf,1", "1,nan", "- 1,2", "1 2,3", ".,1", "'1,2", "1,2 3"};
   const std::locale swiss = punctLocale('.', '\'', "\3");
   for (const char* text : bad) {
     EXPECT_THROW(KelMath::GetVector2FromString(text, swiss), std::invalid_argument) << text;

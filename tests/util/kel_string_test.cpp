@@ -33,8 +33,7 @@ TEST(KelStringTest, GroupsDigitsWithTheLocaleSeparator) {
 
 TEST(KelStringTest, FollowsOtherLocalesGrouping) {
   EXPECT_EQ(KelString::getStringWithCommas(-1234567, punctLocale(',', '.', "\3")), "-1.234.567");
-  EXPECT_EQ(KelString::getStringWithCommas(123456789, punctLocale('.', ',', "\3\2")),
-            "12,34,56,789");
+  EXPECT_EQ(KelString::getStringWithCommas(123456789, punctLocale('.', ',', "\3\2")), "12,34,56,789");
   EXPECT_EQ(KelString::getStringWithCommas(1234567, std::locale::classic()), "1234567");
 }
 

@@ -22,8 +22,7 @@ class TestPunct : public std::numpunct<char> {
 };
 
 inline std::locale punctLocale(char decimal_point, char group_sep, std::string grouping) {
-  return std::locale(std::locale::classic(),
-                     new TestPunct(decimal_point, group_sep, std::move(grouping)));
+  return std::locale(std::locale::classic(), new TestPunct(decimal_point, group_sep, std::move(grouping)));
 }
 
 // Decimal point '.', groups of three separated by ','.
