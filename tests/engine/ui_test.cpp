@@ -1,0 +1,115 @@
+#include "engine/ui.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/graphic.h"
+#include "engine_fixture.h"
+
+namespace {
+
+// Two overlapping buttons: "Back" is drawn first, "Front" over it on the right half.
+constexpr const char* kButtons = R"({"objects": [
+  {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+    {"name": "Back", "rect": {"anchored": [0, 0], "size": [400, 400]}, "components": [
+      {"type": "Image"},
+      {"type": "Button", "on_click": {"object": "/Counter", "component": "Probe", "command": "bump"}}]},
+    {"name": "Front", "rect": {"anchored": [200, 0], "size": [400, 400]}, "components": [
+      {"type": "Image"},
+      {"type": "Button", "on_click": {"object": "/Counter", "component": "Probe", "command": "add", "arg": 10}}]},
+    {"name": "Trigger", "rect": {"anchored": [-1000, 500], "size": [200, 200]}, "components": [
+      {"type": "Image"},
+      {"type": "PressTrigger", "on_press": {"object": "/Counter", "component": "Probe", "command": "bump"}}]}]},
+  {"name": "Counter", "components": [{"type": "Probe", "tag": "counter"}]}]})";
+
+class UiTest : public ProbeTest {
+ protected:
+  void SetUp() override {
+    ProbeTest::SetUp();
+    load(kButtons);
+    counter = at("/Counter").getComponent<Probe>();
+  }
+
+  // Canvas units to screen pixels: 1280 x 720 shows 2800 x 1600 at 0.45 px a unit.
+  engine::Vec2 screen(float x, float y) { return engine->canvasToScreen({x, y}); }
+
+  void tapAt(engine::Vec2 p) {
+    engine->input().pointerDown(p);
+    engine->frame();
+    engine->input().pointerUp(p);
+    engine->frame();
+  }
+
+  Probe* counter = nullptr;
+};
+
+TEST_F(UiTest, APressGoesToTheTopmostControlUnderThePointer) {
+  tapAt(screen(-150, 0));  // only Back is there
+  EXPECT_EQ(counter->count, 1);
+  tapAt(screen(100, 0));  // Front covers Back here
+  EXPECT_EQ(counter->count, 11);
+}
+
+TEST_F(UiTest, HiddenAndNonInteractableControlsTakeNoClick) {
+  at("/Canvas/Front").getComponent<engine::Button>()->interactable = false;
+  tapAt(screen(100, 0));
+  EXPECT_EQ(counter->count, 0) << "a non-interactable button still covers the one under it";
+
+  at("/Canvas/Front").setActive(false);
+  tapAt(screen(100, 0));
+  EXPECT_EQ(counter->count, 1) << "an inactive button neither clicks nor covers";
+
+  at("/Canvas/Back").getComponent<engine::Image>()->setAlpha(0.0f);
+  tapAt(screen(100, 0));
+  EXPECT_EQ(counter->count, 1) << "a fully transparent control is hidden";
+}
+
+TEST_F(UiTest, AClickNeedsTheReleaseOverTheSameButton) {
+  engine->input().pointerDown(screen(-150, 0));
+  engine->frame();
+  engine->input().pointerMove(screen(-1300, -700));
+  engine->input().pointerUp(screen(-1300, -700));
+  engine->frame();
+  EXPECT_EQ(counter->count, 0);
+
+  // Press and release in the same frame still clicks.
+  engine->input().pointerDown(screen(-150, 0));
+  engine->input().pointerUp(screen(-150, 0));
+  engine->frame();
+  EXPECT_EQ(counter->count, 1);
+  EXPECT_TRUE(engine->input().releasedThisFrame());
+  engine->frame();
+  EXPECT_FALSE(engine->input().releasedThisFrame());
+}
+
+TEST_F(UiTest, APressTriggerFiresOnThePressItself) {
+  engine->input().pointerDown(screen(-1000, 500));
+  engine->frame();
+  EXPECT_EQ(counter->count, 1);
+  EXPECT_TRUE(engine->input().held());
+}
+
+TEST_F(UiTest, ScreenPositionOfAControlIsItsRectangleCentre) {
+  const engine::Vec2 p = engine::Ui::screenPosition(*engine, at("/Canvas/Front"));
+  EXPECT_FLOAT_EQ(p.x, 640.0f + 200.0f * 0.45f);
+  EXPECT_FLOAT_EQ(p.y, 360.0f);
+}
+
+TEST_F(ProbeTest, TheMainCameraCastsRaysThroughScreenPoints) {
+  load(R"({"objects": [{"name": "Main Camera", "transform": {"position": [1, 2, -10]},
+    "components": [{"type": "Camera", "orthographic_size": 5}]}]})");
+  engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  const engine::Ray centre = camera->screenPointToRay({640.0f, 360.0f});
+  EXPECT_FLOAT_EQ(centre.origin.x, 1.0f);
+  EXPECT_FLOAT_EQ(centre.origin.y, 2.0f);
+  const engine::Ray top_left = camera->screenPointToRay({0.0f, 0.0f});
+  EXPECT_NEAR(top_left.origin.x, 1.0f - 5.0f * 1280.0f / 720.0f, 1e-4f);
+  EXPECT_NEAR(top_left.origin.y, 7.0f, 1e-4f);
+  const engine::Vec2 back = camera->worldToScreenPoint(top_left.origin);
+  EXPECT_NEAR(back.x, 0.0f, 1e-3f);
+  EXPECT_NEAR(back.y, 0.0f, 1e-3f);
+}
+
+}  // namespace
