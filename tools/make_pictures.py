@@ -1,5 +1,37 @@
-"""Scene pictures: art/pictures/*.svg -> assets/images/."""
+"""Scene pictures: art/pictures/*.svg listed in art/pictures/pictures.json -> assets/images/.
+
+A source ending in .svg.in is a template: {NAME} placeholders are filled from the entry's
+"vars" (the characters share their eye lids and mouths this way, in their own colours).
+"""
+import json
+import os
+
+from pngtools import render_svg
+
+
+def fill(template, values):
+    for key, value in values.items():
+        template = template.replace("{" + key + "}", str(value))
+    assert "{" not in template.replace("{}", ""), "unfilled placeholder in template"
+    return template
 
 
 def build(root):
-    return []
+    src_dir = os.path.join(root, "art", "pictures")
+    with open(os.path.join(src_dir, "pictures.json"), encoding="utf-8") as f:
+        manifest = json.load(f)
+    palettes = manifest.get("palettes", {})
+    made = []
+    for entry in manifest["pictures"]:
+        with open(os.path.join(src_dir, entry["src"]), encoding="utf-8") as f:
+            svg = f.read()
+        values = dict(palettes.get(entry.get("palette", ""), {}))
+        values.update(entry.get("vars", {}))
+        if entry["src"].endswith(".svg.in"):
+            svg = fill(svg, values)
+        width, height = entry["size"]
+        out = os.path.join(root, "assets", entry["out"] + ".png")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        render_svg(svg, out, width, height)
+        made.append(out)
+    return made
