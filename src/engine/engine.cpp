@@ -96,7 +96,7 @@ void Engine::tickAll(void (Component::*hook)()) {
   const std::size_t count = scene_->components().size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = scene_->components()[i];
-    if (c == nullptr || !c->started_ || c->object_->destroyRequested()) continue;
+    if (c == nullptr || !c->started_) continue;
     if (!c->object_->activeInHierarchy() || !(c->enabled || c->ticks_when_disabled_)) continue;
     (c->*hook)();
   }

@@ -6,6 +6,7 @@
 
 #include "engine/object_template.h"
 #include "engine/scene.h"
+#include "engine/scene_error.h"
 
 namespace engine {
 

@@ -176,7 +176,8 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
 
 namespace {
 
-// Presses through the engine's input queue, as a finger would.
+// Presses through the engine's input queue, as a finger would: a tap presses in one frame and
+// releases in the next.
 class RunnerInput : public AutoplayInput {
  public:
   explicit RunnerInput(Engine& engine) : engine_(engine) {}
@@ -184,24 +185,22 @@ class RunnerInput : public AutoplayInput {
   void tap(const Object& object) override {
     const Vec2 p = Ui::screenPosition(engine_, object);
     engine_.input().pointerDown(p);
-    release_next_ = true;
     last_ = p;
+    release_after_ = engine_.time().frame_count + 1;
   }
+  // Called before the input of each frame is gathered.
   void beforeFrame() {
-    if (release_next_ && !pressed_this_frame_) {
+    if (release_after_ >= 0 && engine_.time().frame_count >= release_after_) {
       engine_.input().pointerUp(last_);
-      release_next_ = false;
+      release_after_ = -1;
     }
-    pressed_this_frame_ = false;
   }
-  void pressedNow() { pressed_this_frame_ = true; }
   void remember(Vec2 p) { last_ = p; }
   Vec2 last() const { return last_; }
 
  private:
   Engine& engine_;
-  bool release_next_ = false;
-  bool pressed_this_frame_ = false;
+  std::int64_t release_after_ = -1;
   Vec2 last_;
 };
 
@@ -300,7 +299,6 @@ int runHeadless(const RunnerOptions& options) {
         switch (step.action) {
           case ScriptStep::Action::Tap:
             input.tap(*findScriptObject(engine, step.object));
-            input.pressedNow();
             break;
           case ScriptStep::Action::Down:
           case ScriptStep::Action::DownAt:
