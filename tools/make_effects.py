@@ -1,5 +1,161 @@
-"""Effect sounds and menu music -> assets/sounds/."""
+"""Menu music, dot-picture music and effect sounds: art/sounds/effects.json -> assets/sounds/."""
+import json
+import math
+import os
+
+import numpy as np
+
+import make_songs
+import synth
+
+RATE = synth.RATE
+
+
+def _pad(x, n):
+    out = np.zeros(n)
+    out[:min(n, len(x))] = x[:n]
+    return out
+
+
+def marimba_note(freq, seconds):
+    ring = min(seconds, 0.9)
+    body = synth.tone(freq, ring, [1.0, 0.0, 0.0, 0.25], attack=0.003, decay=0.22,
+                      sustain=0.0, release=0.05)
+    click = synth.tone(freq * 10, 0.03, [1.0], attack=0.001, decay=0.008, release=0.02)
+    return body + 0.1 * _pad(click, len(body))
+
+
+def bell_note(freq, seconds):
+    t = np.arange(int((seconds + 0.8) * RATE)) / RATE
+    wave = np.zeros_like(t)
+    for ratio, amp, decay in ((1.0, 1.0, 0.9), (2.76, 0.45, 0.35), (5.4, 0.25, 0.15), (8.93, 0.1, 0.08)):
+        if freq * ratio > 0.45 * RATE:
+            continue  # above what the sample rate can carry: it would fold back as a false tone
+        wave += amp * np.sin(2 * math.pi * freq * ratio * t) * np.exp(-t / decay)
+    fade = np.clip((t[-1] - t) / 0.25, 0.0, 1.0)  # let the ring die away, no click at the end
+    return wave * np.minimum(1.0, t / 0.002) * fade
+
+
+LEADS = {"marimba": marimba_note, "bell": bell_note, "flute": synth.flute}
+
+
+def hat(seconds=0.05, seed=1):
+    noise = np.random.default_rng(seed).uniform(-1, 1, int(seconds * RATE))
+    noise = np.diff(noise, prepend=0.0)  # tilt toward the highs
+    return noise * np.exp(-np.arange(len(noise)) / (0.012 * RATE))
+
+
+def parse_melody(text):
+    notes, beat = [], 0.0
+    for token in text.replace("|", " ").split():
+        name, length = token.split(":")
+        if name != "r":
+            notes.append((beat, name, float(length)))
+        beat += float(length)
+    return notes, beat
+
+
+def render_music(score, piece):
+    beat = 60.0 / piece["bpm"]
+    chords = piece["chords"]
+    notes, melody_beats = parse_melody(piece["melody"])
+    beats = max(4 * len(chords), melody_beats)
+    length = beats * beat
+    tail = piece.get("tail", 2.0)
+    out = np.zeros(int(round((length + tail) * RATE)) + RATE)
+    lead = LEADS[piece["lead"]]
+    for at, name, dur in notes:
+        synth.add(out, lead(synth.hz(synth.midi(name)), 0.92 * dur * beat), at * beat,
+                  piece["lead_gain"])
+    style = piece["beat"]
+    for bar, chord in enumerate(chords):
+        names = score["chords"][chord]
+        root = synth.midi(names[0] + "2")
+        tones = [synth.midi(p + "4") for p in names]
+        for k in range(4):
+            t = (4 * bar + k) * beat
+            if style == "none":
+                continue
+            if k % 2 == 0:
+                synth.add(out, synth.bass(synth.hz(root if k == 0 else root + 7), 1.6 * beat), t, 0.5)
+            else:
+                for m in tones:
+                    synth.add(out, synth.keys(synth.hz(m), 0.8 * beat), t, 0.12)
+            if style == "bounce":
+                if k % 2 == 0:
+                    synth.add(out, synth.kick(), t, 0.45)
+                synth.add(out, hat(seed=4 * bar + k), t + beat / 2, 0.06)
+                synth.add(out, hat(seed=100 + 4 * bar + k), t, 0.035)
+    if style == "none":
+        # A held major chord under the fanfare.
+        names = score["chords"][chords[0]]
+        for m in [synth.midi(p + "4") for p in names] + [synth.midi(names[0] + "3")]:
+            synth.add(out, synth.tone(synth.hz(m), length + tail - 0.4, [1.0, 0.4, 0.2],
+                                      attack=0.02, decay=1.5, release=0.4), 3 * beat, 0.16)
+    n = int(round(length * RATE))
+    if piece["loop"]:
+        # Wrap the ringing tail onto the start so the end joins the beginning seamlessly.
+        wrapped = out[:n].copy()
+        rest = out[n:]
+        for start in range(0, len(rest), n):
+            chunk = rest[start:start + n]
+            wrapped[:len(chunk)] += chunk
+        out = wrapped
+    else:
+        out = out[:int(round((length + tail) * RATE))]
+        fade = int(0.3 * RATE)
+        out[-fade:] *= np.linspace(1, 0, fade) ** 2
+    return out * (piece.get("level", 0.8) / np.max(np.abs(out)))
+
+
+def closing_sound(spec):
+    out = np.zeros(int(spec["length"] * RATE))
+    # A soft swish of air, like a little curtain closing, then a three-note chime.
+    t = np.arange(int(0.45 * RATE)) / RATE
+    noise = np.random.default_rng(3).uniform(-1, 1, len(t))
+    swish = np.convolve(noise, np.ones(12) / 12, mode="same") * np.sin(math.pi * t / t[-1]) ** 2
+    synth.add(out, swish, 0.0, 0.35)
+    for k, name in enumerate(spec["chime"]):
+        synth.add(out, bell_note(synth.hz(synth.midi(name)), 0.5), 0.25 + k * spec["step"], 0.45)
+    synth.add(out, synth.block(420.0, 0.1), 0.25 + len(spec["chime"]) * spec["step"] + 0.05, 0.4)
+    fade = int(0.2 * RATE)
+    out[-fade:] *= np.linspace(1, 0, fade)
+    return out * (0.8 / np.max(np.abs(out)))
+
+
+def line_start_sound(spec):
+    t = np.arange(int(spec["length"] * RATE)) / RATE
+    freq = spec["from_hz"] * (spec["to_hz"] / spec["from_hz"]) ** (t / t[-1])
+    phase = 2 * math.pi * np.cumsum(freq) / RATE
+    env = np.minimum(1, t / 0.01) * np.exp(-t / 0.09)
+    wave = (np.sin(phase) + 0.3 * np.sin(2 * phase)) * env
+    return wave * (0.7 / np.max(np.abs(wave)))
+
+
+def line_end_sound(spec):
+    f = synth.hz(synth.midi(spec["note"]))
+    wave = bell_note(f, spec["length"]) + 0.5 * _pad(bell_note(f * 1.5, spec["length"]),
+                                                      len(bell_note(f, spec["length"])))
+    n = int(spec["length"] * RATE)
+    wave = wave[:n]
+    fade = int(0.1 * RATE)
+    wave[-fade:] *= np.linspace(1, 0, fade)
+    return wave * (0.7 / np.max(np.abs(wave)))
 
 
 def build(root):
-    return []
+    with open(os.path.join(root, "art", "sounds", "effects.json"), encoding="utf-8") as f:
+        score = json.load(f)
+    out_dir = os.path.join(root, "assets", "sounds")
+    os.makedirs(out_dir, exist_ok=True)
+    sounds = {name: render_music(score, piece) for name, piece in score["music"].items()}
+    fx = score["effects"]
+    sounds["closing"] = closing_sound(fx["closing"])
+    sounds["line_start"] = line_start_sound(fx["line_start"])
+    sounds["line_end"] = line_end_sound(fx["line_end"])
+    made = []
+    for k, name in enumerate(sorted(sounds)):
+        path = os.path.join(out_dir, name + ".ogg")
+        make_songs.encode(sounds[name], path, score["serial_base"] + k, quality=3)
+        made.append(path)
+    return made

@@ -215,6 +215,6 @@ def build(root, log=print, only=None):
             continue
         mix = render(score, timings, song, cache, log)
         out = os.path.join(out_dir, song["file"] + ".ogg")
-        encode(mix, out, score["serial_base"] + k)
+        encode(mix, out, score["serial_base"] + k, quality=3)
         made.append(out)
     return made
