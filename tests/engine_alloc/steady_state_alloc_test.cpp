@@ -1,0 +1,70 @@
+// Steady-state frames must not touch the heap: this program counts every operator new.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/audio_source.h"
+#include "engine/registry.h"
+#include "support/engine_fixture.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+std::atomic<bool> g_counting{false};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Turns a little on every fixed tick, as the game's dancers do.
+class Spinner : public engine::Component {
+ protected:
+  void fixedTick() override { transform().rotate(1.0f); }
+  void frameTick() override { transform().setLocalScale({1.0f, 1.0f, 1.0f}); }
+};
+
+}  // namespace
+
+REGISTER_COMPONENT(Spinner);
+
+namespace {
+
+TEST_F(EngineTest, SteadyStateFramesAllocateNothing) {
+  load(R"({"objects": [
+    {"name": "Main Camera", "components": [{"type": "Camera"}, {"type": "SkyBackground"}]},
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+      {"name": "Button", "rect": {"size": [300, 300]}, "components": [{"type": "Image", "sprite": "images/square"},
+        {"type": "Button", "on_click": {"object": "/Music", "component": "AudioSource", "command": "play"}}]},
+      {"name": "Spin", "rect": {}, "components": [{"type": "Spinner"}]},
+      {"name": "Sparkles", "rect": {}, "components": [{"type": "ParticleSystem", "looping": true,
+        "emission_rate": 30, "burst_count": 0, "max_particles": 50}]}]},
+    {"name": "Music", "components": [{"type": "AudioSource", "clip": "sounds/beep", "loop": true,
+                                       "play_on_awake": true}]}]})");
+  at("/Canvas/Spin").getComponent<Spinner>()->startRoutine([] { return engine::Wait::nextFrame(); });
+  at("/Canvas/Spin").getComponent<Spinner>()->startRoutine([] { return engine::Wait::forSeconds(0.1f); });
+  frames(120);  // warm up: every component started, every buffer at its working size
+
+  g_counting = true;
+  delete new int(1);
+  ASSERT_EQ(g_allocations.load(), 1) << "the counter sees allocations";
+  g_allocations = 0;
+  for (int i = 0; i < 300; ++i) {
+    if (i % 50 == 0) engine->input().pointerMove({640.0f, 360.0f});
+    engine->frame();
+  }
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+}
+
+}  // namespace
