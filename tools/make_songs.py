@@ -187,7 +187,7 @@ def render(score, timings, song, cache, log):
 
     band = acc + lead_track
     band = synth.keep_low(band)
-    band *= 0.38 / np.max(np.abs(band))
+    band *= 0.32 / np.max(np.abs(band))
     mix = (band + vox)[:n]
     fade = int(0.5 * RATE)
     mix[-fade:] *= np.linspace(1.0, 0.0, fade) ** 2
