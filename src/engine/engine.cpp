@@ -67,8 +67,15 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
 void Engine::setTargetFrameRate(int fps) { target_frame_rate_ = fps > 0 ? fps : 60; }
 
 void Engine::frame(double seconds) {
+  // Time is counted in whole frames of the current length, so long runs do not drift.
+  if (seconds != segment_frame_length_) {
+    segment_start_ = time_.time;
+    segment_frames_ = 0;
+    segment_frame_length_ = seconds;
+  }
+  ++segment_frames_;
   time_.delta = seconds;
-  time_.time += seconds;
+  time_.time = segment_start_ + static_cast<double>(segment_frames_) * seconds;
   ++time_.frame_count;
   backend_->timeAdvanced(time_.time);
   const std::vector<Input::Event>& events = input_.beginFrame();

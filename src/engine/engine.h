@@ -122,6 +122,9 @@ class Engine {
   std::string pending_scene_;
   bool scene_load_failed_ = false;
   Time time_;
+  double segment_start_ = 0.0;
+  double segment_frame_length_ = 0.0;
+  std::int64_t segment_frames_ = 0;
   Input input_;
   int target_frame_rate_ = 60;
   bool quit_requested_ = false;

@@ -273,10 +273,8 @@ int runHeadless(const RunnerOptions& options) {
     running = &engine;
     if (trace) trace->attach(engine);
     const std::string first = options.scene.empty() ? project.first_scene : options.scene;
-    if (!engine.loadSceneNow(first)) {
-      std::cerr << "singalong: the scene \"" << first << "\" failed to load\n";
-      status = 3;
-    }
+    // The loader has already said why, in one line.
+    if (!engine.loadSceneNow(first)) status = 3;
     RunnerInput input(engine);
     std::size_t next = 0;
     while (status == 0 && !engine.quitRequested() && engine.time().time + 1e-9 < options.duration) {
