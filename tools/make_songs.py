@@ -75,11 +75,15 @@ class ClipCache:
 
     @staticmethod
     def _make(text, voice_name, note, desired, limit):
-        for speed in (150, 200, 260, 330, 420):
+        # Speak faster until the sung name fits its note; only the last resort is cut.
+        speeds = (150, 200, 260, 330, 420)
+        for speed in speeds:
             speech = voice.speak(text, voice_name, speed)
-            if len(speech) / RATE <= desired / 0.6:
+            if len(speech) / RATE > desired / 0.6 and speed != speeds[-1]:
+                continue
+            clip = voice.sing(speech, synth.hz(note), desired)
+            if len(clip) <= limit * RATE:
                 break
-        clip = voice.sing(speech, synth.hz(note), desired)
         cut = int(limit * RATE)
         if len(clip) > cut:
             clip = clip[:cut]
