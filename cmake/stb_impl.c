@@ -3,3 +3,5 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 #include <stb/stb_vorbis.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>

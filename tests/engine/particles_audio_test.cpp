@@ -85,7 +85,8 @@ TEST_F(ProbeTest, AudioTimeFollowsTheDeviceClockAndEndsOnItsOwn) {
 
 TEST(GradientTest, BlendsColourAndAlphaKeys) {
   engine::Gradient g;
-  g.setKeys({{{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f}, {{0.0f, 0.0f, 1.0f, 1.0f}, 0.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+  g.setKeys({{{1.0f, 0.0f, 0.0f, 1.0f}, 1.0f}, {{0.0f, 0.0f, 1.0f, 1.0f}, 0.0f}},
+            {{1.0f, 0.0f}, {0.0f, 1.0f}});
   EXPECT_EQ(g.color_keys.front().time, 0.0f) << "keys are kept in time order";
   const engine::Color mid = g.evaluate(0.25f);
   EXPECT_FLOAT_EQ(mid.r, 0.25f);

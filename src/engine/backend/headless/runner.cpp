@@ -8,7 +8,9 @@
 
 #include "engine/autoplay.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/headless/software_renderer.h"
 #include "engine/backend/headless/trace_writer.h"
+#include "engine/draw_list.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/project.h"
@@ -20,7 +22,7 @@ namespace engine::headless {
 std::string runnerUsage() {
   return "usage: singalong --headless [--assets DIR] [--settings FILE] [--language en|es|de]\n"
          "                 [--clock ISO-8601] [--duration SECONDS] [--script FILE] [--autoplay]\n"
-         "                 [--trace FILE] [--size WxH] [--scene NAME]";
+         "                 [--trace FILE] [--size WxH] [--scene NAME] [--screenshot SECONDS:FILE]…";
 }
 
 namespace {
@@ -91,6 +93,16 @@ bool parseRunnerArgs(const std::vector<std::string>& args, RunnerOptions& out, s
       if (!value(out.trace_file)) return false;
     } else if (a == "--scene") {
       if (!value(out.scene)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      const std::size_t colon = v.find(':');
+      double at = 0.0;
+      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), at) || at < 0.0 ||
+          colon + 1 == v.size()) {
+        error = "--screenshot takes SECONDS:FILE, like 2.5:menu.png, not \"" + v + "\"";
+        return false;
+      }
+      out.screenshots.emplace_back(at, v.substr(colon + 1));
     } else if (a == "--language") {
       if (!value(v)) return false;
       if (v != "en" && v != "es" && v != "de") {
@@ -277,6 +289,9 @@ int runHeadless(const RunnerOptions& options) {
     if (!engine.loadSceneNow(first)) status = 3;
     RunnerInput input(engine);
     std::size_t next = 0;
+    auto pending_shots = options.screenshots;
+    SoftwareRenderer renderer(static_cast<int>(options.size.x), static_cast<int>(options.size.y));
+    DrawList draw_list;
     while (status == 0 && !engine.quitRequested() && engine.time().time + 1e-9 < options.duration) {
       input.beforeFrame();
       const double now = engine.time().time;
@@ -321,6 +336,13 @@ int runHeadless(const RunnerOptions& options) {
         autoplayDriver()(engine, input);
       }
       engine.frame();
+      for (auto& [at, file] : pending_shots) {
+        if (file.empty() || engine.time().time + 1e-9 < at) continue;
+        buildDrawList(engine, draw_list);
+        renderer.draw(draw_list);
+        if (!renderer.savePng(file)) log("screenshot: cannot write " + file);
+        file.clear();
+      }
     }
     if (trace) {
       trace->end();

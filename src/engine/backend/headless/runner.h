@@ -19,6 +19,8 @@ struct RunnerOptions {
   std::string trace_file;
   Vec2 size{1280.0f, 720.0f};
   std::string scene;  // empty: the project's first scene
+  // Pictures of the screen: at each time (seconds), the frame is saved as a PNG.
+  std::vector<std::pair<double, std::string>> screenshots;
 };
 
 // One input of a script: "<seconds> <action> [args]".
