@@ -1,5 +1,6 @@
-// The twelve song recordings against the song tables: every song decodes, every sung name
-// starts where its table entry is due, and the song runs on past its last entry.
+// The sound assets: the twelve song recordings against the song tables (every song decodes,
+// every sung name starts where its table entry is due, the song runs on past its last entry),
+// and the looped music joins end to start without a click.
 
 #include <gtest/gtest.h>
 
@@ -141,3 +142,20 @@ TEST(OnsetDetectorTest, FindsBrightBurstsOverLowAccompanimentOnly) {
 }
 
 }  // namespace
+
+// Music that the scenes loop must join its end to its start without a click: the step from
+// the last sample to the first may be no bigger than the steps the music makes anyway.
+TEST(LoopTest, LoopedMusicJoinsWithoutAClick) {
+  for (const char* name : {"intro_loop", "traceo_good", "traceo_bad"}) {
+    const Decoded audio = decode(std::string(SINGALONG_ASSETS_DIR) + "/sounds/" + name + ".ogg");
+    ASSERT_GT(audio.samples.size(), 1000u) << name;
+    std::vector<float> steps;
+    for (std::size_t i = 1; i < audio.samples.size(); ++i) {
+      steps.push_back(std::abs(audio.samples[i] - audio.samples[i - 1]));
+    }
+    std::sort(steps.begin(), steps.end());
+    const float usual = steps[steps.size() * 999 / 1000];
+    const float seam = std::abs(audio.samples.front() - audio.samples.back());
+    EXPECT_LE(seam, usual) << name;
+  }
+}
