@@ -108,35 +108,35 @@ def render_music(score, piece):
     return out * (piece.get("level", 0.8) / np.max(np.abs(out)))
 
 
-def closing_sound(spec):
-    out = np.zeros(int(spec["length"] * RATE))
+def closing_sound(params):
+    out = np.zeros(int(params["length"] * RATE))
     # A soft swish of air, like a little curtain closing, then a three-note chime.
     t = np.arange(int(0.45 * RATE)) / RATE
     noise = np.random.default_rng(3).uniform(-1, 1, len(t))
     swish = np.convolve(noise, np.ones(12) / 12, mode="same") * np.sin(math.pi * t / t[-1]) ** 2
     synth.add(out, swish, 0.0, 0.35)
-    for k, name in enumerate(spec["chime"]):
-        synth.add(out, bell_note(synth.hz(synth.midi(name)), 0.5), 0.25 + k * spec["step"], 0.45)
-    synth.add(out, synth.block(420.0, 0.1), 0.25 + len(spec["chime"]) * spec["step"] + 0.05, 0.4)
+    for k, name in enumerate(params["chime"]):
+        synth.add(out, bell_note(synth.hz(synth.midi(name)), 0.5), 0.25 + k * params["step"], 0.45)
+    synth.add(out, synth.block(420.0, 0.1), 0.25 + len(params["chime"]) * params["step"] + 0.05, 0.4)
     fade = int(0.2 * RATE)
     out[-fade:] *= np.linspace(1, 0, fade)
     return out * (0.8 / np.max(np.abs(out)))
 
 
-def line_start_sound(spec):
-    t = np.arange(int(spec["length"] * RATE)) / RATE
-    freq = spec["from_hz"] * (spec["to_hz"] / spec["from_hz"]) ** (t / t[-1])
+def line_start_sound(params):
+    t = np.arange(int(params["length"] * RATE)) / RATE
+    freq = params["from_hz"] * (params["to_hz"] / params["from_hz"]) ** (t / t[-1])
     phase = 2 * math.pi * np.cumsum(freq) / RATE
     env = np.minimum(1, t / 0.01) * np.exp(-t / 0.09)
     wave = (np.sin(phase) + 0.3 * np.sin(2 * phase)) * env
     return wave * (0.7 / np.max(np.abs(wave)))
 
 
-def line_end_sound(spec):
-    f = synth.hz(synth.midi(spec["note"]))
-    wave = bell_note(f, spec["length"]) + 0.5 * _pad(bell_note(f * 1.5, spec["length"]),
-                                                      len(bell_note(f, spec["length"])))
-    n = int(spec["length"] * RATE)
+def line_end_sound(params):
+    f = synth.hz(synth.midi(params["note"]))
+    wave = bell_note(f, params["length"]) + 0.5 * _pad(bell_note(f * 1.5, params["length"]),
+                                                      len(bell_note(f, params["length"])))
+    n = int(params["length"] * RATE)
     wave = wave[:n]
     fade = int(0.1 * RATE)
     wave[-fade:] *= np.linspace(1, 0, fade)

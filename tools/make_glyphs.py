@@ -14,15 +14,15 @@ def fill_template(template, values):
 def build(root):
     src = os.path.join(root, "art", "glyphs")
     with open(os.path.join(src, "glyphs.json"), encoding="utf-8") as f:
-        spec = json.load(f)
+        table = json.load(f)
     with open(os.path.join(src, "glyph.svg.in"), encoding="utf-8") as f:
         template = f.read()
-    height, size, palette = spec["height"], spec["font_size"], spec["palette"]
+    height, size, palette = table["height"], table["font_size"], table["palette"]
     made = []
     for group, folder in (("letters", "letters"), ("numbers", "numbers")):
         out_dir = os.path.join(root, "assets", "images", folder)
         os.makedirs(out_dir, exist_ok=True)
-        for i, (name, text, width) in enumerate(spec[group]):
+        for i, (name, text, width) in enumerate(table[group]):
             light, dark = palette[i % len(palette)]
             # Baseline chosen so that the capital sits in the middle with room for the
             # tilde of Ñ above and the outline and shadow below.
