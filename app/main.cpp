@@ -1,9 +1,10 @@
-// The singalong program. With --headless it runs the game with no window and no sound device;
-// the desktop window comes with its own backend.
+// The singalong program: the game in a window, or with --headless the same game with no window
+// and no sound device, on a simulated clock.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "engine/backend/glfw_gles/desktop_runner.h"
 #include "engine/backend/headless/runner.h"
 
 int main(int argc, char** argv) {
@@ -16,14 +17,12 @@ int main(int argc, char** argv) {
     }
     if (a == "--headless") headless = true;
   }
-  if (!headless) {
-    std::cerr << "singalong: the desktop window is not built yet; running headless instead\n";
-  }
   engine::headless::RunnerOptions options;
+  if (!headless) options.duration = 0.0;  // a window stays until it is closed
   std::string error;
   if (!engine::headless::parseRunnerArgs(args, options, error)) {
     std::cerr << "singalong: " << error << "\n" << engine::headless::runnerUsage() << "\n";
     return 2;
   }
-  return engine::headless::runHeadless(options);
+  return headless ? engine::headless::runHeadless(options) : engine::desktop::runDesktop(options);
 }

@@ -1,0 +1,107 @@
+#include "engine/backend/glfw_gles/openal_audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdlib>
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+#include "engine/log.h"
+
+namespace engine::desktop {
+
+OpenAlAudio::OpenAlAudio() {
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) {
+    log("audio: no sound device could be opened; the game plays silently");
+    return;
+  }
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
+    log("audio: the sound device could not be set up; the game plays silently");
+    if (context != nullptr) alcDestroyContext(context);
+    alcCloseDevice(device);
+    return;
+  }
+  device_ = device;
+  context_ = context;
+}
+
+OpenAlAudio::~OpenAlAudio() {
+  if (context_ == nullptr) return;
+  for (auto& [voice, source] : sources_) {
+    alSourceStop(source);
+    alDeleteSources(1, &source);
+  }
+  for (auto& [file, buf] : buffers_) alDeleteBuffers(1, &buf);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(static_cast<ALCcontext*>(context_));
+  alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+double OpenAlAudio::clock() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+unsigned OpenAlAudio::buffer(const AudioClip& clip) {
+  auto it = buffers_.find(clip.file);
+  if (it != buffers_.end()) return it->second;
+  int channels = 0;
+  int rate = 0;
+  short* samples = nullptr;
+  const int frames = stb_vorbis_decode_filename(clip.file.c_str(), &channels, &rate, &samples);
+  unsigned buf = 0;
+  if (frames <= 0 || samples == nullptr) {
+    log("audio: cannot decode " + clip.file);
+  } else {
+    alGenBuffers(1, &buf);
+    alBufferData(buf, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples,
+                 frames * channels * static_cast<int>(sizeof(short)), rate);
+  }
+  std::free(samples);
+  buffers_[clip.file] = buf;
+  return buf;
+}
+
+int OpenAlAudio::play(const AudioClip& clip, bool loop, float volume) {
+  const int voice = next_voice_++;
+  if (context_ == nullptr) return voice;
+  const unsigned buf = buffer(clip);
+  if (buf == 0) return voice;
+  // Sources that have finished are given back before a new one is made.
+  for (auto it = sources_.begin(); it != sources_.end();) {
+    ALint state = 0;
+    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) {
+      alDeleteSources(1, &it->second);
+      it = sources_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ALuint source = 0;
+  alGenSources(1, &source);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(buf));
+  alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+  alSourcef(source, AL_GAIN, volume);
+  alSourcePlay(source);
+  sources_[voice] = source;
+  return voice;
+}
+
+void OpenAlAudio::stop(int voice) {
+  auto it = sources_.find(voice);
+  if (it == sources_.end()) return;
+  alSourceStop(it->second);
+  alDeleteSources(1, &it->second);
+  sources_.erase(it);
+}
+
+void OpenAlAudio::setVolume(int voice, float volume) {
+  auto it = sources_.find(voice);
+  if (it != sources_.end()) alSourcef(it->second, AL_GAIN, volume);
+}
+
+}  // namespace engine::desktop

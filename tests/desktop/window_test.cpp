@@ -1,0 +1,58 @@
+// The desktop window draws what the headless renderer draws: both screenshots of the same
+// moment must match. Runs the real program under a virtual X display.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int run(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(DesktopWindowTest, ShowsTheSamePictureAsTheHeadlessRenderer) {
+  if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = fs::temp_directory_path() / "singalong-window-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string program = std::string(SINGALONG_BINARY) + " --assets " + SINGALONG_TEST_DATA_DIR +
+                              " --size 640x360 --duration 1 --screenshot 0.5:";
+  // The GL and X libraries keep some memory to the end; that is not ours to report.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  ASSERT_EQ(run("xvfb-run -a -s '-screen 0 640x360x24' " + program + (dir / "window.png").string() + " >" +
+                (dir / "log.txt").string() + " 2>&1"),
+            0);
+  ASSERT_EQ(run(program + (dir / "headless.png").string() + " --headless"), 0);
+
+  int w1 = 0, h1 = 0, w2 = 0, h2 = 0, n = 0;
+  unsigned char* window = stbi_load((dir / "window.png").c_str(), &w1, &h1, &n, 4);
+  unsigned char* headless = stbi_load((dir / "headless.png").c_str(), &w2, &h2, &n, 4);
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(headless, nullptr);
+  ASSERT_EQ(w1, 640);
+  ASSERT_EQ(h1, 360);
+  ASSERT_EQ(w2, 640);
+  ASSERT_EQ(h2, 360);
+  long differing = 0;
+  for (int i = 0; i < w1 * h1; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      if (std::abs(window[i * 4 + k] - headless[i * 4 + k]) > 8) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  // Edges may be rasterised a pixel apart; the pictures themselves must agree.
+  EXPECT_LT(differing, w1 * h1 / 200);
+  stbi_image_free(window);
+  stbi_image_free(headless);
+  fs::remove_all(dir);
+}
+
+}  // namespace
