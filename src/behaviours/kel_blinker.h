@@ -8,8 +8,6 @@ class KelBlinker : public engine::Component {
  public:
   float blink_delay = 0.2f;
 
-  bool isOn() const { return is_on; }
-
  protected:
   void awake() override;
   void fixedTick() override;

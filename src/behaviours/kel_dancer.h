@@ -18,8 +18,6 @@ class KelDancer : public engine::Component {
   // the phase step is chosen anew from the stored speed.
   void dance(bool val);
 
-  bool isDancing() const { return is_dancing; }
-
  protected:
   void awake() override;
   void fixedTick() override;

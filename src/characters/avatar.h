@@ -41,8 +41,6 @@ class Avatar : public engine::Component {
   void setHappy();
   void setSad();
 
-  int animState() const { return anim_state; }
-
  protected:
   void awake() override;
   void start() override;

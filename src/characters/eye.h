@@ -38,7 +38,7 @@ class Eye : public engine::Component {
 
  private:
   void processBlink();
-  // Places lids and pupil at progress t between the two given poses (open to closed or back).
+  // Places lids and pupil at progress t of the closing (open to closed) or of the opening.
   void placePieces(bool closing, float t);
 
   int blink_state = BLINK_STATE_NONE;
