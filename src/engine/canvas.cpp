@@ -12,9 +12,15 @@ void Canvas::awake() {
     r->anchored_position = {};
     r->size_delta = reference_size;
   }
+  if (!world_space) {
+    transform().setLocalRotation(0.0f);
+    transform().setLocalScale({1.0f, 1.0f, 1.0f});
+    transform().setLocalZ(0.0f);
+  }
 }
 
 }  // namespace engine
 
 REGISTER_COMPONENT(engine::Canvas, engine::field("reference_size", &engine::Canvas::reference_size),
-                   engine::field("sorting_order", &engine::Canvas::sorting_order));
+                   engine::field("sorting_order", &engine::Canvas::sorting_order),
+                   engine::field("world_space", &engine::Canvas::world_space));

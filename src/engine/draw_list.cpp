@@ -202,8 +202,15 @@ void buildDrawList(Engine& engine, DrawList& out) {
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
+  // World canvases with the world, behind the screen canvases.
   const ScreenMap ui{&engine, nullptr};
-  for (const Canvas* c : canvases) addUiTree(out, c->object(), ui);
+  const ScreenMap world_ui{&engine, camera};
+  for (const Canvas* c : canvases) {
+    if (c->world_space && camera != nullptr) addUiTree(out, c->object(), world_ui);
+  }
+  for (const Canvas* c : canvases) {
+    if (!c->world_space) addUiTree(out, c->object(), ui);
+  }
 }
 
 }  // namespace engine

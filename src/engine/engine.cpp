@@ -195,7 +195,7 @@ Object& Engine::instantiate(const Object& original, Object* parent) {
 float Engine::canvasScale() const {
   Vec2 reference{2800.0f, 1600.0f};
   for (Object* root : scene_->roots()) {
-    if (const Canvas* c = root->getComponent<Canvas>()) {
+    if (const Canvas* c = root->getComponent<Canvas>(); c != nullptr && !c->world_space) {
       reference = c->reference_size;
       break;
     }

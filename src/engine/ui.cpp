@@ -17,14 +17,14 @@ Canvas* Ui::canvasOf(const Object& o) {
 }
 
 Vec2 Ui::screenPosition(Engine& engine, const Object& o) {
-  if (canvasOf(o) != nullptr && o.rect() != nullptr) {
-    const Vec2 centre = o.rect()->rect().center();
-    const Vec3 world = o.transform().transformPoint(Vec3(centre));
-    return engine.canvasToScreen(world.xy());
-  }
+  const Canvas* canvas = canvasOf(o);
   const Camera* camera = Camera::main();
-  if (camera == nullptr) return engine.canvasToScreen(o.transform().position().xy());
-  return camera->worldToScreenPoint(o.transform().position());
+  Vec3 world = o.transform().position();
+  if (canvas != nullptr && o.rect() != nullptr)
+    world = o.transform().transformPoint(Vec3(o.rect()->rect().center()));
+  const bool through_camera = canvas == nullptr || canvas->world_space;
+  if (through_camera && camera != nullptr) return camera->worldToScreenPoint(world);
+  return engine.canvasToScreen(world.xy());
 }
 
 Graphic* Ui::hitInTree(Object& o, Vec2 canvas_point) {
@@ -52,9 +52,13 @@ Graphic* Ui::hitTest(Engine& engine, Vec2 screen) {
   }
   std::stable_sort(canvases_.begin(), canvases_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
-  const Vec2 point = engine.screenToCanvas(screen);
+  const Vec2 canvas_point = engine.screenToCanvas(screen);
+  const Camera* camera = Camera::main();
   for (std::size_t i = canvases_.size(); i-- > 0;) {
-    if (Graphic* g = hitInTree(canvases_[i]->object(), point)) return g;
+    const Canvas& c = *canvases_[i];
+    if (c.world_space && camera == nullptr) continue;
+    const Vec2 point = c.world_space ? camera->screenToWorldPoint(screen).xy() : canvas_point;
+    if (Graphic* g = hitInTree(c.object(), point)) return g;
   }
   return nullptr;
 }
