@@ -22,8 +22,9 @@ void AudioSource::play() {
   stopVoice();
   AudioOutput& out = Engine::current().audio();
   playing_ = true;
-  started_at_ = out.clock();
   voice_ = clip ? out.play(*clip, loop, volume) : 0;
+  // Measured from when the device took the clip (decoding it may take a moment).
+  started_at_ = out.clock();
   report(*this, clip.get(), "play");
 }
 

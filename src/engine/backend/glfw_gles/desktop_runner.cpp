@@ -10,9 +10,9 @@
 #include <iostream>
 #include <thread>
 
-#include "engine/backend/glfw_gles/gl_renderer.h"
-#include "engine/backend/glfw_gles/openal_audio.h"
+#include "engine/backend/gles2/gl_renderer.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/openal/openal_audio.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -35,7 +35,7 @@ class DesktopBackend : public Backend {
 
  private:
   GLFWwindow* window_;
-  OpenAlAudio audio_;
+  openal::OpenAlAudio audio_;
 };
 
 // Mouse positions come in window coordinates; the engine works in framebuffer pixels.
@@ -123,7 +123,7 @@ int runDesktop(const headless::RunnerOptions& options) {
       static_cast<Engine*>(glfwGetWindowUserPointer(w))->input().pointerMove(cursor(w));
     });
 
-    GlRenderer renderer;
+    gles2::GlRenderer renderer;
     DrawList list;
     auto shots = options.screenshots;
     const std::string first = options.scene.empty() ? project.first_scene : options.scene;

@@ -1,4 +1,4 @@
-#include "engine/backend/glfw_gles/gl_renderer.h"
+#include "engine/backend/gles2/gl_renderer.h"
 
 #include <GLES2/gl2.h>
 #include <stb/stb_image.h>
@@ -8,7 +8,7 @@
 
 #include "engine/log.h"
 
-namespace engine::desktop {
+namespace engine::gles2 {
 namespace {
 
 const char* kVertexShader = R"(
@@ -203,4 +203,4 @@ bool GlRenderer::savePng(const std::string& file, int width, int height) const {
   return ok;
 }
 
-}  // namespace engine::desktop
+}  // namespace engine::gles2

@@ -6,7 +6,7 @@
 
 #include "engine/draw_list.h"
 
-namespace engine::desktop {
+namespace engine::gles2 {
 
 // Draws a frame's draw list with OpenGL ES 2.0: one shader, a texture per picture file, quads
 // batched by texture. Needs a current GL context for its whole life.
@@ -39,4 +39,4 @@ class GlRenderer {
   int height_ = 0;
 };
 
-}  // namespace engine::desktop
+}  // namespace engine::gles2

@@ -8,7 +8,7 @@
 
 #include "engine/audio_output.h"
 
-namespace engine::desktop {
+namespace engine::openal {
 
 // Sound through OpenAL Soft. Without a sound device (or when it fails to open) the game runs on
 // silently: the clock still advances and sources still end on time.
@@ -36,4 +36,4 @@ class OpenAlAudio : public AudioOutput {
   int next_voice_ = 1;
 };
 
-}  // namespace engine::desktop
+}  // namespace engine::openal

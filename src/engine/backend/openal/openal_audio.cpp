@@ -1,4 +1,4 @@
-#include "engine/backend/glfw_gles/openal_audio.h"
+#include "engine/backend/openal/openal_audio.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -10,7 +10,7 @@
 
 #include "engine/log.h"
 
-namespace engine::desktop {
+namespace engine::openal {
 
 OpenAlAudio::OpenAlAudio() {
   ALCdevice* device = alcOpenDevice(nullptr);
@@ -104,4 +104,4 @@ void OpenAlAudio::setVolume(int voice, float volume) {
   if (it != sources_.end()) alSourcef(it->second, AL_GAIN, volume);
 }
 
-}  // namespace engine::desktop
+}  // namespace engine::openal

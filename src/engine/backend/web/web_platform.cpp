@@ -1,0 +1,103 @@
+#include "engine/backend/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+
+namespace {
+
+constexpr const char* kStorageKey = "singalong.settings";
+
+// Returns a malloc'ed copy of the stored text, or null.
+EM_JS(char*, singalong_storage_get, (const char* key), {
+  try {
+    var s = window.localStorage.getItem(UTF8ToString(key));
+    if (s == = null) return 0;
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(int, singalong_storage_set, (const char* key, const char* value), {
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(char*, singalong_language, (), {
+  var s = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+
+EM_JS(void, singalong_unlock_audio, (), {
+  if (typeof AL != = "undefined" && AL.currentCtx&& AL.currentCtx.audioCtx&& AL.currentCtx.audioCtx.state !=
+      = "running") {
+    AL.currentCtx.audioCtx.resume();
+  }
+});
+
+std::string takeString(char* p) {
+  if (p == nullptr) return {};
+  std::string s(p);
+  std::free(p);
+  return s;
+}
+
+}  // namespace
+
+namespace engine::web {
+
+SettingsStorage::Values LocalStorageSettings::read() {
+  Values values;
+  const std::string text = takeString(singalong_storage_get(kStorageKey));
+  if (text.empty()) return values;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    log("settings: the stored settings of this browser are unreadable; starting with none");
+    return values;
+  }
+  for (const auto& [key, value] : j.items()) {
+    if (value.is_number_integer()) values[key] = value.get<int>();
+    if (value.is_string()) values[key] = value.get<std::string>();
+  }
+  return values;
+}
+
+void LocalStorageSettings::write(const Values& values) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value)) {
+      j[key] = *i;
+    } else {
+      j[key] = std::get<std::string>(value);
+    }
+  }
+  if (!singalong_storage_set(kStorageKey, j.dump().c_str())) {
+    log("settings: this browser does not keep settings; the choice lasts for this visit");
+  }
+}
+
+std::string browserLanguage() { return takeString(singalong_language()); }
+
+std::string browserCallStack() {
+  char text[2048] = {};
+  emscripten_get_callstack(EM_LOG_C_STACK, text, sizeof text);
+  return text;
+}
+
+void unlockAudio() { singalong_unlock_audio(); }
+
+}  // namespace engine::web

@@ -1,0 +1,5 @@
+#include "game/global_vars.h"
+
+#include "engine/registry.h"
+
+REGISTER_COMPONENT(GlobalVars);

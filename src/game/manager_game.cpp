@@ -1,0 +1,588 @@
+#include "game/manager_game.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+
+#include "behaviours/kel_dancer.h"
+#include "behaviours/kel_shaker.h"
+#include "characters/avatar.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/object_template.h"
+#include "engine/particle_system.h"
+#include "engine/platform.h"
+#include "engine/rect_transform.h"
+#include "engine/settings.h"
+#include "engine/sky_background.h"
+#include "game/analytics.h"
+#include "game/analytics_client.h"
+#include "game/global_vars.h"
+#include "util/kel_game_object.h"
+#include "util/kel_mono.h"
+#include "util/kel_random.h"
+
+namespace {
+
+constexpr std::string_view kCodePrefix = "CODE:";
+// The event that the local analytics store counts for every song played to the end.
+constexpr std::string_view kEventSongComplete = "song_complete";
+
+engine::Settings& stored() { return engine::settings(); }
+
+std::uint8_t toByte(float channel) {
+  const float c = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
+  return static_cast<std::uint8_t>(std::lround(c * 255.0f));
+}
+
+// A colour rounded to byte steps, as a byte colour holds it.
+engine::Color roundedToBytes(const engine::Color& c) {
+  return engine::toColor(engine::Color32{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)});
+}
+
+void setInteractable(const engine::Handle<engine::Button>& b, bool on) {
+  if (engine::Button* button = b.get()) button->interactable = on;
+}
+
+bool isInteractable(const engine::Handle<engine::Button>& b) {
+  const engine::Button* button = b.get();
+  return button != nullptr && button->interactable;
+}
+
+void setButtonPicture(const engine::Handle<engine::Button>& b, const engine::SpritePtr& sprite) {
+  if (engine::Button* button = b.get()) {
+    if (auto* image = button->object().getComponent<engine::Image>()) image->setSprite(sprite);
+  }
+}
+
+}  // namespace
+
+ManagerGame::ManagerGame()
+    : list_fname_music{"song_english_letters_slow", "song_english_letters_fast", "song_english_numbers_slow",
+                       "song_english_numbers_fast", "song_spanish_letters_slow", "song_spanish_letters_fast",
+                       "song_spanish_numbers_slow", "song_spanish_numbers_fast", "song_german_letters_slow",
+                       "song_german_letters_fast",  "song_german_numbers_slow",  "song_german_numbers_fast"},
+      list_color_sunrise{Colors::BANANA,    Colors::CADET_BLUE,   Colors::CORNFLOWER_BLUE,
+                         Colors::CORAL,     Colors::DARK_KHAKI,   Colors::GROSS,
+                         Colors::MEAN_AQUA, Colors::NEW_YORK_FOG, Colors::OCEAN_RISE,
+                         Colors::PLUM,      Colors::SHINY_TAN,    Colors::SALMON,
+                         Colors::SEA_GREEN, Colors::SIENNA,       Colors::YELLOW_JOY},
+      list_color_day{Colors::AQUAMARINE, Colors::BABY_BLUE,    Colors::DEEP_SKY_BLUE, Colors::LIGHT_GRAY,
+                     Colors::MEAN_BLUE,  Colors::PEACH_PUFF,   Colors::PUKE_GREEN,    Colors::REMEMBER,
+                     Colors::ROYAL_BLUE, Colors::SLATE_GRAY,   Colors::SKY_BLUE,      Colors::TAN,
+                     Colors::STEEL_BLUE, Colors::TOPSIDE_BLUE, Colors::TURQUOISE},
+      list_color_sunset{
+          Colors::BASIC_PEACH,  Colors::BLACK,         Colors::CLUMSY_ORANGE, Colors::DARK_GOLDENROD,
+          Colors::GONNA_BE_SAD, Colors::HAPPY_ORANGE,  Colors::HAPPY_TAN,     Colors::HAPPY_PEACH,
+          Colors::HOT_PINK,     Colors::HAPPY_YELLOW,  Colors::MAROON,        Colors::MEAN_DARK_ORANGE,
+          Colors::MEAN_ORANGE,  Colors::ORANGE,        Colors::ORANGE_DUSK,   Colors::ORANGE_RED,
+          Colors::PERU,         Colors::PRETTY_ORANGE, Colors::SAND,          Colors::YELLOW_SMILE},
+      list_color_night_top{Colors::BLACK, Colors::DARK_SLATE_BLUE},
+      list_color_night_bottom{Colors::BLUE_AND_SAD, Colors::DARK_GRAY, Colors::MEAN_BLUE, Colors::SKY_BLUE} {}
+
+ManagerGame::~ManagerGame() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Creation, start-up and the state machine
+
+void ManagerGame::awake() {
+  if (GlobalVars::IS_DEBUG) {
+    engine::log("Debugging Mode Active");
+    engine::log("Version:" + engine::appVersionText());
+  }
+  Analytics::Init(this);
+
+  engine::Engine::current().input().setMultiTouch(true);
+  data = std::make_unique<Data>();
+  const auto ticks = static_cast<std::uint64_t>(engine::localDateTimeTicks());
+  KelRandom::SetSeed(static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks))));
+  state = STATE_PRE_SETUP;
+
+  settingsStartup();
+}
+
+void ManagerGame::start() {
+  engine::Engine::current().setTargetFrameRate(60);
+  onStartup();
+  KelMono::showMe(letter_box_wood.get(), false);
+  col_red = {228, 0, 28, 255};
+  col_green = {82, 148, 38, 255};
+  col_blue = {23, 121, 222, 255};
+  state = STATE_MENU_SETUP;
+}
+
+void ManagerGame::fixedTick() {
+  switch (state) {
+    case STATE_PRE_SETUP:
+    case STATE_MENU:
+    case STATE_WAIT:
+      break;
+    case STATE_MENU_SETUP:
+      tickMenuSetup();
+      break;
+    case STATE_MENU_SHUTDOWN:
+      tickMenuShutdown();
+      break;
+    case STATE_LOAD:
+      tickLoad();
+      break;
+    case STATE_PLAY:
+      tickPlay();
+      break;
+    case STATE_CELEBRATE:
+      tickCelebrate();
+      break;
+    case STATE_TRACEO:
+      tickTraceo();
+      break;
+    default:
+      engine::log("state is:" + std::to_string(state) + ":");
+      break;
+  }
+}
+
+void ManagerGame::tickMenuSetup() {
+  if (engine::AudioSource* intro = audio_src_intro_loop.get()) intro->play();
+  onMenuSetup();
+  state = STATE_MENU;
+}
+
+void ManagerGame::tickMenuShutdown() {
+  if (engine::AudioSource* intro = audio_src_intro_loop.get()) intro->stop();
+  onMenuShutdown();
+  state = STATE_LOAD;
+}
+
+void ManagerGame::tickLoad() {
+  // Stored values outside their range pick the song whose table Data::setup() picks for them,
+  // so the letters always follow the audio (and the name table is never read out of bounds).
+  const int lang_stored = stored().getInt(KEY_LANG);
+  const int lang =
+      (lang_stored == LANG_SPANISH_MEXICAN || lang_stored == LANG_GERMAN) ? lang_stored : LANG_ENGLISH;
+  const int content = stored().getInt(KEY_CONTENT) != CONTENT_ABC ? CONTENT_123 : CONTENT_ABC;
+  const int speed = stored().getInt(KEY_SPEED) == SPEED_FAST ? SPEED_FAST : SPEED_SLOW;
+  const std::string& name = list_fname_music[static_cast<std::size_t>(lang * CONTENT_MAX * SPEED_MAX +
+                                                                      content * SPEED_MAX + speed)];
+
+  // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
+  audio_clip_song = engine::resources().loadAudio("sounds/" + name);
+  engine::AudioSource* song = audio_source_song.get();
+  if (song != nullptr) song->clip = audio_clip_song;
+  char_timer = 0.0f;
+  data->setup();
+  char_idx = 0;
+  char_next_time = data->list_time[0];
+  onSongStart();
+  col_box_ctr = 0;
+  silent_song_length =
+      data->list_time[static_cast<std::size_t>(data->char_idx_max - 1)] + SILENT_SONG_TAIL_SECONDS;
+  song_started_at = engine::Engine::current().time().time;
+  if (song != nullptr) song->play();
+  state = STATE_PLAY;
+}
+
+float ManagerGame::songTime() const {
+  const engine::AudioSource* song = audio_source_song.get();
+  if (audio_clip_song && song != nullptr && song->isPlaying()) return song->time();
+  // No playable audio, or audio that ran out before the table did: the silent clock keeps the
+  // letters coming on time, so the song cannot hang.
+  return static_cast<float>(engine::Engine::current().time().time - song_started_at);
+}
+
+bool ManagerGame::songPlaying() const {
+  if (audio_clip_song) {
+    const engine::AudioSource* song = audio_source_song.get();
+    return song != nullptr && song->isPlaying();
+  }
+  return songTime() < silent_song_length;
+}
+
+void ManagerGame::tickPlay() {
+  char_timer = songTime();
+  if (char_timer < char_next_time) return;
+
+  if (char_idx == 0) {
+    onFirstEntry();
+    KelMono::showMe(letter.get(), true);
+  }
+
+  if (engine::Image* box = letter_box.get()) {
+    const engine::Color32 c = col_box_ctr == 0 ? col_red : (col_box_ctr == 1 ? col_green : col_blue);
+    box->color = engine::toColor(c);
+  }
+  col_box_ctr = col_box_ctr + 1;
+  if (col_box_ctr >= 3) col_box_ctr = 0;
+
+  showEntry(data->list_char[static_cast<std::size_t>(char_idx)]);
+
+  char_idx = char_idx + 1;
+  if (char_idx >= data->char_idx_max) {
+    char_idx = 0;
+    if (engine::AudioSource* close = audio_source_close_doors.get()) close->play();
+    onSongEnd();
+    state = STATE_CELEBRATE;
+  }
+  char_next_time = data->list_time[static_cast<std::size_t>(char_idx)];
+}
+
+void ManagerGame::showEntry(const std::string& entry) {
+  if (entry.compare(0, kCodePrefix.size(), kCodePrefix) == 0) {
+    KelMono::showMe(letter_box_wood.get(), false);
+    if (entry == Data::CODE_AVATAR) {
+      particleBurst();
+      onAvatarEntry();
+    } else if (entry == Data::CODE_NOTES) {
+      onNotesEntry();
+    }
+    return;
+  }
+  KelMono::showMe(letter_box_wood.get(), true);
+  onLetterEntry();
+  // A missing picture is logged by the loader; the box then stays empty for this entry.
+  engine::SpritePtr sprite = engine::resources().loadSprite(entry);
+  if (engine::Image* image = letter.get()) {
+    if (sprite && image->rect() != nullptr) {
+      image->rect()->size_delta = {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+    }
+    image->setSprite(sprite);
+  }
+}
+
+void ManagerGame::particleBurst() {
+  if (list_prefab_emit.empty()) return;
+  int idx = 0;
+  if (KelRandom::GetInt(2) != 1) idx = KelRandom::GetInt(static_cast<int>(list_prefab_emit.size()));
+  const engine::TemplatePtr& prefab = list_prefab_emit[static_cast<std::size_t>(idx)];
+  engine::Canvas* canvas = canvas_particle.get();
+  if (!prefab || canvas == nullptr) return;
+  engine::Engine& engine = engine::Engine::current();
+  for (int i = 0; i < BURST_COPIES; ++i) {
+    engine::Object& copy = engine.instantiate(*prefab, nullptr);
+    auto* ps = copy.getComponent<engine::ParticleSystem>();
+    copy.setParent(&canvas->object(), true);
+    const float delay = 2.0f * KelRandom::GetFloat();
+    if (ps != nullptr) ps->start_delay = delay;
+    const float x = KelRandom::GetFloat() * 2800.0f - 1400.0f;
+    const float y = KelRandom::GetFloat() * 1600.0f - 800.0f;
+    copy.transform().setLocalPosition({x, y, 0.0f});
+    const float s = 100.0f + KelRandom::GetFloat() * 200.0f;
+    copy.transform().setLocalScale({s, s, s});
+  }
+}
+
+void ManagerGame::tickCelebrate() {
+  if (songPlaying()) return;
+  if (audio_clip_song) engine::resources().release(audio_clip_song->path);
+  audio_clip_song.reset();
+  if (engine::AudioSource* song = audio_source_song.get()) song->clip.reset();
+  stored().setInt(KEY_PLAYNUM, stored().getInt(KEY_PLAYNUM) + 1);
+  AnalyticsClient::instance().logEvent(kEventSongComplete);
+  onCelebrateEnd();
+  setInteractable(button_play_123, true);
+  setInteractable(button_play_abc, true);
+  state = KelRandom::GetInt(2) == 1 ? STATE_TRACEO : STATE_MENU_SETUP;
+}
+
+void ManagerGame::tickTraceo() {
+  state = STATE_WAIT;
+  engine::loadScene("sceneTraceo");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void ManagerGame::startGameAbc() {
+  if (!isInteractable(button_play_abc)) return;
+  setInteractable(button_play_123, false);
+  setInteractable(button_play_abc, false);
+  stored().setInt(KEY_CONTENT, CONTENT_ABC);
+  state = STATE_MENU_SHUTDOWN;
+}
+
+void ManagerGame::startGame123() {
+  if (!isInteractable(button_play_123)) return;
+  setInteractable(button_play_123, false);
+  setInteractable(button_play_abc, false);
+  stored().setInt(KEY_CONTENT, CONTENT_123);
+  state = STATE_MENU_SHUTDOWN;
+}
+
+void ManagerGame::loadGame() { state = STATE_MENU_SHUTDOWN; }
+
+// ---------------------------------------------------------------------------------------------
+// Stored settings
+
+int ManagerGame::languageFromDevice(const std::string& device_language) {
+  // "es", "es-MX", "es_MX.UTF-8", "de-DE", ...: the primary language subtag decides.
+  std::string primary;
+  for (char c : device_language) {
+    if (c == '-' || c == '_' || c == '.' || c == '@') break;
+    primary += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (primary == "es" || primary == "spa") return LANG_SPANISH_MEXICAN;
+  if (primary == "de" || primary == "deu" || primary == "ger") return LANG_GERMAN;
+  return LANG_ENGLISH;
+}
+
+void ManagerGame::settingsStartup() {
+  engine::Settings& s = stored();
+  const std::string version = engine::appVersionText();
+  if (!s.hasKey(KEY_VERSION) || s.getString(KEY_VERSION) != version) {
+    s.deleteAll();
+    s.setString(KEY_VERSION, version);
+  }
+  if (!s.hasKey(KEY_LANG)) s.setInt(KEY_LANG, languageFromDevice(engine::deviceLanguage()));
+  if (!s.hasKey(KEY_SPEED)) s.setInt(KEY_SPEED, SPEED_SLOW);
+  if (!s.hasKey(KEY_CONTENT)) s.setInt(KEY_CONTENT, CONTENT_ABC);
+  if (!s.hasKey(KEY_PLAYNUM)) s.setInt(KEY_PLAYNUM, 0);
+}
+
+void ManagerGame::incKey(const std::string& in_key) {
+  const int choices = in_key == KEY_LANG ? LANG_MAX : (in_key == KEY_CONTENT ? CONTENT_MAX : SPEED_MAX);
+  int next = stored().getInt(in_key) + 1;
+  // A value already out of range (a damaged store) starts the cycle again from the first choice.
+  if (next >= choices || next < 0) next = 0;
+  stored().setInt(in_key, next);
+}
+
+void ManagerGame::changeSpeed() {
+  incKey(KEY_SPEED);
+  refreshMe();
+}
+
+void ManagerGame::changeLanguage() {
+  incKey(KEY_LANG);
+  refreshMe();
+}
+
+void ManagerGame::refreshMe() {
+  setButtonPicture(button_speed,
+                   stored().getInt(KEY_SPEED) != 0 ? image_button_speed_fast : image_button_speed_slow);
+  const int lang = stored().getInt(KEY_LANG);
+  setButtonPicture(button_language, lang == LANG_GERMAN            ? image_button_lang_german
+                                    : lang == LANG_SPANISH_MEXICAN ? image_button_lang_spanish
+                                                                   : image_button_lang_english);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presentation points
+
+void ManagerGame::onStartup() {
+  refreshMe();
+  if (engine::Camera* camera = engine::Camera::main()) {
+    if (auto* sky = camera->object().getComponent<engine::SkyBackground>()) the_gradient = &sky->gradient;
+  }
+  colorSky();
+  recordButtonPositions();
+  menuShow(false);
+  are_notes_active = false;
+  KelMono::showMe(note_1.get(), false);
+  KelMono::showMe(note_2.get(), false);
+  KelMono::showMe(note_3.get(), false);
+}
+
+void ManagerGame::onMenuSetup() {
+  menuShow(true);
+  if (Avatar* a = avatar_bixo.get()) a->animRock(0.08f, 0.12f, 1.0f);
+  if (Avatar* a = avatar_dulo.get()) a->animRock(0.08f, 0.12f, 1.0f);
+}
+
+void ManagerGame::onMenuShutdown() {
+  menuShow(false);
+  mainButtonsShow(false);
+}
+
+void ManagerGame::onSongStart() {
+  swayAvatars();
+  showNotes();
+}
+
+void ManagerGame::onFirstEntry() { hideNotes(); }
+
+void ManagerGame::onLetterEntry() { hideNotes(); }
+
+void ManagerGame::onAvatarEntry() {
+  if (Avatar* a = avatar_bixo.get()) a->animJump();
+  if (Avatar* a = avatar_dulo.get()) a->animJump();
+}
+
+void ManagerGame::onNotesEntry() { showNotes(); }
+
+void ManagerGame::onSongEnd() {
+  mainButtonsShow(true);
+  hideNotes();
+}
+
+void ManagerGame::onCelebrateEnd() {
+  if (Avatar* a = avatar_bixo.get()) a->animNone();
+  if (Avatar* a = avatar_dulo.get()) a->animNone();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu presentation
+
+void ManagerGame::recordButtonPositions() {
+  if (engine::Button* abc = button_play_abc.get()) {
+    base_pos_button_play_abc = abc->transform().position();
+    off_pos_button_play_abc = base_pos_button_play_abc;
+    if (const engine::RectTransform* r = abc->rect()) off_pos_button_play_abc.y += 1.3f * r->rect().height;
+  }
+  if (engine::Button* b123 = button_play_123.get()) {
+    base_pos_button_play_123 = b123->transform().position();
+    off_pos_button_play_123 = base_pos_button_play_123;
+    if (const engine::RectTransform* r = b123->rect()) off_pos_button_play_123.y -= 1.3f * r->rect().height;
+  }
+}
+
+void ManagerGame::menuShow(bool in_show) {
+  KelMono::showMe(button_speed.get(), in_show);
+  KelMono::showMe(button_language.get(), in_show);
+  KelMono::showMe(rattle_red.get(), !in_show);
+  KelMono::showMe(rattle_blue.get(), !in_show);
+}
+
+void ManagerGame::mainButtonsShow(bool in_show) {
+  if (in_show) {
+    startRoutine(slideTo(button_play_abc, base_pos_button_play_abc.y, -1.0f));
+    startRoutine(slideTo(button_play_123, base_pos_button_play_123.y, 1.0f));
+  } else {
+    startRoutine(slideTo(button_play_abc, off_pos_button_play_abc.y, 1.0f));
+    startRoutine(slideTo(button_play_123, off_pos_button_play_123.y, -1.0f));
+  }
+}
+
+std::function<engine::Wait()> ManagerGame::slideTo(engine::Handle<engine::Button> b, float dest_y,
+                                                   float dir) {
+  struct Slide {
+    bool started = false;
+    bool has_position = false;
+    float step = 0.0f;
+    engine::Vec3 pos;
+  };
+  return [this, b, dest_y, dir, s = Slide{}]() mutable {
+    if (!s.started) {
+      s.started = true;
+      s.step = button_play_slide_speed;
+      return engine::Wait::nextFrame();
+    }
+    engine::Button* button = b.get();
+    if (button == nullptr) return engine::Wait::done();
+    engine::Transform& t = button->transform();
+    if (!s.has_position) {
+      s.pos = t.position();
+      s.has_position = true;
+    }
+    const bool moving = dir > 0.0f ? s.pos.y < dest_y : s.pos.y > dest_y;
+    if (moving) {
+      s.pos.y += dir > 0.0f ? s.step : -s.step;
+      t.setPosition(s.pos);
+      return engine::Wait::nextFrame();
+    }
+    s.pos.y = dest_y;
+    t.setPosition(s.pos);
+    return engine::Wait::done();
+  };
+}
+
+void ManagerGame::swayAvatars() {
+  float rate = 0.11f;
+  float x_move = 0.23f;
+  float rotter = 3.0f;
+  if (stored().getInt(KEY_SPEED) == SPEED_FAST || stored().getInt(KEY_CONTENT) == CONTENT_123) {
+    rate = 0.16f;
+    x_move = 0.24f;
+    rotter = 4.5f;
+  }
+  if (Avatar* a = avatar_bixo.get()) a->animRock(rate, x_move, rotter);
+  if (Avatar* a = avatar_dulo.get()) a->animRock(rate, x_move, rotter);
+}
+
+void ManagerGame::showNotes() {
+  if (are_notes_active) return;
+  KelMono::showMe(note_1.get(), true);
+  KelMono::showMe(note_2.get(), true);
+  KelMono::showMe(note_3.get(), true);
+  for (const auto* n : {&note_1, &note_2, &note_3}) {
+    if (KelDancer* d = n->get()) d->dance(true);
+  }
+  are_notes_active = true;
+}
+
+void ManagerGame::hideNotes() {
+  if (!are_notes_active) return;
+  KelMono::showMe(note_1.get(), false);
+  KelMono::showMe(note_2.get(), false);
+  KelMono::showMe(note_3.get(), false);
+  for (const auto* n : {&note_1, &note_2, &note_3}) {
+    if (KelDancer* d = n->get()) d->dance(false);
+  }
+  are_notes_active = false;
+}
+
+void ManagerGame::colorSky() {
+  const int time_of_day = KelRandom::GetInt(4);
+  const std::vector<Colors::EnumColorWorldIdx>* bottom = &list_color_sunrise;
+  const std::vector<Colors::EnumColorWorldIdx>* top = &list_color_sunrise;
+  switch (time_of_day) {
+    case 0:
+      break;
+    case 1:
+      bottom = top = &list_color_sunset;
+      break;
+    case 2:
+      bottom = &list_color_night_bottom;
+      top = &list_color_night_top;
+      break;
+    default:
+      bottom = top = &list_color_day;
+      break;
+  }
+  const auto pick = [](const std::vector<Colors::EnumColorWorldIdx>& list) {
+    const int i = KelRandom::GetInt(static_cast<int>(list.size()));
+    return roundedToBytes(Colors::GetColorWorld(list[static_cast<std::size_t>(i)]));
+  };
+  const engine::Color col_bottom = pick(*bottom);
+  const engine::Color col_top = pick(*top);
+  if (the_gradient == nullptr) return;
+  the_gradient->setKeys({{col_bottom, 0.0f}, {col_bottom, 0.0f}, {col_top, 1.0f}},
+                        {{1.0f, 0.0f}, {1.0f, 1.0f}});
+}
+
+#include "engine/registry.h"
+
+REGISTER_COMPONENT(ManagerGame, engine::field("button_play_abc", &ManagerGame::button_play_abc),
+                   engine::field("button_play_123", &ManagerGame::button_play_123),
+                   engine::field("letter_box_wood", &ManagerGame::letter_box_wood),
+                   engine::field("letter_box", &ManagerGame::letter_box),
+                   engine::field("audio_source_close_doors", &ManagerGame::audio_source_close_doors),
+                   engine::field("audio_source_song", &ManagerGame::audio_source_song),
+                   engine::field("audio_src_intro_loop", &ManagerGame::audio_src_intro_loop),
+                   engine::field("letter", &ManagerGame::letter),
+                   engine::field("canvas_particle", &ManagerGame::canvas_particle),
+                   engine::field("list_prefab_emit", &ManagerGame::list_prefab_emit),
+                   engine::field("button_speed", &ManagerGame::button_speed),
+                   engine::field("button_language", &ManagerGame::button_language),
+                   engine::field("image_button_lang_english", &ManagerGame::image_button_lang_english),
+                   engine::field("image_button_lang_german", &ManagerGame::image_button_lang_german),
+                   engine::field("image_button_lang_spanish", &ManagerGame::image_button_lang_spanish),
+                   engine::field("image_button_speed_slow", &ManagerGame::image_button_speed_slow),
+                   engine::field("image_button_speed_fast", &ManagerGame::image_button_speed_fast),
+                   engine::field("rattle_red", &ManagerGame::rattle_red),
+                   engine::field("rattle_blue", &ManagerGame::rattle_blue),
+                   engine::field("bells", &ManagerGame::bells),
+                   engine::field("avatar_bixo", &ManagerGame::avatar_bixo),
+                   engine::field("avatar_dulo", &ManagerGame::avatar_dulo),
+                   engine::field("note_1", &ManagerGame::note_1),
+                   engine::field("note_2", &ManagerGame::note_2),
+                   engine::field("note_3", &ManagerGame::note_3),
+                   engine::field("button_play_slide_speed", &ManagerGame::button_play_slide_speed),
+                   engine::command("startGameAbc", &ManagerGame::startGameAbc),
+                   engine::command("startGame123", &ManagerGame::startGame123),
+                   engine::command("loadGame", &ManagerGame::loadGame),
+                   engine::command("changeSpeed", &ManagerGame::changeSpeed),
+                   engine::command("changeLanguage", &ManagerGame::changeLanguage),
+                   engine::command("refreshMe", &ManagerGame::refreshMe),
+                   engine::command("colorSky", &ManagerGame::colorSky));

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/data.h"
+#include "engine/audio_source.h"
+#include "engine/button.h"
+#include "engine/canvas.h"
+#include "engine/color.h"
+#include "engine/component.h"
+#include "engine/field_codecs.h"
+#include "engine/gradient.h"
+#include "engine/graphic.h"
+#include "engine/handle.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "engine/vec.h"
+#include "util/colors.h"
+
+class Avatar;
+class KelDancer;
+class KelShaker;
+
+// The main screen: a menu with two play buttons and two settings buttons; a play button starts
+// the song that the stored language, content and speed choose, and the song's letters or
+// numbers appear in the letter box in time with the song's playback. After a song the menu
+// comes back, or, one time in two, the connect-the-dots scene follows.
+class ManagerGame : public engine::Component {
+ public:
+  // Stored-settings keys.
+  static inline const std::string KEY_VERSION = "version";
+  static inline const std::string KEY_LANG = "lang";
+  static inline const std::string KEY_SPEED = "speed";
+  static inline const std::string KEY_CONTENT = "content";
+  static inline const std::string KEY_PLAYNUM = "playnum";
+
+  static constexpr int LANG_ENGLISH = 0;
+  static constexpr int LANG_SPANISH_MEXICAN = 1;
+  static constexpr int LANG_GERMAN = 2;
+  static constexpr int LANG_MAX = 3;
+  static constexpr int CONTENT_ABC = 0;
+  static constexpr int CONTENT_123 = 1;
+  static constexpr int CONTENT_MAX = 2;
+  static constexpr int SPEED_SLOW = 0;
+  static constexpr int SPEED_FAST = 1;
+  static constexpr int SPEED_MAX = 2;
+
+  // The burst of an avatar entry.
+  static constexpr int BURST_COPIES = 75;
+  // A song without playable audio runs on a silent clock and ends this long after its last entry.
+  static constexpr float SILENT_SONG_TAIL_SECONDS = 2.5f;
+
+  // Set in the scene.
+  engine::Handle<engine::Button> button_play_abc;
+  engine::Handle<engine::Button> button_play_123;
+  engine::Handle<engine::Image> letter_box_wood;
+  engine::Handle<engine::Image> letter_box;
+  engine::Handle<engine::AudioSource> audio_source_close_doors;
+  engine::Handle<engine::AudioSource> audio_source_song;
+  engine::Handle<engine::AudioSource> audio_src_intro_loop;
+  engine::Handle<engine::Image> letter;
+  engine::Handle<engine::Canvas> canvas_particle;
+  std::vector<engine::TemplatePtr> list_prefab_emit;
+
+  engine::Handle<engine::Button> button_speed;
+  engine::Handle<engine::Button> button_language;
+  engine::SpritePtr image_button_lang_english;
+  engine::SpritePtr image_button_lang_german;
+  engine::SpritePtr image_button_lang_spanish;
+  engine::SpritePtr image_button_speed_slow;
+  engine::SpritePtr image_button_speed_fast;
+
+  engine::Handle<KelShaker> rattle_red;
+  engine::Handle<KelShaker> rattle_blue;
+  engine::Handle<KelShaker> bells;  // kept for the scene; the controller does not use it
+  engine::Handle<Avatar> avatar_bixo;
+  engine::Handle<Avatar> avatar_dulo;
+  engine::Handle<KelDancer> note_1;
+  engine::Handle<KelDancer> note_2;
+  engine::Handle<KelDancer> note_3;
+  float button_play_slide_speed = 30.0f;  // design units per frame tick
+
+  ManagerGame();
+  ~ManagerGame() override;
+
+  // Play commands of the two play buttons; each acts only while its button is interactable.
+  void startGameAbc();
+  void startGame123();
+  // Starts a song with the stored content, whatever the buttons say.
+  void loadGame();
+
+  // Settings buttons: step the stored speed or language and show the new choice.
+  void changeSpeed();
+  void changeLanguage();
+  // Shows the stored speed and language on the settings buttons.
+  void refreshMe();
+  // A new random sky gradient.
+  void colorSky();
+
+  int currentState() const { return state; }
+
+ protected:
+  void awake() override;
+  void start() override;
+  void fixedTick() override;
+
+ private:
+  static constexpr int STATE_PRE_SETUP = 0;
+  static constexpr int STATE_MENU_SETUP = 1;
+  static constexpr int STATE_MENU = 2;
+  static constexpr int STATE_MENU_SHUTDOWN = 3;
+  static constexpr int STATE_LOAD = 4;
+  static constexpr int STATE_PLAY = 5;
+  static constexpr int STATE_CELEBRATE = 6;
+  static constexpr int STATE_TRACEO = 7;
+  static constexpr int STATE_WAIT = 8;
+
+  // Tick handlers of the states that do something.
+  void tickMenuSetup();
+  void tickMenuShutdown();
+  void tickLoad();
+  void tickPlay();
+  void tickCelebrate();
+  void tickTraceo();
+
+  // Entry display.
+  void showEntry(const std::string& entry);
+  void particleBurst();
+  // The song's playback time, or the silent clock's when the song has no playable audio.
+  float songTime() const;
+  bool songPlaying() const;
+
+  // Stored settings.
+  void settingsStartup();
+  void incKey(const std::string& in_key);
+  static int languageFromDevice(const std::string& device_language);
+
+  // Presentation points of the flow.
+  void onStartup();
+  void onMenuSetup();
+  void onMenuShutdown();
+  void onSongStart();
+  void onFirstEntry();
+  void onLetterEntry();
+  void onAvatarEntry();
+  void onNotesEntry();
+  void onSongEnd();
+  void onCelebrateEnd();
+
+  // Menu presentation.
+  void menuShow(bool in_show);
+  void mainButtonsShow(bool in_show);
+  std::function<engine::Wait()> slideTo(engine::Handle<engine::Button> b, float dest_y, float dir);
+  void swayAvatars();
+  void showNotes();
+  void hideNotes();
+  void recordButtonPositions();
+
+  int state = STATE_PRE_SETUP;
+  engine::AudioClipPtr audio_clip_song;
+  int col_box_ctr = 0;
+  engine::Color32 col_red;
+  engine::Color32 col_green;
+  engine::Color32 col_blue;
+  float char_timer = 0.0f;
+  float char_next_time = 0.0f;
+  int char_idx = 0;
+  std::unique_ptr<Data> data;
+  // Song names by [language][content][speed], stored flat at language * 4 + content * 2 + speed.
+  std::array<std::string, LANG_MAX * CONTENT_MAX * SPEED_MAX> list_fname_music;
+
+  engine::Gradient* the_gradient = nullptr;
+  std::vector<Colors::EnumColorWorldIdx> list_color_sunrise;
+  std::vector<Colors::EnumColorWorldIdx> list_color_day;
+  std::vector<Colors::EnumColorWorldIdx> list_color_sunset;
+  std::vector<Colors::EnumColorWorldIdx> list_color_night_top;
+  std::vector<Colors::EnumColorWorldIdx> list_color_night_bottom;
+  engine::Vec3 base_pos_button_play_abc;
+  engine::Vec3 off_pos_button_play_abc;
+  engine::Vec3 base_pos_button_play_123;
+  engine::Vec3 off_pos_button_play_123;
+  bool are_notes_active = false;
+
+  // The silent clock: engine time at which the song started, and how long it runs.
+  double song_started_at = 0.0;
+  float silent_song_length = 0.0f;
+};
