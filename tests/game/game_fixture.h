@@ -1,0 +1,209 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/audio_source.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/graphic.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/settings.h"
+#include "engine/ui.h"
+#include "game/analytics_client.h"
+#include "game/global_vars.h"
+#include "game/manager_game.h"
+
+// What the child would see and hear: sprites set on images (with the song's playback time at
+// that moment), audio events, scene loads, and stored-settings writes, each with the engine time.
+struct Seen : engine::EngineObserver, engine::SettingsObserver {
+  struct Sprite {
+    double time;
+    float song_time;
+    std::string object;
+    std::string sprite;
+    engine::Color box;  // the letter box's colour at that moment
+  };
+  struct Audio {
+    double time;
+    std::string object;
+    std::string clip;
+    std::string action;
+  };
+  struct Write {
+    double time;
+    std::string key;
+    std::variant<int, std::string> value;
+  };
+
+  std::function<double()> now;
+  std::function<float()> song_time;
+  std::function<engine::Color()> box_color;
+  std::vector<Sprite> sprites;
+  std::vector<Audio> audio;
+  std::vector<std::string> scenes;
+  std::vector<Write> writes;
+
+  void sceneLoaded(const std::string& name) override { scenes.push_back(name); }
+  void spriteSet(const engine::Object& o, const engine::Sprite* s) override {
+    sprites.push_back({now(), song_time(), o.path(), s ? s->path : std::string(), box_color()});
+  }
+  void audioEvent(const engine::Object& o, const engine::AudioClip* clip, const char* action) override {
+    audio.push_back({now(), o.path(), clip ? clip->path : std::string(), action});
+  }
+  void settingWritten(const std::string& key, const std::variant<int, std::string>& value) override {
+    writes.push_back({now(), key, value});
+  }
+  void settingsCleared() override { writes.push_back({now(), "*cleared*", 0}); }
+
+  std::vector<Sprite> spritesOn(const std::string& path) const {
+    std::vector<Sprite> out;
+    for (const Sprite& s : sprites) {
+      if (s.object == path) out.push_back(s);
+    }
+    return out;
+  }
+  const Audio* firstAudio(const std::string& object, const std::string& action) const {
+    for (const Audio& a : audio) {
+      if (a.object == object && a.action == action) return &a;
+    }
+    return nullptr;
+  }
+};
+
+// The real game, headless, on the real scene files: a 1280 x 720 screen, 50 fixed ticks and 60
+// frames a second, stored settings in memory, a fixed clock and device language.
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr const char* LETTER = "/Canvas/LetterBoxWood/Letter";
+  static constexpr const char* SONG = "/AudioSong";
+
+  void SetUp() override {
+    engine::setLogToStderr(false);
+    log_id_ = engine::subscribeLog([this](std::string_view line) {
+      std::lock_guard<std::mutex> lock(log_mutex_);
+      lines_.emplace_back(line);
+    });
+    engine::installSettings(std::make_unique<engine::Settings>());
+    engine::settings().setObserver(&seen);
+    AnalyticsClient::instance().setCompletion(AnalyticsClient::Completion::WORKER_THREAD);
+    AnalyticsClient::instance().setDependencyProbe(nullptr);
+    AnalyticsClient::instance().setAnalyticsCollectionEnabled(false);
+  }
+
+  void TearDown() override {
+    AnalyticsClient::instance().waitForChecks();
+    AnalyticsClient::instance().setCompletion(AnalyticsClient::Completion::WORKER_THREAD);
+    AnalyticsClient::instance().setDependencyProbe(nullptr);
+    AnalyticsClient::instance().setAnalyticsCollectionEnabled(false);
+    GlobalVars::IS_DEBUG = false;
+    engine.reset();
+    engine::settings().setObserver(nullptr);
+    engine::installSettings(nullptr);
+    engine::setPlatformHooks({});
+    engine::unsubscribeLog(log_id_);
+    engine::setLogToStderr(true);
+  }
+
+  // Makes the engine (once); `assets` defaults to the game's own assets folder.
+  void makeEngine(const std::string& assets = SINGALONG_ASSETS_DIR) {
+    engine::PlatformHooks hooks;
+    hooks.local_date_time_ticks = [this]() -> std::int64_t {
+      const double t = engine ? engine->time().time : 0.0;
+      return clock_start + static_cast<std::int64_t>(t * 1e7);
+    };
+    hooks.device_language = [this] { return device_language; };
+    engine::setPlatformHooks(hooks);
+    engine::EngineConfig config;
+    config.assets_root = assets;
+    engine = std::make_unique<engine::Engine>(std::make_unique<engine::headless::HeadlessBackend>(), config);
+    seen.now = [this] { return engine->time().time; };
+    seen.song_time = [this] {
+      engine::Object* o = engine->scene().find(SONG);
+      auto* s = o ? o->getComponent<engine::AudioSource>() : nullptr;
+      return s ? s->time() : -1.0f;
+    };
+    seen.box_color = [this] {
+      engine::Object* o = engine->scene().find("/Canvas/LetterBoxWood/LetterBox");
+      auto* image = o ? o->getComponent<engine::Image>() : nullptr;
+      return image ? image->color : engine::Color{};
+    };
+    engine->setObserver(&seen);
+  }
+
+  // Stores settings as an earlier run of this version left them.
+  void storeAsThisVersion(int lang, int speed) {
+    if (!engine) makeEngine();
+    engine::settings().setString(ManagerGame::KEY_VERSION, engine::appVersionText());
+    engine::settings().setInt(ManagerGame::KEY_LANG, lang);
+    engine::settings().setInt(ManagerGame::KEY_SPEED, speed);
+    seen.writes.clear();
+  }
+
+  // Loads the main scene and lets its menu come up.
+  void startGame() {
+    if (!engine) makeEngine();
+    ASSERT_TRUE(engine->loadSceneNow("sceneGame"));
+    frames(3);
+  }
+
+  void frames(int n, double seconds = 1.0 / 60.0) {
+    for (int i = 0; i < n; ++i) engine->frame(seconds);
+  }
+
+  // Runs frames until `done` holds; false if it does not within `limit` seconds.
+  bool runUntil(const std::function<bool()>& done, double limit, double frame = 1.0 / 60.0) {
+    const double end = engine->time().time + limit;
+    while (!done()) {
+      if (engine->time().time > end) return false;
+      engine->frame(frame);
+    }
+    return true;
+  }
+
+  // A finger press and release on the object's on-screen centre, one frame each.
+  void tap(const std::string& path, double frame = 1.0 / 60.0) {
+    engine::Object& o = at(path);
+    const engine::Vec2 p = engine::Ui::screenPosition(*engine, o);
+    engine->input().pointerDown(p);
+    engine->frame(frame);
+    engine->input().pointerUp(p);
+    engine->frame(frame);
+  }
+
+  engine::Object& at(const std::string& path) {
+    engine::Object* o = engine->scene().find(path);
+    if (o == nullptr) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+
+  ManagerGame& game() { return *at("/ManagerGame").getComponent<ManagerGame>(); }
+  engine::AudioSource& song() { return *at(SONG).getComponent<engine::AudioSource>(); }
+  bool songOver() { return engine->scene().name() != "sceneGame" || game().currentState() <= 2; }
+
+  std::vector<std::string> lines() {
+    std::lock_guard<std::mutex> lock(log_mutex_);
+    return lines_;
+  }
+  void clearLines() {
+    std::lock_guard<std::mutex> lock(log_mutex_);
+    lines_.clear();
+  }
+
+  std::unique_ptr<engine::Engine> engine;
+  Seen seen;
+  std::string device_language = "en-US";
+  std::int64_t clock_start = engine::ticksFromCivil(2026, 12, 22, 10, 0, 0.0);
+
+ private:
+  int log_id_ = 0;
+  std::mutex log_mutex_;
+  std::vector<std::string> lines_;
+};
