@@ -1,0 +1,5 @@
+#include "traceo/dot_end.h"
+
+#include "engine/registry.h"
+
+REGISTER_COMPONENT(DotEnd);

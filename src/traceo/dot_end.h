@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/component.h"
+
+// Marks the end marker: the point the child has to reach.
+class DotEnd : public engine::Component {};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/component.h"
+
+// Marks the start marker: the point from which the child drags the next line.
+class DotStart : public engine::Component {};

@@ -1,0 +1,5 @@
+#include "traceo/shape.h"
+
+#include "engine/registry.h"
+
+REGISTER_COMPONENT(Shape);
