@@ -29,4 +29,10 @@ BUILD_PACKAGES=(cmake g++ make pkg-config nlohmann-json3-dev libstb-dev libgtest
 # What the tests need besides: a virtual display with software OpenGL for the window test.
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
 
+# The browser build and its test: Debian's emscripten (with node-acorn for its optimiser),
+# Node.js with npm for the test's packages, and Chromium to run the page in. (Some Node.js
+# packages bring npm along; Debian's own needs its npm package.)
+WEB_PACKAGES=(emscripten node-acorn nodejs chromium)
+ensure_npm() { command -v npm >/dev/null || ensure_packages npm; }
+
 jobs() { nproc 2>/dev/null || echo 2; }

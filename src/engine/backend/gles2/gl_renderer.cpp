@@ -89,6 +89,8 @@ GlRenderer::GlRenderer() {
   attr_color_ = glGetAttribLocation(program_, "a_color");
   uni_screen_ = glGetUniformLocation(program_, "u_screen");
   uni_tex_ = glGetUniformLocation(program_, "u_tex");
+  // WebGL draws only from buffer objects, so the batch goes through one.
+  glGenBuffers(1, &vertex_buffer_);
   const unsigned char white[4] = {255, 255, 255, 255};
   white_ = upload(1, 1, white);
   batch_.reserve(6 * 512);
@@ -97,6 +99,7 @@ GlRenderer::GlRenderer() {
 GlRenderer::~GlRenderer() {
   for (auto& [file, tex] : textures_) glDeleteTextures(1, &tex);
   if (white_ != 0) glDeleteTextures(1, &white_);
+  if (vertex_buffer_ != 0) glDeleteBuffers(1, &vertex_buffer_);
   if (program_ != 0) glDeleteProgram(program_);
 }
 
@@ -135,10 +138,13 @@ void GlRenderer::quad(const Vec2 (&c)[4], const Color (&col)[4]) {
 void GlRenderer::flush(unsigned tex) {
   if (batch_.empty()) return;
   glBindTexture(GL_TEXTURE_2D, tex);
-  const auto* base = reinterpret_cast<const char*>(batch_.data());
-  glVertexAttribPointer(static_cast<GLuint>(attr_pos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base);
-  glVertexAttribPointer(static_cast<GLuint>(attr_uv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + 8);
-  glVertexAttribPointer(static_cast<GLuint>(attr_color_), 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), base + 16);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
+               GL_STREAM_DRAW);
+  auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+  glVertexAttribPointer(static_cast<GLuint>(attr_pos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(0));
+  glVertexAttribPointer(static_cast<GLuint>(attr_uv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(8));
+  glVertexAttribPointer(static_cast<GLuint>(attr_color_), 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(16));
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
   batch_.clear();
 }

@@ -33,6 +33,7 @@ class GlRenderer {
   unsigned program_ = 0;
   int attr_pos_ = -1, attr_uv_ = -1, attr_color_ = -1, uni_screen_ = -1, uni_tex_ = -1;
   unsigned white_ = 0;
+  unsigned vertex_buffer_ = 0;
   std::map<std::string, unsigned> textures_;
   std::vector<Vertex> batch_;
   int width_ = 0;

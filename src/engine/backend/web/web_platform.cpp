@@ -11,11 +11,13 @@ namespace {
 
 constexpr const char* kStorageKey = "singalong.settings";
 
+// The bodies below are JavaScript.
+// clang-format off
 // Returns a malloc'ed copy of the stored text, or null.
 EM_JS(char*, singalong_storage_get, (const char* key), {
   try {
     var s = window.localStorage.getItem(UTF8ToString(key));
-    if (s == = null) return 0;
+    if (s == null) return 0;
     var n = lengthBytesUTF8(s) + 1;
     var p = _malloc(n);
     stringToUTF8(s, p, n);
@@ -43,11 +45,11 @@ EM_JS(char*, singalong_language, (), {
 });
 
 EM_JS(void, singalong_unlock_audio, (), {
-  if (typeof AL != = "undefined" && AL.currentCtx&& AL.currentCtx.audioCtx&& AL.currentCtx.audioCtx.state !=
-      = "running") {
-    AL.currentCtx.audioCtx.resume();
-  }
+  var ctx = typeof AL != "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
+  if (ctx && ctx.state != "running") ctx.resume();
 });
+
+// clang-format on
 
 std::string takeString(char* p) {
   if (p == nullptr) return {};
