@@ -1,5 +1,7 @@
 #include "engine/settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 Settings::Settings(std::unique_ptr<SettingsStorage> storage) : storage_(std::move(storage)) {
@@ -42,6 +44,34 @@ void Settings::deleteAll() {
 
 void Settings::persist() {
   if (storage_) storage_->write(values_);
+}
+
+std::string settingsToJson(const SettingsStorage::Values& values) {
+  nlohmann::json j = nlohmann::json::object();
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value)) {
+      j[key] = *i;
+    } else {
+      j[key] = std::get<std::string>(value);
+    }
+  }
+  return j.dump(2) + "\n";
+}
+
+bool settingsFromJson(const std::string& text, SettingsStorage::Values& values,
+                      std::vector<std::string>& skipped) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return false;
+  for (const auto& [key, value] : j.items()) {
+    if (value.is_number_integer()) {
+      values[key] = value.get<int>();
+    } else if (value.is_string()) {
+      values[key] = value.get<std::string>();
+    } else {
+      skipped.push_back(key);
+    }
+  }
+  return true;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -16,6 +17,12 @@ class SettingsStorage {
   virtual Values read() = 0;
   virtual void write(const Values& values) = 0;
 };
+
+// The JSON text that storages keep: {"key": 1, "other": "text"}. Parsing returns false for text
+// that is not such an object; entries of another kind are skipped, each named in `skipped`.
+std::string settingsToJson(const SettingsStorage::Values& values);
+bool settingsFromJson(const std::string& text, SettingsStorage::Values& values,
+                      std::vector<std::string>& skipped);
 
 // Watches writes (the headless trace uses it).
 class SettingsObserver {

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/log.h"
@@ -16,32 +15,18 @@ SettingsStorage::Values FileSettingsStorage::read() {
   if (!in) return values;  // no file yet: nothing stored
   std::stringstream text;
   text << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  std::vector<std::string> skipped;
+  if (!settingsFromJson(text.str(), values, skipped)) {
     log("settings: " + path_ + " is not a readable settings file; starting with no stored settings");
-    return values;
+    return {};
   }
-  for (const auto& [key, value] : j.items()) {
-    if (value.is_number_integer()) {
-      values[key] = value.get<int>();
-    } else if (value.is_string()) {
-      values[key] = value.get<std::string>();
-    } else {
-      log("settings: " + path_ + ": ignoring \"" + key + "\", which is neither a whole number nor a text");
-    }
+  for (const std::string& key : skipped) {
+    log("settings: " + path_ + ": ignoring \"" + key + "\", which is neither a whole number nor a text");
   }
   return values;
 }
 
 void FileSettingsStorage::write(const Values& values) {
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [key, value] : values) {
-    if (const int* i = std::get_if<int>(&value)) {
-      j[key] = *i;
-    } else {
-      j[key] = std::get<std::string>(value);
-    }
-  }
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path target(path_);
@@ -53,7 +38,7 @@ void FileSettingsStorage::write(const Values& values) {
       log("settings: cannot write " + temp + "; the change is kept for this run only");
       return;
     }
-    const std::string text = j.dump(2) + "\n";
+    const std::string text = settingsToJson(values);
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
     std::fclose(f);
     if (!ok) {

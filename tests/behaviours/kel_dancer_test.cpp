@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/settings.h"
-#include "ticks.h"
+#include "support/tick_test.h"
 
 namespace {
 

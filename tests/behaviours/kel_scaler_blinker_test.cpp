@@ -7,7 +7,7 @@
 #include "behaviours/kel_blinker.h"
 #include "behaviours/kel_scaler.h"
 #include "engine/graphic.h"
-#include "ticks.h"
+#include "support/tick_test.h"
 
 namespace {
 

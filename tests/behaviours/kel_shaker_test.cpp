@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ticks.h"
+#include "support/tick_test.h"
 
 namespace {
 

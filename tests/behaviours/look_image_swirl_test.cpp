@@ -9,7 +9,7 @@
 #include "engine/button.h"
 #include "engine/graphic.h"
 #include "engine/sprite_renderer.h"
-#include "ticks.h"
+#include "support/tick_test.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "characters/eye.h"
 #include "characters/shadow.h"
-#include "ticks.h"
+#include "support/tick_test.h"
 #include "util/kel_random.h"
 
 namespace {

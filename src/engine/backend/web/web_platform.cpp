@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 
@@ -65,29 +64,16 @@ namespace engine::web {
 SettingsStorage::Values LocalStorageSettings::read() {
   Values values;
   const std::string text = takeString(singalong_storage_get(kStorageKey));
-  if (text.empty()) return values;
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  std::vector<std::string> skipped;
+  if (!text.empty() && !settingsFromJson(text, values, skipped)) {
     log("settings: the stored settings of this browser are unreadable; starting with none");
-    return values;
-  }
-  for (const auto& [key, value] : j.items()) {
-    if (value.is_number_integer()) values[key] = value.get<int>();
-    if (value.is_string()) values[key] = value.get<std::string>();
+    return {};
   }
   return values;
 }
 
 void LocalStorageSettings::write(const Values& values) {
-  nlohmann::json j = nlohmann::json::object();
-  for (const auto& [key, value] : values) {
-    if (const int* i = std::get_if<int>(&value)) {
-      j[key] = *i;
-    } else {
-      j[key] = std::get<std::string>(value);
-    }
-  }
-  if (!singalong_storage_set(kStorageKey, j.dump().c_str())) {
+  if (!singalong_storage_set(kStorageKey, settingsToJson(values).c_str())) {
     log("settings: this browser does not keep settings; the choice lasts for this visit");
   }
 }
