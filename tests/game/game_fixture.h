@@ -113,7 +113,7 @@ class GameTest : public ::testing::Test {
   }
 
   // Makes the engine (once); `assets` defaults to the game's own assets folder.
-  void makeEngine(const std::string& assets = SINGALONG_ASSETS_DIR) {
+  void makeEngine(const std::string& assets = SINGALONG_ASSETS_DIR, float fixed_ticks_per_second = 50.0f) {
     engine::PlatformHooks hooks;
     hooks.local_date_time_ticks = [this]() -> std::int64_t {
       const double t = engine ? engine->time().time : 0.0;
@@ -123,6 +123,7 @@ class GameTest : public ::testing::Test {
     engine::setPlatformHooks(hooks);
     engine::EngineConfig config;
     config.assets_root = assets;
+    config.fixed_ticks_per_second = fixed_ticks_per_second;
     engine = std::make_unique<engine::Engine>(std::make_unique<engine::headless::HeadlessBackend>(), config);
     seen.now = [this] { return engine->time().time; };
     seen.song_time = [this] {

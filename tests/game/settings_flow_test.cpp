@@ -1,9 +1,11 @@
 // The stored settings across starts, and the two settings buttons of the menu.
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <map>
 #include <optional>
 
+#include "engine/settings_file.h"
 #include "game_fixture.h"
 
 namespace {
@@ -41,8 +43,8 @@ TEST_P(SettingsStartTest, StoredValuesAndButtonPictures) {
 
   engine::Settings& s = engine::settings();
   EXPECT_EQ(s.getString(ManagerGame::KEY_VERSION), kThisVersion);
-  for (const std::string& key : {ManagerGame::KEY_LANG, ManagerGame::KEY_SPEED, ManagerGame::KEY_CONTENT,
-                                 ManagerGame::KEY_PLAYNUM}) {
+  for (const std::string& key :
+       {ManagerGame::KEY_LANG, ManagerGame::KEY_SPEED, ManagerGame::KEY_CONTENT, ManagerGame::KEY_PLAYNUM}) {
     EXPECT_TRUE(s.hasKey(key)) << key;
   }
   EXPECT_EQ(s.getInt(ManagerGame::KEY_LANG), c.lang);
@@ -68,17 +70,49 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"FirstStartEstonianIsNotSpanish", {}, "et-EE", 0, 0, 0, 0, kSlow, kEnglish},
         StartCase{"SameVersionKeepsTheChildsChoice",
                   {{"version", kThisVersion}, {"lang", 2}, {"speed", 1}, {"content", 1}, {"playnum", 5}},
-                  "es-MX", 2, 1, 1, 5, kFast, kGerman},
+                  "es-MX",
+                  2,
+                  1,
+                  1,
+                  5,
+                  kFast,
+                  kGerman},
         StartCase{"NewVersionStartsOver",
                   {{"version", std::string("0.0.1-old")}, {"lang", 2}, {"speed", 1}, {"playnum", 5}},
-                  "es-MX", 1, 0, 0, 0, kSlow, kSpanish},
-        StartCase{"AVersionStoredAsANumberStartsOver", {{"version", 7}, {"lang", 2}}, "en", 0, 0, 0, 0, kSlow,
+                  "es-MX",
+                  1,
+                  0,
+                  0,
+                  0,
+                  kSlow,
+                  kSpanish},
+        StartCase{"AVersionStoredAsANumberStartsOver",
+                  {{"version", 7}, {"lang", 2}},
+                  "en",
+                  0,
+                  0,
+                  0,
+                  0,
+                  kSlow,
                   kEnglish},
-        StartCase{"MissingKeysAreFilledIn", {{"version", kThisVersion}, {"speed", 1}}, "de", 2, 1, 0, 0, kFast,
+        StartCase{"MissingKeysAreFilledIn",
+                  {{"version", kThisVersion}, {"speed", 1}},
+                  "de",
+                  2,
+                  1,
+                  0,
+                  0,
+                  kFast,
                   kGerman},
         StartCase{"OutOfRangeValuesShowFastAndEnglish",
-                  {{"version", kThisVersion}, {"lang", 5}, {"speed", 2}, {"content", 0}, {"playnum", 0}}, "es", 5,
-                  2, 0, 0, kFast, kEnglish}),
+                  {{"version", kThisVersion}, {"lang", 5}, {"speed", 2}, {"content", 0}, {"playnum", 0}},
+                  "es",
+                  5,
+                  2,
+                  0,
+                  0,
+                  kFast,
+                  kEnglish}),
     [](const ::testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
 TEST_F(GameTest, TheSettingsButtonsStepTheirValuesAndTheNextSongFollows) {
@@ -101,11 +135,20 @@ TEST_F(GameTest, TheSettingsButtonsStepTheirValuesAndTheNextSongFollows) {
 }
 
 TEST_F(GameTest, TheChoiceSurvivesARestart) {
+  const std::string file = ::testing::TempDir() + "singalong_settings_restart.json";
+  std::remove(file.c_str());
+  const auto openStore = [&] {
+    engine::installSettings(
+        std::make_unique<engine::Settings>(std::make_unique<engine::FileSettingsStorage>(file)));
+    engine::settings().setObserver(&seen);
+  };
+  openStore();
   startGame();
   tap("/Canvas/ButtonLanguage");
   tap("/Canvas/ButtonLanguage");
   tap("/Canvas/ButtonSpeed");
-  engine.reset();  // the app closes; the stored settings stay
+  engine.reset();  // the app closes and starts again, on a device now set to Spanish
+  openStore();
   device_language = "es";
   startGame();
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), ManagerGame::LANG_GERMAN);
@@ -114,6 +157,7 @@ TEST_F(GameTest, TheChoiceSurvivesARestart) {
   tap("/Canvas/ButtonPlay123");
   ASSERT_TRUE(runUntil([&] { return seen.firstAudio(SONG, "play") != nullptr; }, 1.0));
   EXPECT_EQ(seen.firstAudio(SONG, "play")->clip, "sounds/song_german_numbers_fast");
+  std::remove(file.c_str());
 }
 
 TEST_F(GameTest, StepsWrapToTheFirstChoice) {
@@ -124,10 +168,14 @@ TEST_F(GameTest, StepsWrapToTheFirstChoice) {
     int next;
   };
   const Step steps[] = {
-      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 0, 1},  {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 1, 2},
-      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 2, 0},  {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 7, 0},
-      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", -3, 0}, {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 0, 1},
-      {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 1, 0},    {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 5, 0},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 0, 1},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 1, 2},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 2, 0},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 7, 0},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", -3, 0},
+      {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 0, 1},
+      {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 1, 0},
+      {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 5, 0},
   };
   startGame();
   for (const Step& s : steps) {

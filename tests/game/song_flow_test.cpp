@@ -106,12 +106,13 @@ TEST_P(EverySongTest, EveryEntryShowsOnTheFirstTickAtItsTimeInTheBoxColourCycle)
 
 INSTANTIATE_TEST_SUITE_P(
     TwelveSongs, EverySongTest,
-    ::testing::Values(SongCase{0, 0, 0, "song_english_letters_slow"}, SongCase{0, 0, 1, "song_english_letters_fast"},
-                      SongCase{0, 1, 0, "song_english_numbers_slow"}, SongCase{0, 1, 1, "song_english_numbers_fast"},
-                      SongCase{1, 0, 0, "song_spanish_letters_slow"}, SongCase{1, 0, 1, "song_spanish_letters_fast"},
-                      SongCase{1, 1, 0, "song_spanish_numbers_slow"}, SongCase{1, 1, 1, "song_spanish_numbers_fast"},
-                      SongCase{2, 0, 0, "song_german_letters_slow"}, SongCase{2, 0, 1, "song_german_letters_fast"},
-                      SongCase{2, 1, 0, "song_german_numbers_slow"}, SongCase{2, 1, 1, "song_german_numbers_fast"}),
+    ::testing::Values(
+        SongCase{0, 0, 0, "song_english_letters_slow"}, SongCase{0, 0, 1, "song_english_letters_fast"},
+        SongCase{0, 1, 0, "song_english_numbers_slow"}, SongCase{0, 1, 1, "song_english_numbers_fast"},
+        SongCase{1, 0, 0, "song_spanish_letters_slow"}, SongCase{1, 0, 1, "song_spanish_letters_fast"},
+        SongCase{1, 1, 0, "song_spanish_numbers_slow"}, SongCase{1, 1, 1, "song_spanish_numbers_fast"},
+        SongCase{2, 0, 0, "song_german_letters_slow"}, SongCase{2, 0, 1, "song_german_letters_fast"},
+        SongCase{2, 1, 0, "song_german_numbers_slow"}, SongCase{2, 1, 1, "song_german_numbers_fast"}),
     [](const ::testing::TestParamInfo<SongCase>& p) { return std::string(p.param.song); });
 
 TEST_F(GameTest, AfterALongFrameTheDueEntriesFollowOnePerTickInOrder) {

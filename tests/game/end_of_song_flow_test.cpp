@@ -1,0 +1,179 @@
+// What happens when a song ends: the play count, the hand-over to the dot pictures, the particle
+// copies, and songs whose audio cannot be played.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "content/data.h"
+#include "game_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class EndOfSongTest : public GameTest {
+ protected:
+  bool inMenu() {
+    if (engine->scene().name() != "sceneGame" || game().currentState() != 2) return false;
+    return at("/Canvas/ButtonPlayAbc").getComponent<engine::Button>()->interactable &&
+           at("/Canvas/ButtonPlay123").getComponent<engine::Button>()->interactable;
+  }
+
+  int playnum() { return engine::settings().getInt(ManagerGame::KEY_PLAYNUM); }
+
+  int objectCount(const engine::Object& o) {
+    int n = 1;
+    for (const engine::Object* c : o.children()) n += objectCount(*c);
+    return n;
+  }
+  int sceneObjects() {
+    int n = 0;
+    for (const engine::Object* r : engine->scene().roots()) n += objectCount(*r);
+    return n;
+  }
+
+  // The dot pictures hand back to the main screen once the child has joined them all; the
+  // child's tracing is not part of these tests, so the hand-back is asked for directly.
+  void returnFromTheDotPictures(double frame) {
+    ASSERT_EQ(engine->scene().name(), "sceneTraceo");
+    engine->frame(frame);
+    engine->loadScene("sceneGame");
+    engine->frame(frame);
+    ASSERT_EQ(engine->scene().name(), "sceneGame");
+  }
+
+  // Plays one song from the menu to the next menu; returns whether the dot pictures came between.
+  bool playSong(const char* button, double frame) {
+    EXPECT_TRUE(runUntil([&] { return inMenu(); }, 5.0, frame));
+    AnalyticsClient::instance().waitForChecks();
+    const std::size_t scenes_before = seen.scenes.size();
+    tap(button, frame);
+    EXPECT_TRUE(runUntil([&] { return !inMenu(); }, 1.0, frame));
+    EXPECT_TRUE(runUntil([&] { return engine->scene().name() != "sceneGame" || inMenu(); }, 90.0, frame));
+    const bool traceo = seen.scenes.size() > scenes_before;
+    if (traceo) {
+      EXPECT_EQ(seen.scenes[scenes_before], "sceneTraceo");
+      returnFromTheDotPictures(frame);
+    }
+    EXPECT_TRUE(runUntil([&] { return inMenu(); }, 5.0, frame)) << "back to the main screen";
+    return traceo;
+  }
+};
+
+TEST_F(EndOfSongTest, ThePlayCountRisesWhenTheSongsAudioEndsAndAboutHalfTheSongsLeadToTheDotPictures) {
+  startGame();
+  int traceo = 0;
+  const int songs = 16;
+  for (int k = 0; k < songs; ++k) {
+    SCOPED_TRACE("song " + std::to_string(k));
+    const int before = playnum();
+    const std::size_t writes_before = seen.writes.size();
+    const std::size_t audio_before = seen.audio.size();
+    if (playSong(k % 2 == 0 ? "/Canvas/ButtonPlayAbc" : "/Canvas/ButtonPlay123", 1.0 / 60.0)) ++traceo;
+
+    EXPECT_EQ(playnum(), before + 1);
+    double closed = -1.0;
+    double ended = -1.0;
+    for (std::size_t i = audio_before; i < seen.audio.size(); ++i) {
+      const Seen::Audio& a = seen.audio[i];
+      if (a.object == "/AudioCloseDoors" && a.action == "play" && closed < 0.0) closed = a.time;
+      if (a.object == SONG && a.action == "end" && ended < 0.0) ended = a.time;
+    }
+    double counted = -1.0;
+    for (std::size_t i = writes_before; i < seen.writes.size(); ++i) {
+      if (seen.writes[i].key == ManagerGame::KEY_PLAYNUM) counted = seen.writes[i].time;
+    }
+    ASSERT_GT(closed, 0.0);
+    ASSERT_GT(ended, closed + 1.0) << "the song rings on after its last entry";
+    EXPECT_GE(counted, ended) << "counted only once the song's audio has ended";
+    EXPECT_LT(counted, ended + 0.05);
+  }
+  EXPECT_GE(traceo, songs / 4);
+  EXPECT_LE(traceo, songs - songs / 4);
+  EXPECT_EQ(AnalyticsClient::eventCount("song_complete"), songs) << "the on-device store counts every song";
+}
+
+TEST_F(EndOfSongTest, AHundredSongsInARowLeaveNothingBehind) {
+  // Ten ticks and ten frames a second: nothing here depends on the tick rate, and it keeps the
+  // hundred songs quick.
+  makeEngine(SINGALONG_ASSETS_DIR, 10.0f);
+  startGame();
+  const int fresh = sceneObjects();
+  int stayed = 0;
+  for (int k = 0; k < 100; ++k) {
+    if (!playSong(k % 2 == 0 ? "/Canvas/ButtonPlay123" : "/Canvas/ButtonPlayAbc", 0.1)) ++stayed;
+    ASSERT_TRUE(runUntil([&] { return at("/CanvasParticle").children().empty(); }, 8.0, 0.1)) << k;
+    ASSERT_EQ(sceneObjects(), fresh) << "song " << k;
+  }
+  EXPECT_EQ(playnum(), 100);
+  EXPECT_GT(stayed, 20) << "many songs ran back to back in one scene";
+}
+
+// An assets folder like the game's, with the slow English alphabet song missing or broken.
+class SilentSongTest : public EndOfSongTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    EndOfSongTest::SetUp();
+    root_ = fs::path(::testing::TempDir()) / ("singalong_silent_" + std::string(GetParam()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "sounds");
+    const fs::path real = SINGALONG_ASSETS_DIR;
+    for (const char* dir : {"scenes", "templates", "images"})
+      fs::create_directory_symlink(real / dir, root_ / dir);
+    for (const auto& entry : fs::directory_iterator(real / "sounds")) {
+      if (entry.path().filename() != "song_english_letters_slow.ogg") {
+        fs::create_symlink(entry.path(), root_ / "sounds" / entry.path().filename());
+      }
+    }
+    if (std::string(GetParam()) == "broken") {
+      std::ofstream(root_ / "sounds" / "song_english_letters_slow.ogg") << "this is not a sound file";
+    }
+  }
+  void TearDown() override {
+    EndOfSongTest::TearDown();
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+};
+
+TEST_P(SilentSongTest, TheLettersStillComeOnTimeAndTheSongEnds) {
+  makeEngine(root_.string());
+  startGame();
+  clearLines();
+  tap("/Canvas/ButtonPlayAbc");
+  ASSERT_TRUE(runUntil([&] { return playnum() == 1; }, 60.0)) << "the song must end";
+
+  const std::vector<std::string> log = lines();
+  const auto named = std::count_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.find("sounds/song_english_letters_slow") != std::string::npos;
+  });
+  EXPECT_EQ(named, 1) << "one clear line names the song";
+
+  const Seen::Audio* play = seen.firstAudio(SONG, "play");
+  ASSERT_NE(play, nullptr);
+  Data table;
+  table.setup();
+  const std::vector<Seen::Sprite> shown = seen.spritesOn(LETTER);
+  ASSERT_EQ(shown.size(), 52u);
+  std::size_t n = 0;
+  for (int i = 0; i < table.char_idx_max; ++i) {
+    const std::string& entry = table.list_char[static_cast<std::size_t>(i)];
+    if (entry.rfind("CODE:", 0) == 0) continue;
+    const double due = play->time + table.list_time[static_cast<std::size_t>(i)];
+    EXPECT_EQ(shown[n].sprite, entry);
+    EXPECT_GE(shown[n].time, due - 1e-6);
+    EXPECT_LT(shown[n].time, due + 0.04);
+    ++n;
+  }
+  const double ended = seen.writes.back().time;  // the on-device store counts last
+  const double last_due = play->time + table.list_time.back();
+  EXPECT_NEAR(ended, last_due + ManagerGame::SILENT_SONG_TAIL_SECONDS, 0.05);
+  EXPECT_TRUE(runUntil([&] { return engine->scene().name() == "sceneTraceo" || inMenu(); }, 5.0))
+      << "and the game goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(MissingOrBroken, SilentSongTest, ::testing::Values("missing", "broken"));
+
+}  // namespace
