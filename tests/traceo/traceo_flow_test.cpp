@@ -1,0 +1,357 @@
+// Flow tests on the real connect-the-dots scene: a finger presses the start marker and drags,
+// and the tests check what the child sees and hears.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "traceo_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr const char* FISH = "/Canvas/Shape3Fish";
+
+engine::Vec3 unit(engine::Vec3 v) { return v * (1.0f / engine::length(v)); }
+
+void expectNear(engine::Vec3 a, engine::Vec3 b, float tolerance = 1e-3f) {
+  EXPECT_NEAR(a.x, b.x, tolerance);
+  EXPECT_NEAR(a.y, b.y, tolerance);
+}
+
+class TraceoFlowTest : public TraceoTest {
+ protected:
+  engine::Vec3 dot(const std::string& shape, int i) {
+    return at(shape).children()[static_cast<std::size_t>(i)]->transform().position();
+  }
+
+  // Where the arrow's picture points: its local down axis, turned with the arrow.
+  engine::Vec3 arrowPointing() {
+    const float a = at(ARROW).transform().rotation() * std::numbers::pi_v<float> / 180.0f;
+    return {std::sin(a), -std::cos(a), 0.0f};
+  }
+
+  void expectGoodPhase() {
+    EXPECT_TRUE(playing(MUSIC_GOOD));
+    EXPECT_FALSE(playing(MUSIC_BAD));
+    EXPECT_TRUE(shown(BG_GOOD));
+    EXPECT_FALSE(shown(BG_BAD));
+    EXPECT_TRUE(shown(FACE_HAPPY));
+    EXPECT_FALSE(shown(FACE_SAD));
+  }
+  void expectBadPhase() {
+    EXPECT_FALSE(playing(MUSIC_GOOD));
+    EXPECT_TRUE(playing(MUSIC_BAD));
+    EXPECT_FALSE(shown(BG_GOOD));
+    EXPECT_TRUE(shown(BG_BAD));
+    EXPECT_FALSE(shown(FACE_HAPPY));
+    EXPECT_TRUE(shown(FACE_SAD));
+  }
+
+  // Traces segments until the shape is celebrated; returns how many it took.
+  int traceShape() {
+    int segments = 0;
+    while (!shown(CELEBRATION) && segments < 20) {
+      traceSegment();
+      ++segments;
+    }
+    return segments;
+  }
+
+  engine::Vec3 pupil() { return at("/CanvasBack/Buddy/EyeLeft/Pupil").transform().localPosition(); }
+};
+
+TEST_F(TraceoFlowTest, ASetUpShapeShowsItsMarkersOnTheFirstTwoDotsAndTheGoodPhase) {
+  startAt(2);
+  EXPECT_THAT(shownShapes(), ElementsAre("Shape3Fish"));
+  expectNear(world(START), dot(FISH, 0));
+  expectNear(world(END), dot(FISH, 1));
+  for (engine::Object* d : at(FISH).children()) {
+    EXPECT_EQ(d->getComponent<engine::Image>()->color.a, 0.0f) << "only the markers show where to go";
+  }
+  EXPECT_TRUE(shown(START));
+  EXPECT_TRUE(shown(END));
+  ASSERT_TRUE(shown(ARROW));
+  expectNear(world(ARROW), (dot(FISH, 0) + dot(FISH, 1)) * 0.5f);
+  expectNear(arrowPointing(), unit(dot(FISH, 1) - dot(FISH, 0)), 1e-4f);
+  expectGoodPhase();
+  EXPECT_FALSE(shown(BG_COMPLETE));
+  EXPECT_FALSE(shown(CELEBRATION));
+  EXPECT_FALSE(liveLine().enabled);
+  EXPECT_EQ(heard.count(MUSIC_GOOD, "play"), 1);
+  EXPECT_GT(pupil().x, 0.0f) << "the friend looks toward the start marker";
+}
+
+TEST_F(TraceoFlowTest, AReachedSegmentIsFixedFromMarkerToMarkerAndTheMarkersMoveOn) {
+  startAt(2);
+  const engine::Vec3 s0 = world(START);
+  const engine::Vec3 e0 = world(END);
+  const engine::Vec3 dir = unit(e0 - s0);
+
+  // Beside the marker, then parallel to the segment: the direction is judged from the press point.
+  const engine::Vec3 pressed = s0 + engine::Vec3(0.5f, -0.6f, 0.0f);
+  press(pressed);
+  EXPECT_EQ(heard.count("/Audio/LineStart", "play"), 1);
+  EXPECT_EQ(at(START).parent(), &at("/Canvas"));
+  ASSERT_TRUE(liveLine().enabled);
+  expectNear(liveLine().getPosition(0), pressed);
+  dragTo(pressed + dir * 2.5f);
+  ASSERT_EQ(liveLine().positionCount(), 2);
+  expectNear(liveLine().getPosition(1), pressed + dir * 2.5f);
+  expectGoodPhase();
+  EXPECT_GT(pupil().x, 0.0f);
+
+  dragTo(e0 + engine::Vec3(0.6f, 0.5f, 0.0f));
+  const auto fixed = fixedLines();
+  ASSERT_EQ(fixed.size(), 1u);
+  ASSERT_EQ(fixed[0]->positionCount(), 2);
+  expectNear(fixed[0]->getPosition(0), s0, 1e-5f);
+  expectNear(fixed[0]->getPosition(1), e0, 1e-5f);
+  EXPECT_TRUE(fixed[0]->enabled);
+  EXPECT_EQ(heard.count("/Audio/LineEnd", "play"), 1);
+  EXPECT_FALSE(liveLine().enabled);
+  expectNear(world(START), e0);
+  expectNear(world(END), dot(FISH, 2));
+  EXPECT_EQ(at(START).parent(), &at("/CanvasAbove"));
+  expectNear(world(ARROW), (e0 + dot(FISH, 2)) * 0.5f);
+  expectNear(arrowPointing(), unit(dot(FISH, 2) - e0), 1e-4f);
+
+  // Still held: nothing more happens until the next press.
+  dragTo(dot(FISH, 2));
+  lift();
+  EXPECT_EQ(fixedLines().size(), 1u);
+  expectNear(world(END), dot(FISH, 2));
+}
+
+TEST_F(TraceoFlowTest, DraggingTheWrongWayTurnsTheSceneSadUntilTheDirectionIsGoodAgain) {
+  startAt(2);
+  const engine::Vec3 s0 = world(START);
+  const engine::Vec3 dir = unit(world(END) - s0);
+  const engine::Vec3 side{-dir.y, dir.x, 0.0f};
+  press(s0);
+
+  dragTo(s0 - dir * 0.8f);  // backwards, but still inside the start zone (radius 1)
+  expectGoodPhase();
+  dragTo(s0 - dir * 3.0f);  // straight back: 180 degrees
+  expectBadPhase();
+  dragTo(s0 - dir * 0.5f);  // back into the start zone
+  expectGoodPhase();
+  EXPECT_EQ(heard.count(MUSIC_GOOD, "play"), 2) << "the good music starts again after the bad phase";
+  dragTo(s0 + side * 2.0f);  // square to the segment: 90 > 45 degrees
+  expectBadPhase();
+  dragTo(s0 + (dir * 2.0f + side * 1.0f));  // about 27 degrees off: good
+  expectGoodPhase();
+  dragTo(s0 + dir * 3.0f);
+  expectGoodPhase();
+  const int bad_plays = heard.count(MUSIC_BAD, "play");
+  dragTo(s0 + dir * 3.1f);
+  EXPECT_EQ(heard.count(MUSIC_BAD, "play"), bad_plays);
+  EXPECT_EQ(heard.count(MUSIC_GOOD, "play"), 3) << "staying in a phase does not restart its music";
+}
+
+TEST_F(TraceoFlowTest, LiftingTheFingerEarlyAbandonsTheTraceAndTheNextPressStartsAfresh) {
+  startAt(2);
+  const engine::Vec3 s0 = world(START);
+  const engine::Vec3 e0 = world(END);
+  press(s0);
+  dragTo({-1.0f, 6.0f, 0.0f});  // up and to the left of the friend's eyes
+  expectBadPhase();
+  EXPECT_LT(pupil().x, 0.0f) << "the friend follows the finger";
+  lift();
+
+  EXPECT_FALSE(liveLine().enabled);
+  expectGoodPhase();
+  EXPECT_GT(pupil().x, 0.0f) << "the friend looks back at the start marker";
+  EXPECT_TRUE(fixedLines().empty());
+  expectNear(world(START), s0);
+  expectNear(world(END), e0);
+
+  const engine::Vec3 pressed = s0 + engine::Vec3(-0.4f, 0.3f, 0.0f);
+  press(pressed);
+  expectNear(liveLine().getPosition(0), pressed);
+  dragTo(e0);
+  ASSERT_EQ(fixedLines().size(), 1u);
+  expectNear(fixedLines()[0]->getPosition(0), s0, 1e-5f);
+}
+
+TEST_F(TraceoFlowTest, AFingerLiftedInAFrameWithoutATickIsStillNoticed) {
+  startAt(2);
+  press(world(START));
+  dragTo(world(START) + (world(END) - world(START)) * 0.5f);
+  ASSERT_TRUE(liveLine().enabled);
+  // Frames are 1/60 s and ticks 1/50 s, so about one frame in six has no tick.
+  const double tick = engine->time().fixed_delta;
+  while (std::floor((engine->time().time + 1.0 / 60.0) / tick + 1e-9) >
+         static_cast<double>(engine->time().fixed_count))
+    frames(1);
+  const auto ticks_before = engine->time().fixed_count;
+  engine->input().pointerUp(screenOf(world(START)));
+  frames(1);
+  ASSERT_EQ(engine->time().fixed_count, ticks_before) << "the release frame had no tick";
+  frames(2);
+  EXPECT_FALSE(liveLine().enabled) << "the live line does not stay drawn, frozen";
+  expectGoodPhase();
+}
+
+TEST_F(TraceoFlowTest, TheEndMarkerCountsAsReachedOnlyStrictlyInsideItsBox) {
+  startAt(2);
+  struct Case {
+    float dx, dy;
+    bool reached;
+  };
+  const Case cases[] = {{0.76f, 0.0f, false},  {-0.76f, 0.0f, false}, {0.0f, 0.76f, false},
+                        {0.0f, -0.76f, false}, {0.74f, 0.76f, false}, {0.74f, -0.74f, true}};
+  for (const Case& c : cases) {
+    const engine::Vec3 e = world(END);
+    press(world(START));
+    dragTo(e + engine::Vec3(c.dx, c.dy, 0.0f), 1);  // one jump, so no point on the way is tested
+    EXPECT_EQ(fixedLines().size(), c.reached ? 1u : 0u) << c.dx << ", " << c.dy;
+    lift();
+  }
+}
+
+TEST_F(TraceoFlowTest, AClosedOutlineIsCelebratedAndThenTheNextShapeIsSetUp) {
+  startAt(0);
+  ASSERT_THAT(shownShapes(), ElementsAre("Shape1Triangle"));
+  for (int i = 0; i < 3; ++i) traceSegment();
+  EXPECT_EQ(fixedLines().size(), 3u);
+  EXPECT_TRUE(shown(START));
+  press(world(START));
+  dragTo(world(END));  // the closing segment, back to the first dot
+  ASSERT_TRUE(runUntil([&] { return shown(CELEBRATION); }, 0.1));
+  const double celebrated_at = engine->time().time;
+  const auto lines4 = fixedLines();
+  ASSERT_EQ(lines4.size(), 4u);
+  expectNear(lines4[3]->getPosition(0), dot("/Canvas/Shape1Triangle", 3), 1e-5f);
+  expectNear(lines4[3]->getPosition(1), dot("/Canvas/Shape1Triangle", 0), 1e-5f);
+  EXPECT_FALSE(shown(START));
+  EXPECT_FALSE(shown(END));
+  EXPECT_FALSE(shown(ARROW));
+  EXPECT_TRUE(playing(MUSIC_COMPLETE));
+  EXPECT_FALSE(playing(MUSIC_GOOD));
+  EXPECT_FALSE(playing(MUSIC_BAD));
+  EXPECT_TRUE(shown(BG_COMPLETE));
+  EXPECT_FALSE(shown(BG_GOOD));
+  EXPECT_FALSE(shown(BG_BAD));
+  EXPECT_TRUE(shown(FACE_HAPPY));
+  for (const char* p : {"ParticleFinishA", "ParticleFinishB", "ParticleFinishC"}) {
+    auto* ps = at(std::string(CELEBRATION) + "/" + p).getComponent<engine::ParticleSystem>();
+    EXPECT_TRUE(ps->isPlaying()) << p;
+  }
+  lift();
+
+  // While it lasts: the friend jumps, the lines flash together in one new colour every 0.2 s.
+  const float rest_y = at("/CanvasBack/Buddy").rect()->anchored_position.y;
+  float highest = rest_y;
+  int changes = 0;
+  engine::Color last = lines4[0]->start_color;
+  while (shown(CELEBRATION)) {
+    frames(1);
+    if (!shown(CELEBRATION)) break;
+    highest = std::max(highest, at("/CanvasBack/Buddy").rect()->anchored_position.y);
+    const engine::Color c = lines4[0]->start_color;
+    if (!(c == last)) ++changes;
+    last = c;
+    if (changes == 0) continue;  // the lines keep their own colours until the first change
+    for (engine::LineRenderer* l : lines4) {
+      EXPECT_EQ(l->start_color, c);
+      EXPECT_EQ(l->end_color, c);
+    }
+    EXPECT_EQ(c.a, 1.0f);
+    ASSERT_LT(engine->time().time - celebrated_at, 5.0) << "the celebration ends";
+  }
+  const double lasted = engine->time().time - celebrated_at;
+  EXPECT_GE(lasted, 4.0);
+  EXPECT_LT(lasted, 4.1);
+  EXPECT_GE(changes, 17);
+  EXPECT_LE(changes, 20);
+  EXPECT_GT(highest - rest_y, 50.0f);
+
+  // The next shape: the old lines are gone, the good phase is back.
+  EXPECT_THAT(shownShapes(), ElementsAre("Shape2House"));
+  frames(1);
+  EXPECT_TRUE(fixedLines().empty());
+  EXPECT_FALSE(shown(BG_COMPLETE));
+  EXPECT_FALSE(playing(MUSIC_COMPLETE));
+  EXPECT_FALSE(at(std::string(CELEBRATION) + "/ParticleFinishA").activeSelf());
+  expectGoodPhase();
+  EXPECT_TRUE(shown(START));
+  expectNear(world(START), dot("/Canvas/Shape2House", 0));
+  expectNear(world(END), dot("/Canvas/Shape2House", 1));
+  EXPECT_TRUE(shown(ARROW));
+}
+
+TEST_F(TraceoFlowTest, AVisitPlaysFromTheRandomShapeToTheLastAndReturnsToTheMainScene) {
+  struct Visit {
+    int first;
+    std::vector<std::string> shapes;
+    std::vector<int> segments;
+    std::vector<bool> arrows;
+  };
+  const Visit visits[] = {
+      {4, {"Shape5Heart"}, {6}, {true}},
+      {0,
+       {"Shape1Triangle", "Shape2House", "Shape3Fish", "Shape4Star", "Shape5Heart"},
+       {4, 5, 7, 10, 6},
+       {true, true, true, false, false}},
+  };
+  for (const Visit& v : visits) {
+    heard = Heard();
+    startAt(v.first);
+    std::vector<std::string> shapes;
+    std::vector<int> segments;
+    std::vector<bool> arrows;
+    while (engine->scene().name() == "sceneTraceo" && shapes.size() < 6) {
+      const auto now = shownShapes();
+      ASSERT_EQ(now.size(), 1u);
+      shapes.push_back(now[0]);
+      arrows.push_back(shown(ARROW));
+      segments.push_back(traceShape());
+      ASSERT_TRUE(
+          runUntil([&] { return engine->scene().name() != "sceneTraceo" || !shown(CELEBRATION); }, 5.0));
+    }
+    EXPECT_EQ(shapes, v.shapes) << "first " << v.first;
+    EXPECT_EQ(segments, v.segments) << "first " << v.first;
+    EXPECT_EQ(arrows, v.arrows) << "first " << v.first;
+    EXPECT_EQ(engine->scene().name(), "sceneGame");
+    EXPECT_EQ(heard.scenes.back(), "sceneGame");
+  }
+}
+
+TEST_F(TraceoFlowTest, UnsupportedStatesAndPhasesAreLoggedAndChangeNothingElse) {
+  startAt(2);
+  ManagerTraceo& m = manager();
+  ManagerTraceoTestAccess::gameState(m) = 42;
+  lines.clear();
+  const auto ticks = engine->time().fixed_count;
+  frames(6);
+  const long seen = std::count(lines.begin(), lines.end(), "unsupported game state:42");
+  EXPECT_EQ(seen, engine->time().fixed_count - ticks) << "one line on every tick";
+  EXPECT_EQ(static_cast<std::size_t>(seen), lines.size());
+  EXPECT_EQ(ManagerTraceoTestAccess::gameState(m), 42);
+  ManagerTraceoTestAccess::gameState(m) = ManagerTraceo::GAME_STATE_WAITING;
+
+  lines.clear();
+  ManagerTraceoTestAccess::setPhase(m, 7);
+  EXPECT_THAT(lines, ElementsAre("unsupported new phase:7"));
+  EXPECT_FALSE(playing(MUSIC_GOOD));
+  EXPECT_FALSE(shown(BG_GOOD));
+  EXPECT_EQ(ManagerTraceoTestAccess::phase(m), 7);
+  lines.clear();
+  ManagerTraceoTestAccess::setPhase(m, ManagerTraceo::PHASE_GOOD);
+  EXPECT_THAT(lines, ElementsAre("unsupported current phase:7"));
+  expectGoodPhase();
+}
+
+TEST_F(TraceoFlowTest, APointerRayThatMissesTheWorldPlaneUsesTheOrigin) {
+  startAt(2);
+  at("/Main Camera").transform().setLocalPosition({8.0f, 3.5f, 10.0f});  // behind the plane z = 0
+  press(world(START));
+  ASSERT_TRUE(liveLine().enabled);
+  expectNear(liveLine().getPosition(0), {0.0f, 0.0f, 0.0f});
+  expectNear(liveLine().getPosition(1), {0.0f, 0.0f, 0.0f});
+}
+
+}  // namespace
