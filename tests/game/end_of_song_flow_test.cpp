@@ -17,8 +17,8 @@ class EndOfSongTest : public GameTest {
  protected:
   bool inMenu() {
     if (engine->scene().name() != "sceneGame" || game().currentState() != 2) return false;
-    return at("/Canvas/ButtonPlayAbc").getComponent<engine::Button>()->interactable &&
-           at("/Canvas/ButtonPlay123").getComponent<engine::Button>()->interactable;
+    return component<engine::Button>("/Canvas/ButtonPlayAbc").interactable &&
+           component<engine::Button>("/Canvas/ButtonPlay123").interactable;
   }
 
   int playnum() { return engine::settings().getInt(ManagerGame::KEY_PLAYNUM); }

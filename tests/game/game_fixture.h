@@ -185,8 +185,14 @@ class GameTest : public ::testing::Test {
     return *o;
   }
 
-  ManagerGame& game() { return *at("/ManagerGame").getComponent<ManagerGame>(); }
-  engine::AudioSource& song() { return *at(SONG).getComponent<engine::AudioSource>(); }
+  template <class T>
+  T& component(const std::string& path) {
+    T* c = at(path).getComponent<T>();
+    if (c == nullptr) throw std::runtime_error("no such component on " + path);
+    return *c;
+  }
+  ManagerGame& game() { return component<ManagerGame>("/ManagerGame"); }
+  engine::AudioSource& song() { return component<engine::AudioSource>(SONG); }
   bool songOver() { return engine->scene().name() != "sceneGame" || game().currentState() <= 2; }
 
   std::vector<std::string> lines() {

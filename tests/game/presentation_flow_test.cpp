@@ -7,7 +7,9 @@
 
 #include "engine/particle_system.h"
 #include "engine/scene_loader.h"
+#include "engine/sky_background.h"
 #include "game_fixture.h"
+#include "util/colors.h"
 
 namespace {
 
@@ -202,7 +204,9 @@ TEST(BurstTemplateTest, EveryBurstTemplateRemovesItsCopyWhenItHasPlayed) {
     auto tmpl = engine::loadTemplateFile(e.resources(), name);
     ASSERT_NE(tmpl, nullptr);
     engine::Object& copy = e.instantiate(*tmpl, nullptr);
-    copy.getComponent<engine::ParticleSystem>()->start_delay = 2.0f;
+    auto* ps = copy.getComponent<engine::ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    ps->start_delay = 2.0f;
     const auto alive = [&] { return !e.scene().roots().empty(); };
     for (int i = 0; i < 60 * 2 && alive(); ++i) e.frame();
     ASSERT_TRUE(alive()) << "still waiting for its delay";
@@ -210,6 +214,61 @@ TEST(BurstTemplateTest, EveryBurstTemplateRemovesItsCopyWhenItHasPlayed) {
     EXPECT_FALSE(alive());
   }
   engine::setLogToStderr(true);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTest, TheSkyTakesABottomAndATopColourOfOneTimeOfDay) {
+  startGame();
+  using W = Colors::EnumColorWorldIdx;
+  const std::vector<std::pair<std::vector<W>, std::vector<W>>> times = {
+      {{Colors::BANANA, Colors::CADET_BLUE, Colors::CORNFLOWER_BLUE, Colors::CORAL, Colors::DARK_KHAKI,
+        Colors::GROSS, Colors::MEAN_AQUA, Colors::NEW_YORK_FOG, Colors::OCEAN_RISE, Colors::PLUM,
+        Colors::SHINY_TAN, Colors::SALMON, Colors::SEA_GREEN, Colors::SIENNA, Colors::YELLOW_JOY},
+       {}},
+      {{Colors::AQUAMARINE, Colors::BABY_BLUE, Colors::DEEP_SKY_BLUE, Colors::LIGHT_GRAY, Colors::MEAN_BLUE,
+        Colors::PEACH_PUFF, Colors::PUKE_GREEN, Colors::REMEMBER, Colors::ROYAL_BLUE, Colors::SLATE_GRAY,
+        Colors::SKY_BLUE, Colors::TAN, Colors::STEEL_BLUE, Colors::TOPSIDE_BLUE, Colors::TURQUOISE},
+       {}},
+      {{Colors::BASIC_PEACH,  Colors::BLACK,         Colors::CLUMSY_ORANGE, Colors::DARK_GOLDENROD,
+        Colors::GONNA_BE_SAD, Colors::HAPPY_ORANGE,  Colors::HAPPY_TAN,     Colors::HAPPY_PEACH,
+        Colors::HOT_PINK,     Colors::HAPPY_YELLOW,  Colors::MAROON,        Colors::MEAN_DARK_ORANGE,
+        Colors::MEAN_ORANGE,  Colors::ORANGE,        Colors::ORANGE_DUSK,   Colors::ORANGE_RED,
+        Colors::PERU,         Colors::PRETTY_ORANGE, Colors::SAND,          Colors::YELLOW_SMILE},
+       {}},
+      {{Colors::BLUE_AND_SAD, Colors::DARK_GRAY, Colors::MEAN_BLUE, Colors::SKY_BLUE},
+       {Colors::BLACK, Colors::DARK_SLATE_BLUE}},
+  };
+  const auto has = [](const std::vector<W>& list, const engine::Color& c) {
+    return std::any_of(list.begin(), list.end(), [&](W w) { return Colors::GetColorWorld(w) == c; });
+  };
+  const engine::Gradient& sky = component<engine::SkyBackground>("/Main Camera").gradient;
+  std::vector<int> seen_times(times.size(), 0);
+  for (int i = 0; i < 200; ++i) {
+    if (i > 0) game().colorSky();
+    ASSERT_EQ(sky.color_keys.size(), 3u);
+    ASSERT_EQ(sky.alpha_keys.size(), 2u);
+    const engine::Color bottom = sky.color_keys[0].color;
+    const engine::Color top = sky.color_keys[2].color;
+    EXPECT_EQ(sky.color_keys[1].color, bottom);
+    EXPECT_EQ(sky.color_keys[0].time, 0.0f);
+    EXPECT_EQ(sky.color_keys[1].time, 0.0f);
+    EXPECT_EQ(sky.color_keys[2].time, 1.0f);
+    EXPECT_EQ(sky.alpha_keys[0].alpha, 1.0f);
+    EXPECT_EQ(sky.alpha_keys[1].time, 1.0f);
+    bool fits = false;
+    for (std::size_t t = 0; t < times.size(); ++t) {
+      const auto& [bottoms, tops] = times[t];
+      if (has(bottoms, bottom) && has(tops.empty() ? bottoms : tops, top)) {
+        fits = true;
+        ++seen_times[t];
+      }
+    }
+    EXPECT_TRUE(fits) << "sky " << i;
+  }
+  for (std::size_t t = 0; t < times.size(); ++t) EXPECT_GT(seen_times[t], 20) << "time of day " << t;
 }
 
 }  // namespace

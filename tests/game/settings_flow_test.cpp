@@ -51,8 +51,8 @@ TEST_P(SettingsStartTest, StoredValuesAndButtonPictures) {
   EXPECT_EQ(s.getInt(ManagerGame::KEY_SPEED), c.speed);
   EXPECT_EQ(s.getInt(ManagerGame::KEY_CONTENT), c.content);
   EXPECT_EQ(s.getInt(ManagerGame::KEY_PLAYNUM), c.playnum);
-  EXPECT_EQ(at("/Canvas/ButtonSpeed").getComponent<engine::Image>()->sprite->path, c.speed_picture);
-  EXPECT_EQ(at("/Canvas/ButtonLanguage").getComponent<engine::Image>()->sprite->path, c.lang_picture);
+  EXPECT_EQ(component<engine::Image>("/Canvas/ButtonSpeed").sprite->path, c.speed_picture);
+  EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path, c.lang_picture);
 }
 
 const char* kSlow = "images/ui/button_speed_slow";
@@ -122,8 +122,8 @@ TEST_F(GameTest, TheSettingsButtonsStepTheirValuesAndTheNextSongFollows) {
   tap("/Canvas/ButtonSpeed");
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), ManagerGame::LANG_SPANISH_MEXICAN);
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_SPEED), ManagerGame::SPEED_FAST);
-  EXPECT_EQ(at("/Canvas/ButtonLanguage").getComponent<engine::Image>()->sprite->path, kSpanish);
-  EXPECT_EQ(at("/Canvas/ButtonSpeed").getComponent<engine::Image>()->sprite->path, kFast);
+  EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path, kSpanish);
+  EXPECT_EQ(component<engine::Image>("/Canvas/ButtonSpeed").sprite->path, kFast);
 
   tap("/Canvas/ButtonPlayAbc");
   ASSERT_TRUE(runUntil([&] { return seen.spritesOn(LETTER).size() >= 4; }, 10.0));
@@ -152,8 +152,8 @@ TEST_F(GameTest, TheChoiceSurvivesARestart) {
   device_language = "es";
   startGame();
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), ManagerGame::LANG_GERMAN);
-  EXPECT_EQ(at("/Canvas/ButtonLanguage").getComponent<engine::Image>()->sprite->path, kGerman);
-  EXPECT_EQ(at("/Canvas/ButtonSpeed").getComponent<engine::Image>()->sprite->path, kFast);
+  EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path, kGerman);
+  EXPECT_EQ(component<engine::Image>("/Canvas/ButtonSpeed").sprite->path, kFast);
   tap("/Canvas/ButtonPlay123");
   ASSERT_TRUE(runUntil([&] { return seen.firstAudio(SONG, "play") != nullptr; }, 1.0));
   EXPECT_EQ(seen.firstAudio(SONG, "play")->clip, "sounds/song_german_numbers_fast");

@@ -99,7 +99,7 @@ TEST_P(EverySongTest, EveryEntryShowsOnTheFirstTickAtItsTimeInTheBoxColourCycle)
   EXPECT_LT(close->time + 1.0, seen.firstAudio(SONG, "end")->time);
 
   // The letter takes its picture's size.
-  const engine::Sprite& last = *at(LETTER).getComponent<engine::Image>()->sprite;
+  const engine::Sprite& last = *component<engine::Image>(LETTER).sprite;
   EXPECT_EQ(at(LETTER).rect()->size_delta,
             engine::Vec2(static_cast<float>(last.width), static_cast<float>(last.height)));
 }
