@@ -171,8 +171,8 @@ class TraceoTest : public ::testing::Test {
 
   // An object by path, or by its name when that is unique in the scene.
   engine::Object& at(const std::string& path) {
-    engine::Object* o = path.find('/') == std::string::npos ? engine->scene().findUnique(path)
-                                                              : engine->scene().find(path);
+    engine::Object* o =
+        path.find('/') == std::string::npos ? engine->scene().findUnique(path) : engine->scene().find(path);
     if (o == nullptr) throw std::runtime_error("no object " + path);
     return *o;
   }
