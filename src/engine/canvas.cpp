@@ -6,11 +6,12 @@
 namespace engine {
 
 void Canvas::awake() {
-  // The canvas rectangle is the design area itself, centred on the origin.
+  // The canvas rectangle is the design area itself, centred on its pivot. A screen canvas sits
+  // on the screen's centre; a world canvas keeps the placement the scene gave it.
   if (RectTransform* r = rect()) {
     r->anchor_min = r->anchor_max = r->pivot = {0.5f, 0.5f};
-    r->anchored_position = {};
     r->size_delta = reference_size;
+    if (!world_space) r->anchored_position = {};
   }
   if (!world_space) {
     transform().setLocalRotation(0.0f);

@@ -97,19 +97,21 @@ TEST_F(UiTest, ScreenPositionOfAControlIsItsRectangleCentre) {
 }
 
 TEST_F(ProbeTest, AWorldCanvasIsSeenAndPressedThroughTheCamera) {
-  // 100 design units are one world unit; the camera shows 10 world units from top to bottom.
+  // 100 design units are one world unit; the camera shows 10 world units from top to bottom. The
+  // canvas sits half a world unit to the right.
   load(R"({"objects": [
     {"name": "Main Camera", "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]},
-    {"name": "World", "rect": {"scale": [0.01, 0.01, 1]}, "components": [{"type": "Canvas", "world_space": true}],
+    {"name": "World", "rect": {"anchored": [0.5, 0], "scale": [0.01, 0.01, 1]},
+     "components": [{"type": "Canvas", "world_space": true}],
      "children": [{"name": "Marker", "rect": {"anchored": [100, -200], "size": [50, 50]}, "components": [
        {"type": "Image"},
        {"type": "PressTrigger", "on_press": {"object": "/Counter", "component": "Probe", "command": "bump"}}]}]},
     {"name": "Counter", "components": [{"type": "Probe", "tag": "counter"}]}]})");
   const engine::Vec3 marker = at("/World/Marker").transform().position();
-  EXPECT_FLOAT_EQ(marker.x, 1.0f);
+  EXPECT_FLOAT_EQ(marker.x, 1.5f) << "the canvas keeps its own place in the world";
   EXPECT_FLOAT_EQ(marker.y, -2.0f);
   const engine::Vec2 p = engine::Ui::screenPosition(*engine, at("/World/Marker"));
-  EXPECT_FLOAT_EQ(p.x, 640.0f + 72.0f);
+  EXPECT_FLOAT_EQ(p.x, 640.0f + 108.0f);
   EXPECT_FLOAT_EQ(p.y, 360.0f + 144.0f);
   const engine::Vec3 under_finger = engine::Camera::main()->screenPointToRay(p).origin;
   EXPECT_NEAR(under_finger.x, marker.x, 1e-5f);
