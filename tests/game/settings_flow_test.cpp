@@ -24,6 +24,8 @@ struct StartCase {
   const char* lang_picture;
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsStartTest : public GameTest, public ::testing::WithParamInterface<StartCase> {};
 
 const std::string kThisVersion = engine::appVersionText();

@@ -54,6 +54,8 @@ struct SongCase {
   const char* song;
 };
 
+void PrintTo(const SongCase& c, std::ostream* os) { *os << c.song; }
+
 class EverySongTest : public GameTest, public ::testing::WithParamInterface<SongCase> {};
 
 TEST_P(EverySongTest, EveryEntryShowsOnTheFirstTickAtItsTimeInTheBoxColourCycle) {
