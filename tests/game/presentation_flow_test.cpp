@@ -272,3 +272,30 @@ TEST_F(GameTest, TheSkyTakesABottomAndATopColourOfOneTimeOfDay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameTest, TouchedRattlesAndBellsShake) {
+  startGame();
+  const auto shakes = [&](const std::string& path) {
+    engine::Object& o = at(path);
+    const engine::Vec3 rest = o.transform().position();
+    const engine::Vec2 p = engine::Ui::screenPosition(*engine, o);
+    engine->input().pointerDown(p);
+    frames(1);
+    engine->input().pointerUp(p);
+    bool moved = false;
+    for (int i = 0; i < 20; ++i) {
+      frames(1);
+      moved = moved || !(o.transform().position() == rest) || o.transform().localRotation() != 0.0f;
+    }
+    return moved;
+  };
+  EXPECT_TRUE(shakes("/Canvas/Bells"));
+  tap("/Canvas/ButtonPlayAbc");
+  frames(3);
+  EXPECT_TRUE(shakes("/Canvas/RattleRed"));
+  EXPECT_TRUE(shakes("/Canvas/RattleBlue"));
+}
+
+}  // namespace
