@@ -2,14 +2,14 @@
 
 namespace engine {
 namespace {
-AutoplayDriver& driver() {
-  static AutoplayDriver d;
+std::vector<AutoplayDriver>& drivers() {
+  static std::vector<AutoplayDriver> d;
   return d;
 }
 }  // namespace
 
-void setAutoplayDriver(AutoplayDriver d) { driver() = std::move(d); }
+void addAutoplayDriver(AutoplayDriver d) { drivers().push_back(std::move(d)); }
 
-const AutoplayDriver& autoplayDriver() { return driver(); }
+const std::vector<AutoplayDriver>& autoplayDrivers() { return drivers(); }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/vec.h"
 
@@ -15,11 +16,16 @@ class AutoplayInput {
   virtual ~AutoplayInput() = default;
   // Press now and release on the next frame, at the object's on-screen centre.
   virtual void tap(const Object& object) = 0;
+  // A finger that stays down: press, drag, lift (screen pixels).
+  virtual void press(Vec2 screen) = 0;
+  virtual void moveTo(Vec2 screen) = 0;
+  virtual void release() = 0;
 };
 
-// The game installs one driver; the headless runner calls it once per frame with --autoplay.
+// Each part of the game installs a driver for its own scenes (at static initialisation); with
+// --autoplay the headless runner calls every driver once per frame.
 using AutoplayDriver = std::function<void(Engine& engine, AutoplayInput& input)>;
-void setAutoplayDriver(AutoplayDriver driver);
-const AutoplayDriver& autoplayDriver();
+void addAutoplayDriver(AutoplayDriver driver);
+const std::vector<AutoplayDriver>& autoplayDrivers();
 
 }  // namespace engine

@@ -44,7 +44,7 @@ void drive(engine::Engine& engine, engine::AutoplayInput& input) {
 }
 
 struct AutoplayRegistrar {
-  AutoplayRegistrar() { engine::setAutoplayDriver(drive); }
+  AutoplayRegistrar() { engine::addAutoplayDriver(drive); }
 };
 
 const AutoplayRegistrar registrar;

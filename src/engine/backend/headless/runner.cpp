@@ -207,6 +207,16 @@ class RunnerInput : public AutoplayInput {
       release_after_ = -1;
     }
   }
+  void press(Vec2 p) override {
+    engine_.input().pointerDown(p);
+    last_ = p;
+  }
+  void moveTo(Vec2 p) override {
+    engine_.input().pointerMove(p);
+    last_ = p;
+  }
+  void release() override { engine_.input().pointerUp(last_); }
+
   void remember(Vec2 p) { last_ = p; }
   Vec2 last() const { return last_; }
 
@@ -332,8 +342,8 @@ int runHeadless(const RunnerOptions& options) {
         }
       }
       if (status != 0 || engine.quitRequested()) break;
-      if (options.autoplay && autoplayDriver()) {
-        autoplayDriver()(engine, input);
+      if (options.autoplay) {
+        for (const AutoplayDriver& drive : autoplayDrivers()) drive(engine, input);
       }
       engine.frame();
       for (auto& [at, file] : pending_shots) {

@@ -1,0 +1,75 @@
+// The headless runner's --autoplay in the connect-the-dots scene: a finger presses the start
+// marker, drags to the end marker over a few frames, lifts, and does it again for every
+// segment, so a run goes through whole visits and back to the main screen.
+#include <vector>
+
+#include "engine/autoplay.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "traceo/dot_end.h"
+#include "traceo/dot_start.h"
+
+namespace {
+
+constexpr int kDragFrames = 15;
+constexpr int kHoldFrames = 4;
+constexpr double kPauseSeconds = 0.6;  // between two segments, as a child looks for the next dot
+
+struct Drag {
+  int frame = -1;  // -1: finger up
+  double idle_since = -1.0;
+};
+
+engine::Object* shown(engine::Engine& engine, bool start) {
+  static std::vector<DotStart*> starts;
+  static std::vector<DotEnd*> ends;
+  starts.clear();
+  ends.clear();
+  if (start) {
+    engine.scene().findAllActive(starts);
+    return starts.empty() ? nullptr : &starts.front()->object();
+  }
+  engine.scene().findAllActive(ends);
+  return ends.empty() ? nullptr : &ends.front()->object();
+}
+
+void drive(engine::Engine& engine, engine::AutoplayInput& input) {
+  static Drag d;
+  if (!engine.hasScene() || engine.scene().name() != "sceneTraceo") {
+    d = Drag();
+    return;
+  }
+  engine::Object* from = shown(engine, true);
+  engine::Object* to = shown(engine, false);
+  const double now = engine.time().time;
+  if (d.frame < 0) {
+    if (from == nullptr || to == nullptr) {
+      d.idle_since = -1.0;
+      return;
+    }
+    if (d.idle_since < 0.0) d.idle_since = now;
+    if (now - d.idle_since < kPauseSeconds) return;
+    input.press(engine::Ui::screenPosition(engine, *from));
+    d.frame = 0;
+    return;
+  }
+  ++d.frame;
+  if (to != nullptr && d.frame <= kDragFrames + kHoldFrames) {
+    // Towards where the end marker is now, a step a frame, then a short hold on it.
+    const engine::Vec2 target = engine::Ui::screenPosition(engine, *to);
+    const engine::Vec2 here = from ? engine::Ui::screenPosition(engine, *from) : target;
+    const float f = d.frame >= kDragFrames ? 1.0f : static_cast<float>(d.frame) / kDragFrames;
+    input.moveTo(here + (target - here) * f);
+    return;
+  }
+  input.release();
+  d = Drag();
+}
+
+struct AutoplayRegistrar {
+  AutoplayRegistrar() { engine::addAutoplayDriver(drive); }
+};
+
+const AutoplayRegistrar registrar;
+
+}  // namespace
