@@ -40,22 +40,43 @@ function distinctColours(png) {
   return seen.size;
 }
 
-async function waitForSetting(page, key, value) {
+async function waitForSetting(page, key, value, timeout = 30000) {
   await page.waitForFunction(([k, v]) => {
     const s = JSON.parse(localStorage.getItem('singalong.settings') || '{}');
     return s[k] === v;
-  }, [key, value], { timeout: 30000 });
+  }, [key, value], { timeout });
+}
+
+const stored = async (page) => JSON.parse(await page.evaluate(() => localStorage.getItem('singalong.settings')) || '{}');
+
+// The main screen has checked its stored settings (the play count is written then) and its
+// buttons have had time to slide in. A loaded machine draws slowly, so this waits on the game.
+async function menuReady(page) {
+  await page.waitForFunction(() => 'playnum' in JSON.parse(localStorage.getItem('singalong.settings') || '{}'),
+    null, { timeout: 60000 });
+  await page.waitForTimeout(3000);
+}
+
+// Taps like a child who taps again when nothing happens.
+async function tapUntil(page, point, key, value) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await page.touchscreen.tap(point.x, point.y);
+    try {
+      await waitForSetting(page, key, value, 20000);
+      return;
+    } catch {}
+  }
+  assert.fail(`tapping at ${point.x},${point.y} never stored ${key} = ${value}`);
 }
 
 test('starts, draws the main screen and plays a song on a tap', async () => {
   const { browser, page, lines } = await openPage(server.url, { touch: true });
   try {
-    await page.waitForTimeout(2500);  // the splash hands over to the main screen after a second
+    await menuReady(page);
     const menu = PNG.read(await page.screenshot());
     assert.ok(distinctColours(menu) > 50, 'the main screen is drawn');
-    const abc = screenPoint('ButtonPlayAbc');
-    await page.touchscreen.tap(abc.x, abc.y);
-    await waitForSetting(page, 'content', 0);
+    assert.equal((await stored(page)).content, 0, 'a new player starts on the alphabet');
+    await tapUntil(page, screenPoint('ButtonPlay123'), 'content', 1);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   } finally {
     await browser.close();
@@ -65,19 +86,16 @@ test('starts, draws the main screen and plays a song on a tap', async () => {
 test('keeps the speed choice and starts again offline', async () => {
   const { browser, context, page } = await openPage(server.url, { touch: true });
   try {
-    await page.waitForTimeout(2500);
+    await menuReady(page);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    const speed = screenPoint('ButtonSpeed');
-    const before = JSON.parse(await page.evaluate(() => localStorage.getItem('singalong.settings')))['speed'];
-    await page.touchscreen.tap(speed.x, speed.y);
-    await waitForSetting(page, 'speed', before === 1 ? 0 : 1);
+    const before = (await stored(page)).speed;
+    await tapUntil(page, screenPoint('ButtonSpeed'), 'speed', before === 1 ? 0 : 1);
 
     await context.setOffline(true);
     await page.reload();
     await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 60000 });
     await page.waitForTimeout(2000);
-    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('singalong.settings')));
-    assert.equal(stored.speed, before === 1 ? 0 : 1, 'the choice survives a restart');
+    assert.equal((await stored(page)).speed, before === 1 ? 0 : 1, 'the choice survives a restart');
     assert.ok(distinctColours(PNG.read(await page.screenshot())) > 50, 'the game runs offline');
   } finally {
     await browser.close();
