@@ -1,39 +1,25 @@
 // The headless runner's --autoplay presses the play buttons as a child would.
 #include <gmock/gmock.h>
 
-#include <cstdio>
-#include <fstream>
-#include <nlohmann/json.hpp>
-
-#include "engine/backend/headless/runner.h"
-#include "engine/log.h"
 #include "game/analytics_client.h"
+#include "support/headless_run.h"
 
 namespace {
 
 TEST(AutoplayTest, TapsTheTwoPlayButtonsInTurnThroughTheNormalInputPath) {
-  const std::string trace = ::testing::TempDir() + "singalong_autoplay_trace.jsonl";
-  engine::setLogToStderr(false);
   engine::headless::RunnerOptions options;
   options.assets = SINGALONG_ASSETS_DIR;
   options.duration = 120.0;
   options.autoplay = true;
-  options.trace_file = trace;
   // A clock whose random draws bring the first song back to the menu, so a second tap follows.
-  long long ticks = 0;
-  ASSERT_TRUE(engine::headless::parseIsoDateTime("2026-12-22T10:00:01", ticks));
-  options.clock_ticks = ticks;
-  ASSERT_EQ(engine::headless::runHeadless(options), 0);
+  const auto events = runHeadlessTrace(options, "2026-12-22T10:00:01");
   AnalyticsClient::instance().waitForChecks();
-  engine::setLogToStderr(true);
 
   std::vector<std::string> taps;
   std::vector<std::string> songs;
   bool left_main_screen = false;
   bool second_tap_after_a_return = false;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    const auto e = nlohmann::json::parse(line);
+  for (const auto& e : events) {
     if (e["ev"] == "scene" && e["name"] == "sceneTraceo") left_main_screen = true;
     if (e["ev"] == "command") {
       taps.push_back(e["object"].get<std::string>() + " " + e["name"].get<std::string>());
@@ -43,7 +29,6 @@ TEST(AutoplayTest, TapsTheTwoPlayButtonsInTurnThroughTheNormalInputPath) {
       songs.push_back(e["clip"].get<std::string>());
     }
   }
-  std::remove(trace.c_str());
   ASSERT_FALSE(taps.empty());
   EXPECT_EQ(taps[0], "/Canvas/ButtonPlayAbc startGameAbc");
   ASSERT_FALSE(songs.empty());

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/backend/headless/runner.h"
+#include "engine/log.h"
+
+// Runs the real game headless (the runner in this process) and returns its trace, one JSON
+// object per event. `clock` fixes the local date and time, so random choices repeat.
+inline std::vector<nlohmann::json> runHeadlessTrace(engine::headless::RunnerOptions options,
+                                                    const std::string& clock) {
+  const std::string trace = ::testing::TempDir() + "singalong_run_" +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+  options.trace_file = trace;
+  long long ticks = 0;
+  EXPECT_TRUE(engine::headless::parseIsoDateTime(clock, ticks)) << clock;
+  options.clock_ticks = ticks;
+  engine::setLogToStderr(false);
+  EXPECT_EQ(engine::headless::runHeadless(options), 0);
+  engine::setLogToStderr(true);
+  std::vector<nlohmann::json> events;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+  std::remove(trace.c_str());
+  return events;
+}
