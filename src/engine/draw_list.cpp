@@ -19,17 +19,21 @@ namespace {
 
 Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Maps points of one space (canvas units or world units) to screen pixels.
+// Maps points of one space (canvas units or world units) to screen pixels; the screen's size and
+// scale are read once per frame, not once per point.
 struct ScreenMap {
-  Engine* engine = nullptr;
-  const Camera* camera = nullptr;  // null: canvas units
+  ScreenMap(Engine& engine, const Camera* cam) : camera(cam), screen(engine.backend().screenSize()) {
+    scale = camera ? screen.y / (2.0f * camera->orthographic_size) : engine.canvasScale();
+  }
   Vec2 operator()(Vec3 p) const {
-    return camera ? camera->worldToScreenPoint(p) : engine->canvasToScreen(p.xy());
+    if (camera) return camera->worldToScreenPoint(p);
+    return {screen.x * 0.5f + p.x * scale, screen.y * 0.5f - p.y * scale};
   }
-  float pixelsPerUnit() const {
-    return camera ? engine->backend().screenSize().y / (2.0f * camera->orthographic_size)
-                  : engine->canvasScale();
-  }
+  float pixelsPerUnit() const { return scale; }
+
+  const Camera* camera;  // null: canvas units
+  Vec2 screen;
+  float scale = 1.0f;
 };
 
 void addQuad(DrawList& out, const Sprite* sprite, const Object& o, Rect r, const Color& color,
@@ -179,7 +183,7 @@ void buildDrawList(Engine& engine, DrawList& out) {
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
       return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
-    const ScreenMap world{&engine, camera};
+    const ScreenMap world(engine, camera);
     for (const WorldItem& item : items) {
       if (const auto* s = dynamic_cast<const SpriteRenderer*>(item.component)) {
         if (!s->sprite) continue;
@@ -203,8 +207,8 @@ void buildDrawList(Engine& engine, DrawList& out) {
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
   // World canvases with the world, behind the screen canvases.
-  const ScreenMap ui{&engine, nullptr};
-  const ScreenMap world_ui{&engine, camera};
+  const ScreenMap ui(engine, nullptr);
+  const ScreenMap world_ui(engine, camera);
   for (const Canvas* c : canvases) {
     if (c->world_space && camera != nullptr) addUiTree(out, c->object(), world_ui);
   }
