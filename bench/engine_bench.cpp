@@ -51,6 +51,30 @@ void BM_ParseScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScene)->Arg(50)->Arg(500);
 
+// The avatar code's burst: 75 copies of a particle template made within one tick, then the
+// frames while they fly, until every copy has removed itself.
+void BM_Burst75(benchmark::State& state) {
+  engine::setLogToStderr(false);
+  engine::EngineConfig config;
+  config.assets_root = SINGALONG_ASSETS_DIR;
+  engine::Engine e(std::make_unique<engine::headless::HeadlessBackend>(), config);
+  e.setScene(engine::parseScene(R"({"objects": [{"name": "CanvasParticle", "rect": {},
+    "components": [{"type": "Canvas"}]}]})",
+                                "bench", "bench", false));
+  auto burst = engine::loadTemplateFile(e.resources(), "burst_stars");
+  engine::Object* canvas = e.scene().find("/CanvasParticle");
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 75; ++i) e.instantiate(*burst, canvas);
+    const std::int64_t first = e.time().frame_count;
+    while (!canvas->children().empty()) e.frame();
+    frames += e.time().frame_count - first;
+  }
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Burst75)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
