@@ -44,10 +44,7 @@ bool Engine::exists() { return g_current != nullptr; }
 
 bool Engine::loadSceneNow(const std::string& name) {
   std::unique_ptr<Scene> next = loadSceneFile(resources(), name);
-  if (!next) {
-    scene_load_failed_ = true;
-    return false;
-  }
+  if (!next) return false;
   setScene(std::move(next));
   return true;
 }
@@ -175,7 +172,6 @@ void Engine::endOfFrame() {
   pending_scene_.clear();
   std::unique_ptr<Scene> next = loadSceneFile(resources(), name);
   if (!next) {
-    scene_load_failed_ = true;
     log("the scene \"" + name + "\" could not be loaded; staying in \"" + scene_->name() + "\"");
     return;
   }

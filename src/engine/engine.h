@@ -74,7 +74,6 @@ class Engine {
   void setScene(std::unique_ptr<Scene> scene);
   Scene& scene() { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }
-  bool sceneLoadFailed() const { return scene_load_failed_; }
 
   // One frame: input, fixed ticks due by the new time, frame ticks, routines, end of frame.
   void frame(double seconds);
@@ -120,7 +119,6 @@ class Engine {
   EngineConfig config_;
   std::unique_ptr<Scene> scene_;
   std::string pending_scene_;
-  bool scene_load_failed_ = false;
   Time time_;
   double segment_start_ = 0.0;
   double segment_frame_length_ = 0.0;

@@ -228,7 +228,5 @@ std::size_t componentIndex(const Object& o, const Component* c) {
   return 0;
 }
 
-std::string componentTypeName(const Component& c) { return c.type().name; }
-
 }  // namespace detail
 }  // namespace engine

@@ -170,7 +170,6 @@ struct ComponentType;
 namespace detail {
 [[noreturn]] void missingComponent(const std::string& path, const std::string& type, LoadContext& ctx);
 std::size_t componentIndex(const Object& o, const Component* c);
-std::string componentTypeName(const Component& c);
 }  // namespace detail
 
 // A reference to a component by the path of its object; the object's first component of the

@@ -129,9 +129,4 @@ std::string Object::path() const {
   return p + "/" + name_;
 }
 
-void Object::attachTo(Scene* scene) {
-  scene_ = scene;
-  for (Object* child : children_) child->attachTo(scene);
-}
-
 }  // namespace engine

@@ -78,7 +78,6 @@ class Object {
   friend class Transform;
   friend class RectTransform;
 
-  void attachTo(Scene* scene);
   void refreshActiveInHierarchy(bool parent_active);
 
   std::string name_;

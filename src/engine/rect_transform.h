@@ -33,10 +33,6 @@ class RectTransform {
   Vec2 size_delta{100.0f, 100.0f};
 
   Vec3 anchoredPosition3D() const { return Vec3(anchored_position); }
-  Vec2 anchoredPosition() const { return anchored_position; }
-  void setAnchoredPosition(Vec2 p) { anchored_position = p; }
-  Vec2 sizeDelta() const { return size_delta; }
-  void setSizeDelta(Vec2 s) { size_delta = s; }
 
   void copyFrom(const RectTransform& o) {
     anchor_min = o.anchor_min;

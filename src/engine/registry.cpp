@@ -34,12 +34,6 @@ const ComponentType* findComponentType(std::string_view name) {
   return it == registry().end() ? nullptr : it->second;
 }
 
-std::vector<const ComponentType*> allComponentTypes() {
-  std::vector<const ComponentType*> out;
-  for (const auto& [name, type] : registry()) out.push_back(type);
-  return out;
-}
-
 ComponentRegistrar::ComponentRegistrar(const ComponentType& type) { registry()[type.name] = &type; }
 
 namespace detail {

@@ -41,7 +41,6 @@ struct ComponentType {
 
 // Every registered component type, by name.
 const ComponentType* findComponentType(std::string_view name);
-std::vector<const ComponentType*> allComponentTypes();
 
 template <class T>
 const ComponentType& componentType();
