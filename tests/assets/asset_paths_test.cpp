@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
 #include <stb/stb_image.h>
+#include <stb/stb_vorbis.h>
 
 #include <filesystem>
 #include <fstream>
@@ -105,7 +105,8 @@ TEST(AssetPathsTest, EveryPictureAndSoundNamedByASceneFileExists) {
           EXPECT_TRUE(soundDecodes(file)) << entry.path().filename() << " names " << resource;
         } else {
           int width = 0, height = 0;
-          EXPECT_TRUE(pictureDecodes(file, &width, &height)) << entry.path().filename() << " names " << resource;
+          EXPECT_TRUE(pictureDecodes(file, &width, &height))
+              << entry.path().filename() << " names " << resource;
         }
       }
     }

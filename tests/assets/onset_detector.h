@@ -14,10 +14,10 @@ namespace assets_test {
 
 struct OnsetDetector {
   double highpass_hz = 2000.0;
-  int hop = 110;             // samples between frames (5 ms at 22050 Hz)
-  int window = 220;          // samples per frame
-  double on_db = -56.0;      // a frame this loud counts as voice
-  double off_db = -66.0;     // a frame this soft counts as quiet
+  int hop = 110;          // samples between frames (5 ms at 22050 Hz)
+  int window = 220;       // samples per frame
+  double on_db = -56.0;   // a frame this loud counts as voice
+  double off_db = -66.0;  // a frame this soft counts as quiet
   double quiet_seconds = 0.040;
 
   std::vector<double> onsets(const std::vector<float>& samples, int rate) const {
@@ -30,7 +30,8 @@ struct OnsetDetector {
     std::vector<double> found;
     int quiet = 0;
     bool armed = true;
-    for (std::size_t start = 0, frame = 0; start < band.size(); start += static_cast<std::size_t>(hop), ++frame) {
+    for (std::size_t start = 0, frame = 0; start < band.size();
+         start += static_cast<std::size_t>(hop), ++frame) {
       const std::size_t end = std::min(band.size(), start + static_cast<std::size_t>(window));
       double sum = 0.0;
       for (std::size_t i = start; i < end; ++i) sum += band[i] * band[i];

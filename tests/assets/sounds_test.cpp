@@ -112,7 +112,9 @@ TEST_P(SongTest, EveryNameStartsOnItsEntryAndTheSongOutlastsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSongs, SongTest, ::testing::ValuesIn(kSongs),
-                         [](const ::testing::TestParamInfo<Song>& param_info) { return std::string(param_info.param.file); });
+                         [](const ::testing::TestParamInfo<Song>& param_info) {
+                           return std::string(param_info.param.file);
+                         });
 
 // The measuring stick itself: loud low tones (like the accompaniment) make no onsets, and
 // each burst of a bright sound after a pause is found where it begins, also when it starts
