@@ -73,6 +73,7 @@ void Engine::frame(double seconds) {
   ++segment_frames_;
   time_.delta = seconds;
   time_.time = segment_start_ + static_cast<double>(segment_frames_) * seconds;
+  shared_time_.store(time_.time, std::memory_order_relaxed);
   ++time_.frame_count;
   backend_->timeAdvanced(time_.time);
   const std::vector<Input::Event>& events = input_.beginFrame();

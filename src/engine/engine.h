@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,8 @@ class Engine {
   void frame() { frame(1.0 / target_frame_rate_); }
 
   const Time& time() const { return time_; }
+  // The frame time, readable from any thread (log lines may come from worker threads).
+  double timeFromAnyThread() const { return shared_time_.load(std::memory_order_relaxed); }
   Input& input() { return input_; }
   Backend& backend() { return *backend_; }
   AudioOutput& audio() { return backend_->audio(); }
@@ -120,6 +123,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::string pending_scene_;
   Time time_;
+  std::atomic<double> shared_time_{0.0};
   double segment_start_ = 0.0;
   double segment_frame_length_ = 0.0;
   std::int64_t segment_frames_ = 0;

@@ -31,7 +31,7 @@ void TraceWriter::end() { write({{"ev", "end"}}); }
 
 void TraceWriter::write(nlohmann::ordered_json event) {
   std::lock_guard<std::mutex> lock(mutex_);
-  nlohmann::ordered_json line = {{"t", engine_ ? engine_->time().time : 0.0}};
+  nlohmann::ordered_json line = {{"t", engine_ ? engine_->timeFromAnyThread() : 0.0}};
   for (auto& [key, value] : event.items()) line[key] = value;
   // Invalid UTF-8 in a log line must not stop the run.
   out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
