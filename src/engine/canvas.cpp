@@ -2,6 +2,7 @@
 
 #include "engine/object.h"
 #include "engine/registry.h"
+#include "engine/scene.h"
 
 namespace engine {
 
@@ -17,6 +18,19 @@ void Canvas::awake() {
     transform().setLocalRotation(0.0f);
     transform().setLocalScale({1.0f, 1.0f, 1.0f});
     transform().setLocalZ(0.0f);
+  }
+}
+
+void canvasesInDrawOrder(const Scene& scene, std::vector<const Canvas*>& out) {
+  out.clear();
+  for (const Object* root : scene.roots()) {
+    if (!root->activeInHierarchy()) continue;
+    const auto* c = root->getComponent<Canvas>();
+    if (c == nullptr || !c->enabled) continue;
+    // Insertion keeps equal sorting orders in root order; there are only a few canvases.
+    auto at = out.end();
+    while (at != out.begin() && (*(at - 1))->sorting_order > c->sorting_order) --at;
+    out.insert(at, c);
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/vec.h"
 
@@ -21,5 +23,11 @@ class Canvas : public Component {
  protected:
   void awake() override;
 };
+
+class Scene;
+
+// The shown canvases of a scene in the order they draw (and, reversed, take presses): by sorting
+// order, then in the order of the scene's roots. Fills `out` without allocating once it has room.
+void canvasesInDrawOrder(const Scene& scene, std::vector<const Canvas*>& out);
 
 }  // namespace engine

@@ -180,7 +180,8 @@ void buildDrawList(Engine& engine, DrawList& out) {
     static thread_local std::vector<WorldItem> items;
     items.clear();
     for (const Object* root : scene.roots()) collectWorld(*root, items);
-    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+    // The sequence number breaks ties, so the order is stable without std::stable_sort's buffer.
+    std::sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
       return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
     });
     const ScreenMap world(engine, camera);
@@ -199,13 +200,7 @@ void buildDrawList(Engine& engine, DrawList& out) {
     }
   }
   static thread_local std::vector<const Canvas*> canvases;
-  canvases.clear();
-  for (const Object* root : scene.roots()) {
-    if (!root->activeInHierarchy()) continue;
-    if (const auto* c = root->getComponent<Canvas>(); c != nullptr && c->enabled) canvases.push_back(c);
-  }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
+  canvasesInDrawOrder(scene, canvases);
   // World canvases with the world, behind the screen canvases.
   const ScreenMap ui(engine, nullptr);
   const ScreenMap world_ui(engine, camera);

@@ -45,13 +45,7 @@ Graphic* Ui::hitInTree(Object& o, Vec2 canvas_point) {
 }
 
 Graphic* Ui::hitTest(Engine& engine, Vec2 screen) {
-  canvases_.clear();
-  for (Object* root : engine.scene().roots()) {
-    if (!root->activeInHierarchy()) continue;
-    if (Canvas* c = root->getComponent<Canvas>(); c != nullptr && c->enabled) canvases_.push_back(c);
-  }
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sorting_order < b->sorting_order; });
+  canvasesInDrawOrder(engine.scene(), canvases_);
   const Vec2 canvas_point = engine.screenToCanvas(screen);
   const Camera* camera = Camera::main();
   for (std::size_t i = canvases_.size(); i-- > 0;) {

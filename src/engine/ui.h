@@ -38,7 +38,7 @@ class Ui {
   Component* handlerFor(Graphic* g);
 
   Handle<Button> pressed_;
-  std::vector<Canvas*> canvases_;
+  std::vector<const Canvas*> canvases_;
 };
 
 }  // namespace engine

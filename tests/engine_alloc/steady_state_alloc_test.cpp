@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/audio_source.h"
+#include "engine/draw_list.h"
 #include "engine/registry.h"
 #include "support/engine_fixture.h"
 
@@ -20,6 +21,11 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (g_counting) ++g_allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -53,7 +59,12 @@ TEST_F(EngineTest, SteadyStateFramesAllocateNothing) {
                                        "play_on_awake": true}]}]})");
   at("/Canvas/Spin").getComponent<Spinner>()->startRoutine([] { return engine::Wait::nextFrame(); });
   at("/Canvas/Spin").getComponent<Spinner>()->startRoutine([] { return engine::Wait::forSeconds(0.1f); });
-  frames(120);  // warm up: every component started, every buffer at its working size
+  engine::DrawList list;
+  auto frame = [&] {
+    engine->frame();
+    engine::buildDrawList(*engine, list);  // what a window draws every frame
+  };
+  for (int i = 0; i < 120; ++i) frame();  // warm up: everything started, every buffer at its size
 
   g_counting = true;
   delete new int(1);
@@ -61,7 +72,7 @@ TEST_F(EngineTest, SteadyStateFramesAllocateNothing) {
   g_allocations = 0;
   for (int i = 0; i < 300; ++i) {
     if (i % 50 == 0) engine->input().pointerMove({640.0f, 360.0f});
-    engine->frame();
+    frame();
   }
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
