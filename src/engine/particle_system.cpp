@@ -78,15 +78,16 @@ float ParticleSystem::random01() {
 void ParticleSystem::emit(int count) {
   const Vec3 origin = transform().position();
   const float up = (transform().rotation() + 90.0f) * std::numbers::pi_v<float> / 180.0f;
+  const float scale = transform().localScale().x;
   for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(max_particles); ++i) {
     const float spread = spread_degrees * std::numbers::pi_v<float> / 180.0f;
     const float angle = up + (random01() * 2.0f - 1.0f) * spread;
-    const float speed = start_speed * (0.5f + random01());
+    const float speed = start_speed * scale * (0.5f + random01());
     Particle p;
     p.position = origin;
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed, 0.0f};
     p.lifetime = start_lifetime * (0.75f + 0.5f * random01());
-    p.size = start_size * (0.75f + 0.5f * random01());
+    p.size = start_size * scale * (0.75f + 0.5f * random01());
     p.rotation = random01() * 360.0f;
     p.spin = (random01() * 2.0f - 1.0f) * spin_degrees;
     particles_.push_back(p);
@@ -95,9 +96,10 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::frameTick() {
   const float dt = static_cast<float>(Engine::current().time().delta);
+  const float fall = gravity * transform().localScale().x * dt;
   for (Particle& p : particles_) {
     p.age += dt;
-    p.velocity.y -= gravity * dt;
+    p.velocity.y -= fall;
     p.position = p.position + p.velocity * dt;
     p.rotation += p.spin * dt;
   }

@@ -12,8 +12,9 @@ namespace engine {
 // A simple particle emitter: after start_delay it emits burst_count particles at once and
 // emission_rate per second for `duration` seconds (again and again when looping). Particles
 // fly from the object's position at start_speed in a random direction within spread_degrees
-// of local up, fall with gravity and fade out over start_lifetime. It runs on, though not
-// drawn, while its renderer is disabled.
+// of local up, fall with gravity and fade out over start_lifetime. Size, speed and gravity are
+// scaled by the object's own local scale (x), so a copy scaled up throws bigger, faster
+// particles. It runs on, though not drawn, while its renderer is disabled.
 class ParticleSystem : public Renderer {
  public:
   struct Particle {

@@ -58,6 +58,29 @@ TEST_F(ProbeTest, RewindStartsOverFromTimeZeroChildrenIncluded) {
   EXPECT_EQ(parent->particleCount(), 0);
 }
 
+TEST_F(ProbeTest, ACopyScaledUpThrowsBiggerFasterParticles) {
+  load(R"({"objects": [{"name": "Small", "components": [{"type": "ParticleSystem", "burst_count": 50,
+                         "max_particles": 50, "start_size": 1, "start_speed": 10}]},
+                       {"name": "Big", "transform": {"scale": [3, 3, 3]}, "components": [{"type": "ParticleSystem",
+                         "burst_count": 50, "max_particles": 50, "start_size": 1, "start_speed": 10}]}]})");
+  frames(1);
+  auto largest = [](const engine::ParticleSystem& ps) {
+    float size = 0.0f;
+    float speed = 0.0f;
+    for (const auto& p : ps.particles()) {
+      size = std::max(size, p.size);
+      speed = std::max(speed, engine::length(p.velocity));
+    }
+    return std::pair(size, speed);
+  };
+  const auto [small_size, small_speed] = largest(*at("/Small").getComponent<engine::ParticleSystem>());
+  const auto [big_size, big_speed] = largest(*at("/Big").getComponent<engine::ParticleSystem>());
+  EXPECT_LE(small_size, 1.25f);
+  EXPECT_GT(big_size, 2.25f);
+  EXPECT_LE(small_speed, 15.0f);
+  EXPECT_GT(big_speed, 30.0f);
+}
+
 TEST_F(ProbeTest, AudioTimeFollowsTheDeviceClockAndEndsOnItsOwn) {
   load(R"({"objects": [{"name": "Music", "components": [{"type": "AudioSource", "clip": "sounds/beep"}]},
                        {"name": "Loop", "components": [{"type": "AudioSource", "clip": "sounds/beep", "loop": true,
