@@ -103,6 +103,10 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
 void frame(void*) {
   App& app = *g_app;
   const double now = emscripten_get_now();
+  // Displays faster than the target frame rate (120 Hz phones) skip callbacks, so per-frame
+  // motion keeps its speed; the small margin keeps a 60 Hz display from dropping frames.
+  const double frame_ms = 1000.0 / app.engine->targetFrameRate();
+  if (app.last_ms != 0.0 && now - app.last_ms < frame_ms * 0.9) return;
   // A hidden tab pauses the loop; coming back counts as one short frame, not a jump.
   const double dt = app.last_ms == 0.0 ? 1.0 / 60.0 : std::clamp((now - app.last_ms) / 1000.0, 0.0, 0.1);
   app.last_ms = now;
