@@ -122,6 +122,21 @@ int runDesktop(const headless::RunnerOptions& options) {
     glfwSetCursorPosCallback(window, [](GLFWwindow* w, double, double) {
       static_cast<Engine*>(glfwGetWindowUserPointer(w))->input().pointerMove(cursor(w));
     });
+    // F11 fills the screen (for a child at a laptop) and back; Escape leaves the full screen.
+    glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int, int action, int) {
+      if (action != GLFW_PRESS || (key != GLFW_KEY_F11 && key != GLFW_KEY_ESCAPE)) return;
+      static int saved[4] = {100, 100, 1280, 720};
+      if (glfwGetWindowMonitor(w) != nullptr) {
+        glfwSetWindowMonitor(w, nullptr, saved[0], saved[1], saved[2], saved[3], GLFW_DONT_CARE);
+      } else if (key == GLFW_KEY_F11) {
+        GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+        const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+        if (mode == nullptr) return;
+        glfwGetWindowPos(w, &saved[0], &saved[1]);
+        glfwGetWindowSize(w, &saved[2], &saved[3]);
+        glfwSetWindowMonitor(w, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+      }
+    });
 
     gles2::GlRenderer renderer;
     DrawList list;
