@@ -1,25 +1,21 @@
 #!/usr/bin/python3
 """Measure the finished songs: decode each OGG with sox and report, for every sung entry,
 the distance from its entry time to the nearest detected onset of the voice band."""
-import json
 import os
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import catalog  # noqa: E402
 import voice  # noqa: E402
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    with open(os.path.join(root, "art", "songs", "score.json"), encoding="utf-8") as f:
-        score = json.load(f)
-    with open(os.path.join(root, "art", "songs", "timings.json"), encoding="utf-8") as f:
-        timings = json.load(f)["timings"]
     only = sys.argv[1:]
     worst_all = 0.0
-    for song in score["songs"]:
+    for song in catalog.songs(catalog.load(root)):
         if only and song["file"] not in only:
             continue
         path = os.path.join(root, "assets", "sounds", song["file"] + ".ogg")
@@ -28,7 +24,7 @@ def main():
             subprocess.run(["sox", path, "-b", "16", wav], check=True)
             x, rate = voice.read_wav(wav)
         found = voice.onsets(x)
-        times = [float(t) for tok, t in timings[song["timing"]] if not tok.startswith("CODE:")]
+        times = [t for text, t in song["entries"] if not text.startswith("CODE:")]
         errors = [min(abs(o - t) for o in found) for t in times]
         worst = max(errors)
         worst_all = max(worst_all, worst)

@@ -1,4 +1,4 @@
-"""The twelve songs: art/songs/score.json + timings.json -> assets/sounds/song_*.ogg.
+"""The songs of assets/songs.json, made from art/songs/score.json -> assets/sounds/song_*.ogg.
 
 Each song: a four-bar instrumental introduction that plays the first half of the tune,
 then every letter or number name sung on its melody note so that it starts at its entry
@@ -12,6 +12,7 @@ import tempfile
 
 import numpy as np
 
+import catalog
 import synth
 import voice
 
@@ -23,9 +24,7 @@ CODE_PREFIX = "CODE:"
 def load(root):
     with open(os.path.join(root, "art", "songs", "score.json"), encoding="utf-8") as f:
         score = json.load(f)
-    with open(os.path.join(root, "art", "songs", "timings.json"), encoding="utf-8") as f:
-        timings = json.load(f)["timings"]
-    return score, timings
+    return score, catalog.songs(catalog.load(root))
 
 
 class TempoMap:
@@ -96,11 +95,12 @@ class ClipCache:
         return clip, onset, lead
 
 
-def render(score, timings, song, cache, log):
-    entries = [(tok, float(t)) for tok, t in timings[song["timing"]]]
-    beat = song["beat"]
+def render(score, song, cache, log):
+    entries = [(catalog.token(text), t) for text, t in song["entries"]]
+    arrangement = score["tables"][song["table"]]
+    beat = arrangement["beat"]
     tempo = TempoMap(entries, beat)
-    tune = score["tunes"][song["tune"]]
+    tune = score["tunes"][arrangement["tune"]]
     melody, chords, verse_beats = tune["melody"], tune["chords"], tune["verse_beats"]
     voice_name = score["names"][song["lang"]]["voice"]
 
@@ -209,15 +209,15 @@ def encode(samples, out_path, serial, quality=1):
 
 
 def build(root, log=print, only=None):
-    score, timings = load(root)
+    score, songs = load(root)
     out_dir = os.path.join(root, "assets", "sounds")
     os.makedirs(out_dir, exist_ok=True)
     cache = ClipCache()
     made = []
-    for k, song in enumerate(score["songs"]):
+    for k, song in enumerate(songs):
         if only and song["file"] not in only:
             continue
-        mix = render(score, timings, song, cache, log)
+        mix = render(score, song, cache, log)
         out = os.path.join(out_dir, song["file"] + ".ogg")
         encode(mix, out, score["serial_base"] + k, quality=3)
         made.append(out)
