@@ -4,25 +4,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/glfw_gles/desktop_runner.h"
-#include "engine/backend/headless/runner.h"
+#include "app/desktop_run.h"
+#include "app/headless_run.h"
+#include "app/options.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  bool headless = false;
+  const std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
-      std::cout << engine::headless::runnerUsage() << "\n";
+      std::cout << app::usage() << "\n";
       return 0;
     }
-    if (a == "--headless") headless = true;
   }
-  engine::headless::RunnerOptions options;
-  if (!headless) options.duration = 0.0;  // a window stays until it is closed
+  app::Options options;
+  options.headless = false;
+  for (const std::string& a : args) options.headless = options.headless || a == "--headless";
+  if (!options.headless) options.duration = 0.0;  // a window stays until it is closed
   std::string error;
-  if (!engine::headless::parseRunnerArgs(args, options, error)) {
-    std::cerr << "singalong: " << error << "\n" << engine::headless::runnerUsage() << "\n";
+  if (!app::parseOptions(args, options, error)) {
+    std::cerr << "singalong: " << error << "\n" << app::usage() << "\n";
     return 2;
   }
-  return headless ? engine::headless::runHeadless(options) : engine::desktop::runDesktop(options);
+  return options.headless ? app::runHeadless(options) : app::runDesktop(options);
 }

@@ -1,7 +1,7 @@
 // The singalong program in a browser page.
-#include "engine/backend/web/web_runner.h"
+#include "app/web_run.h"
 
 int main() {
-  engine::web::runWeb();
+  app::runWeb();
   return 0;
 }

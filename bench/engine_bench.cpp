@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_loader.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ engine::EngineConfig testConfig() {
 
 void BM_Frame(benchmark::State& state) {
   engine::setLogToStderr(false);
-  engine::Engine e(std::make_unique<engine::headless::HeadlessBackend>(), testConfig());
+  engine::Engine e(std::make_unique<platform::headless::HeadlessPlatform>(), testConfig());
   e.setScene(engine::parseScene(sceneWithImages(static_cast<int>(state.range(0))), "bench", "bench", false));
   for (int i = 0; i < 60; ++i) e.frame();
   for (auto _ : state) {
@@ -45,7 +45,7 @@ BENCHMARK(BM_Frame)->Arg(50)->Arg(500);
 
 void BM_ParseScene(benchmark::State& state) {
   engine::setLogToStderr(false);
-  engine::Engine e(std::make_unique<engine::headless::HeadlessBackend>(), testConfig());
+  engine::Engine e(std::make_unique<platform::headless::HeadlessPlatform>(), testConfig());
   const std::string text = sceneWithImages(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(engine::parseScene(text, "bench", "bench"));
 }
@@ -57,7 +57,7 @@ void BM_Burst75(benchmark::State& state) {
   engine::setLogToStderr(false);
   engine::EngineConfig config;
   config.assets_root = SINGALONG_ASSETS_DIR;
-  engine::Engine e(std::make_unique<engine::headless::HeadlessBackend>(), config);
+  engine::Engine e(std::make_unique<platform::headless::HeadlessPlatform>(), config);
   e.setScene(engine::parseScene(R"({"objects": [{"name": "CanvasParticle", "rect": {},
     "components": [{"type": "Canvas"}]}]})",
                                 "bench", "bench", false));

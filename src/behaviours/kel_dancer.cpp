@@ -2,15 +2,13 @@
 
 #include <cmath>
 
+#include "content/stored_settings.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "engine/transform.h"
 
 namespace {
 
-// The stored speed setting and its fast value, as the main screen stores them.
-constexpr const char* kKeySpeed = "speed";
-constexpr int kSpeedFast = 1;
 // The wobble follows the phase shifted by this (a little short of pi / 2).
 constexpr float kWobbleOffset = 1.57f;
 
@@ -24,7 +22,9 @@ void KelDancer::awake() {
 
 void KelDancer::dance(bool val) {
   is_dancing = val;
-  sin_rot_adj = engine::settings().getInt(kKeySpeed) == kSpeedFast ? sin_rot_adj_fast : sin_rot_adj_slow;
+  sin_rot_adj = engine::settings().getInt(stored_settings::KEY_SPEED) == stored_settings::SPEED_FAST
+                    ? sin_rot_adj_fast
+                    : sin_rot_adj_slow;
 }
 
 void KelDancer::fixedTick() {

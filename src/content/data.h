@@ -5,7 +5,8 @@
 #include <vector>
 
 // The timing table of the song about to play: which letter or number sprite, or which event
-// code, is due at which second of the song's audio. setup() fills it from the stored settings.
+// code, is due at which second of the song's audio. setup() fills it from the stored settings,
+// with the table the song catalog gives the chosen song.
 class Data {
  public:
   // Entry texts that start with "CODE:" are events; every other text is a sprite path.
@@ -17,16 +18,8 @@ class Data {
   std::vector<std::string> list_char;
   std::vector<float> list_time;
 
-  // Replaces the lists with the table that the stored "content", "lang" and "speed" select,
-  // read afresh on every call, and sets char_idx_max to its entry count.
+  // Replaces the lists with the table of the song that the stored "lang", "content" and
+  // "speed" choose, read afresh on every call, and sets char_idx_max to its entry count (0 when
+  // the catalog has no song for them).
   void setup();
-
- private:
-  // Each appends one table, entry by entry.
-  void setupAbcSpanishMexicanFast();
-  void setupAbcSpanishMexicanSlow();
-  void setupAbcGermanEnglishFast();
-  void setupAbcGermanEnglishSlow();
-  void setup123Fast();
-  void setup123Slow();
 };

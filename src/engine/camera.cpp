@@ -18,7 +18,7 @@ Camera* Camera::main() {
 }
 
 namespace {
-Vec2 screenSize() { return Engine::current().backend().screenSize(); }
+Vec2 screenSize() { return Engine::current().platform().screenSize(); }
 }  // namespace
 
 Vec3 Camera::screenToWorldPoint(Vec2 screen) const {

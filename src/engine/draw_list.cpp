@@ -22,7 +22,7 @@ Color times(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b 
 // Maps points of one space (canvas units or world units) to screen pixels; the screen's size and
 // scale are read once per frame, not once per point.
 struct ScreenMap {
-  ScreenMap(Engine& engine, const Camera* cam) : camera(cam), screen(engine.backend().screenSize()) {
+  ScreenMap(Engine& engine, const Camera* cam) : camera(cam), screen(engine.platform().screenSize()) {
     scale = camera ? screen.y / (2.0f * camera->orthographic_size) : engine.canvasScale();
   }
   Vec2 operator()(Vec3 p) const {
@@ -169,6 +169,7 @@ void collectWorld(const Object& o, std::vector<WorldItem>& items) {
 void buildDrawList(Engine& engine, DrawList& out) {
   out.quads.clear();
   out.has_sky = false;
+  out.screen = engine.platform().screenSize();
   Scene& scene = engine.scene();
   const Camera* camera = Camera::main();
   if (camera != nullptr) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/color.h"
@@ -22,6 +23,7 @@ struct DrawQuad {
 // What one frame shows, back to front: the sky, then the world through the main camera, then
 // the canvases. Renderers (the desktop window, the headless screenshot) draw it as it is.
 struct DrawList {
+  Vec2 screen{1.0f, 1.0f};  // pixels
   Color clear{0.0f, 0.0f, 0.0f, 1.0f};
   bool has_sky = false;
   Gradient sky;  // vertical: time 0 at the bottom of the screen, 1 at the top
@@ -30,7 +32,16 @@ struct DrawList {
   DrawList() { quads.reserve(512); }
 };
 
-// Fills `out` with what the current scene shows on a screen of the backend's size.
+// Fills `out` with what the current scene shows on a screen of the platform's size.
 void buildDrawList(Engine& engine, DrawList& out);
+
+// Draws draw lists on a screen: a window's GL context, or memory for headless pictures.
+class ScreenRenderer {
+ public:
+  virtual ~ScreenRenderer() = default;
+  virtual void draw(const DrawList& list) = 0;
+  // Writes the last frame drawn as a PNG; false when the file cannot be written.
+  virtual bool savePng(const std::string& file) const = 0;
+};
 
 }  // namespace engine

@@ -20,10 +20,12 @@ struct Engine::RoutineSlot {
   std::int64_t started_frame = 0;
 };
 
-Engine::Engine(std::unique_ptr<Backend> backend, EngineConfig config)
-    : backend_(std::move(backend)), config_(std::move(config)), ui_(std::make_unique<Ui>()) {
+Engine::Engine(std::unique_ptr<Platform> platform, EngineConfig config)
+    : platform_(std::move(platform)), config_(std::move(config)), ui_(std::make_unique<Ui>()) {
   g_current = this;
-  if (!config_.assets_root.empty()) installResources(std::make_unique<Resources>(config_.assets_root));
+  setCurrentPlatform(platform_.get());
+  if (!config_.assets_root.empty())
+    installResources(std::make_unique<Resources>(config_.assets_root, platform_.get()));
   time_.fixed_delta = 1.0f / config_.fixed_ticks_per_second;
   target_frame_rate_ = config_.target_frame_rate > 0 ? config_.target_frame_rate : 60;
   routines_.reserve(64);
@@ -36,6 +38,7 @@ Engine::~Engine() {
   new_routines_.clear();
   scene_.reset();
   if (g_current == this) g_current = nullptr;
+  if (currentPlatform() == platform_.get()) setCurrentPlatform(nullptr);
 }
 
 Engine& Engine::current() { return *g_current; }
@@ -75,7 +78,7 @@ void Engine::frame(double seconds) {
   time_.time = segment_start_ + static_cast<double>(segment_frames_) * seconds;
   shared_time_.store(time_.time, std::memory_order_relaxed);
   ++time_.frame_count;
-  backend_->timeAdvanced(time_.time);
+  platform_->timeAdvanced(time_.time);
   const std::vector<Input::Event>& events = input_.beginFrame();
   fixedTicks();
   ui_->dispatch(*this, events);
@@ -83,7 +86,6 @@ void Engine::frame(double seconds) {
   tickAll(&Component::frameTick);
   resumeRoutines();
   endOfFrame();
-  backend_->endFrame(*this);
 }
 
 void Engine::runStarts() {
@@ -197,18 +199,18 @@ float Engine::canvasScale() const {
       break;
     }
   }
-  const Vec2 screen = backend_->screenSize();
+  const Vec2 screen = platform_->screenSize();
   return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
 Vec2 Engine::canvasToScreen(Vec2 canvas) const {
-  const Vec2 screen = backend_->screenSize();
+  const Vec2 screen = platform_->screenSize();
   const float s = canvasScale();
   return {screen.x * 0.5f + canvas.x * s, screen.y * 0.5f - canvas.y * s};
 }
 
 Vec2 Engine::screenToCanvas(Vec2 point) const {
-  const Vec2 screen = backend_->screenSize();
+  const Vec2 screen = platform_->screenSize();
   const float s = canvasScale();
   return {(point.x - screen.x * 0.5f) / s, (screen.y * 0.5f - point.y) / s};
 }

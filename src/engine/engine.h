@@ -10,6 +10,7 @@
 #include "engine/audio_output.h"
 #include "engine/input.h"
 #include "engine/object_template.h"
+#include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -17,18 +18,6 @@
 namespace engine {
 
 struct Sprite;
-
-// What a backend supplies: the screen, the sound device, and drawing.
-class Backend {
- public:
-  virtual ~Backend() = default;
-  virtual Vec2 screenSize() const = 0;
-  virtual AudioOutput& audio() = 0;
-  // Called once per frame after the ticks, to queue input for the next frame and draw.
-  virtual void endFrame(class Engine&) {}
-  // Called when the engine's time advances (headless audio follows it).
-  virtual void timeAdvanced(double /*seconds*/) {}
-};
 
 // Watches what the game does (the headless trace).
 class EngineObserver {
@@ -59,7 +48,8 @@ struct Time {
 // The running game: the current scene, the loop, time, input, sound, resources, settings.
 class Engine {
  public:
-  Engine(std::unique_ptr<Backend> backend, EngineConfig config);
+  // The engine runs on `platform` (and makes it the current one) until it goes.
+  Engine(std::unique_ptr<Platform> platform, EngineConfig config);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine();
@@ -85,8 +75,8 @@ class Engine {
   // The frame time, readable from any thread (log lines may come from worker threads).
   double timeFromAnyThread() const { return shared_time_.load(std::memory_order_relaxed); }
   Input& input() { return input_; }
-  Backend& backend() { return *backend_; }
-  AudioOutput& audio() { return backend_->audio(); }
+  Platform& platform() { return *platform_; }
+  AudioOutput& audio() { return platform_->audio(); }
   Resources& resources() { return engine::resources(); }
 
   void setTargetFrameRate(int fps);
@@ -118,7 +108,7 @@ class Engine {
   void endOfFrame();
   void tickAll(void (Component::*hook)());
 
-  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<Platform> platform_;
   EngineConfig config_;
   std::unique_ptr<Scene> scene_;
   std::string pending_scene_;

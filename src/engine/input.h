@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// The pointer (mouse or first finger) in screen pixels, origin at the top left. Backends queue
+// The pointer (mouse or first finger) in screen pixels, origin at the top left. Platforms queue
 // events; the engine applies them at the start of each frame, so "pressed/released in this
 // frame" hold for exactly one frame.
 class Input {
@@ -31,7 +31,7 @@ class Input {
   void setMultiTouch(bool on) { multi_touch_ = on; }
   bool multiTouch() const { return multi_touch_; }
 
-  // Backends call these.
+  // Platforms call these.
   void pointerDown(Vec2 p) { queue_.push_back({EventKind::Down, p}); }
   void pointerMove(Vec2 p) { queue_.push_back({EventKind::Move, p}); }
   void pointerUp(Vec2 p) { queue_.push_back({EventKind::Up, p}); }

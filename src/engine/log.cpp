@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform.h"
-
 namespace engine {
 namespace {
 
@@ -53,11 +51,6 @@ void setLogToStderr(bool on) {
   LogState& s = state();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   s.to_stderr = on;
-}
-
-std::string callStackText() {
-  const auto& hook = platformHooks().call_stack_text;
-  return hook ? hook() : std::string("(no call stack on this platform)");
 }
 
 }  // namespace engine

@@ -17,7 +17,4 @@ void unsubscribeLog(int id);
 // Whether log lines also go to stderr (tests that expect errors may quiet it).
 void setLogToStderr(bool on);
 
-// The current call-stack text, from the platform.
-std::string callStackText();
-
 }  // namespace engine

@@ -1,16 +1,12 @@
 #include "engine/platform.h"
 
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 
 namespace engine {
 namespace {
 
-PlatformHooks& hooks() {
-  static PlatformHooks h;
-  return h;
-}
+std::atomic<Platform*> g_platform{nullptr};
 
 // Days from 1 January of year 1 to the given civil date (proleptic Gregorian).
 std::int64_t daysFromYearOne(int year, int month, int day) {
@@ -26,31 +22,11 @@ std::int64_t daysFromYearOne(int year, int month, int day) {
   return days_from_0000_03_01 - 306;
 }
 
-std::int64_t systemLocalTicks() {
-  using namespace std::chrono;
-  const auto now = system_clock::now();
-  const std::time_t secs = system_clock::to_time_t(now);
-  std::tm local{};
-#if defined(_WIN32)
-  localtime_s(&local, &secs);
-#else
-  localtime_r(&secs, &local);
-#endif
-  const auto sub = duration_cast<nanoseconds>(now.time_since_epoch()).count() % 1000000000LL;
-  return ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                        local.tm_sec) +
-         (sub < 0 ? sub + 1000000000LL : sub) / 100;
-}
-
-std::string environmentLanguage() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* v = std::getenv(name);
-    if (v != nullptr && *v != '\0' && std::string(v) != "C" && std::string(v) != "POSIX") return v;
-  }
-  return "en";
-}
-
 }  // namespace
+
+Platform* currentPlatform() { return g_platform.load(std::memory_order_acquire); }
+
+void setCurrentPlatform(Platform* platform) { g_platform.store(platform, std::memory_order_release); }
 
 std::int64_t ticksFromCivil(int year, int month, int day, int hour, int minute, double second) {
   const std::int64_t days = daysFromYearOne(year, month, day);
@@ -59,11 +35,20 @@ std::int64_t ticksFromCivil(int year, int month, int day, int hour, int minute, 
 }
 
 std::int64_t localDateTimeTicks() {
-  return hooks().local_date_time_ticks ? hooks().local_date_time_ticks() : systemLocalTicks();
+  if (const Platform* p = currentPlatform()) return p->localDateTimeTicks();
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return ticksFromCivil(1970, 1, 1, 0, 0, 0) +
+         std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count() / 100;
 }
 
 std::string deviceLanguage() {
-  return hooks().device_language ? hooks().device_language() : environmentLanguage();
+  const Platform* p = currentPlatform();
+  return p ? p->deviceLanguage() : std::string("en");
+}
+
+std::string callStackText() {
+  const Platform* p = currentPlatform();
+  return p ? p->callStack() : std::string("(no call stack on this platform)");
 }
 
 std::string appVersionText() {
@@ -73,9 +58,5 @@ std::string appVersionText() {
   return "0.0.0";
 #endif
 }
-
-void setPlatformHooks(PlatformHooks h) { hooks() = std::move(h); }
-
-const PlatformHooks& platformHooks() { return hooks(); }
 
 }  // namespace engine

@@ -1,32 +1,56 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
+
+#include "engine/vec.h"
 
 namespace engine {
 
-// Facts the game reads from the platform. Backends install the real sources; tests and the
-// headless runner inject fixed values so runs are reproducible.
+class AudioOutput;
+class SettingsStorage;
 
-// Local date and time as 100-nanosecond ticks since midnight of 1 January of year 1.
+// How reading a file went. Missing and unreadable differ, so a caller can tell "not there yet"
+// from "there, but refused".
+enum class FileStatus { Ok, Missing, Unreadable };
+
+// What a port supplies to the engine: the screen, the sound output, reading files, where stored
+// settings live, and a few facts of the device. Each port implements it once, in src/platform/;
+// the engine and the game see nothing else of the platform.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Drawing-buffer size in pixels.
+  virtual Vec2 screenSize() const = 0;
+  virtual AudioOutput& audio() = 0;
+  // Reads a whole file into `out`.
+  virtual FileStatus readFile(const std::string& path, std::string& out) const = 0;
+  // The place stored settings persist; null keeps them in memory for this run.
+  virtual std::unique_ptr<SettingsStorage> openSettings() = 0;
+  // Device language as an ISO-like code ("en", "es-MX", "de_DE.UTF-8", ...).
+  virtual std::string deviceLanguage() const = 0;
+  virtual std::string callStack() const = 0;
+  // Local date and time as 100-nanosecond ticks since midnight of 1 January of year 1.
+  virtual std::int64_t localDateTimeTicks() const = 0;
+  // Told when the engine's time advances (a simulated sound clock follows it).
+  virtual void timeAdvanced(double /*seconds*/) {}
+};
+
+// The platform of the running game; the engine installs its own while it exists. Safe to read
+// from any thread.
+Platform* currentPlatform();
+void setCurrentPlatform(Platform* platform);
+
+// The running platform's facts. Without a platform (plain code under test): UTC as local time,
+// "en", and no call stack.
 std::int64_t localDateTimeTicks();
-
-// Device language as an ISO-like code ("en", "es-MX", "de-DE", ...).
 std::string deviceLanguage();
+std::string callStackText();
 
 // App version text, fixed by the build.
 std::string appVersionText();
-
-struct PlatformHooks {
-  std::function<std::int64_t()> local_date_time_ticks;
-  std::function<std::string()> device_language;
-  std::function<std::string()> call_stack_text;
-};
-
-// Replaces the platform's sources; an empty function keeps the built-in default.
-void setPlatformHooks(PlatformHooks hooks);
-const PlatformHooks& platformHooks();
 
 // 100-ns ticks of a civil local date and time (proleptic Gregorian calendar).
 std::int64_t ticksFromCivil(int year, int month, int day, int hour, int minute, double second);

@@ -1,13 +1,8 @@
 #include "engine/resources.h"
 
-#include <stb/stb_image.h>
-
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
 
+#include "engine/decoders.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -36,9 +31,12 @@ Ptr cached(const std::vector<Ptr>& cache, std::string_view path) {
   return it == cache.end() ? nullptr : *it;
 }
 
+const char* why(FileStatus status) { return status == FileStatus::Missing ? "is missing" : "cannot be read"; }
+
 }  // namespace
 
-Resources::Resources(std::string assets_root) : root_(std::move(assets_root)) {
+Resources::Resources(std::string assets_root, const Platform* platform)
+    : root_(std::move(assets_root)), platform_(platform) {
   if (!root_.empty() && root_.back() == '/') root_.pop_back();
 }
 
@@ -65,33 +63,35 @@ std::string Resources::resolve(std::string_view path, std::string_view extension
   return root_ + "/" + std::string(path) + std::string(extension);
 }
 
-bool Resources::readText(std::string_view path, std::string& out) const {
+FileStatus Resources::readFile(const std::string& file, std::string& out) const {
+  const Platform* platform = platform_ != nullptr ? platform_ : currentPlatform();
+  if (platform == nullptr) {
+    log("resources: no platform to read " + file + " with");
+    return FileStatus::Unreadable;
+  }
+  return platform->readFile(file, out);
+}
+
+FileStatus Resources::read(std::string_view path, std::string& out) const {
   const std::string file = resolve(path, "");
-  if (file.empty()) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  out = text.str();
-  return true;
+  if (file.empty()) return FileStatus::Unreadable;
+  return readFile(file, out);
 }
 
 SpritePtr Resources::loadSprite(std::string_view path) {
   if (SpritePtr s = cached(sprites_, path)) return s;
   const std::string file = resolve(path, ".png");
   if (file.empty()) return nullptr;
-  int w = 0;
-  int h = 0;
-  int channels = 0;
-  if (stbi_info(file.c_str(), &w, &h, &channels) == 0) {
-    log("resources: cannot load the sprite " + quoted(path) + " (" + file + " is missing or not a PNG)");
+  auto bytes = std::make_shared<std::string>();
+  const FileStatus status = readFile(file, *bytes);
+  auto sprite = std::make_shared<Sprite>();
+  if (status != FileStatus::Ok || !readPngSize(*bytes, sprite->width, sprite->height)) {
+    log("resources: cannot load the sprite " + quoted(path) + " (" + file +
+        (status != FileStatus::Ok ? std::string(" ") + why(status) : std::string(" is not a PNG")) + ")");
     return nullptr;
   }
-  auto sprite = std::make_shared<Sprite>();
   sprite->path = std::string(path);
-  sprite->file = file;
-  sprite->width = w;
-  sprite->height = h;
+  sprite->encoded = std::move(bytes);
   sprites_.push_back(sprite);
   return sprite;
 }
@@ -100,26 +100,23 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   if (AudioClipPtr c = cached(clips_, path)) return c;
   const std::string file = resolve(path, ".ogg");
   if (file.empty()) return nullptr;
-  int error = 0;
-  stb_vorbis* v = stb_vorbis_open_filename(file.c_str(), &error, nullptr);
-  if (v == nullptr) {
-    std::ifstream probe(file);
-    log("resources: cannot load the sound " + quoted(path) + " (" + file +
-        (probe ? " cannot be decoded)" : " is missing)"));
+  auto bytes = std::make_shared<std::string>();
+  const FileStatus status = readFile(file, *bytes);
+  if (status != FileStatus::Ok) {
+    log("resources: cannot load the sound " + quoted(path) + " (" + file + " " + why(status) + ")");
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
-  const stb_vorbis_info info = stb_vorbis_get_info(v);
-  clip->path = std::string(path);
-  clip->file = file;
-  clip->channels = info.channels;
-  clip->sample_rate = static_cast<int>(info.sample_rate);
-  clip->length_seconds = stb_vorbis_stream_length_in_seconds(v);
-  stb_vorbis_close(v);
+  if (!readOggInfo(*bytes, clip->channels, clip->sample_rate, clip->length_seconds)) {
+    log("resources: cannot load the sound " + quoted(path) + " (" + file + " cannot be decoded)");
+    return nullptr;
+  }
   if (clip->length_seconds <= 0.0 || clip->sample_rate <= 0) {
     log("resources: cannot load the sound " + quoted(path) + " (" + file + " holds no audio)");
     return nullptr;
   }
+  clip->path = std::string(path);
+  clip->encoded = std::move(bytes);
   clips_.push_back(clip);
   return clip;
 }
@@ -127,6 +124,18 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
 void Resources::release(std::string_view path) {
   forget(sprites_, path);
   forget(clips_, path);
+}
+
+bool decodePixels(const Sprite& sprite, Pixels& out) {
+  if (sprite.encoded && decodePng(*sprite.encoded, out)) return true;
+  log("resources: cannot decode the sprite \"" + sprite.path + "\"");
+  return false;
+}
+
+std::unique_ptr<SoundStream> openSound(const AudioClip& clip) {
+  std::unique_ptr<SoundStream> stream = clip.encoded ? openOgg(clip.encoded) : nullptr;
+  if (!stream) log("resources: cannot decode the sound \"" + clip.path + "\"");
+  return stream;
 }
 
 namespace {

@@ -6,36 +6,64 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform.h"
+
 namespace engine {
 
-// A picture: its resource path, its pixel size, and (once a renderer asked for them) its pixels.
+// A picture: its resource path, its pixel size, and the encoded file it decodes from.
 struct Sprite {
   std::string path;  // resource path without extension: "images/letters/A"
-  std::string file;  // file on disk
   int width = 0;
   int height = 0;
   float pixels_per_unit = 100.0f;  // for world-space sprite renderers
+  std::shared_ptr<const std::string> encoded;
 };
 
-// A sound: its resource path and length (read from the file's header).
+// A sound: its resource path, its length and format (from the file's header), and the encoded
+// file it decodes from.
 struct AudioClip {
   std::string path;
-  std::string file;
   double length_seconds = 0.0;
   int channels = 0;
   int sample_rate = 0;
+  std::shared_ptr<const std::string> encoded;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+// Decoded picture: RGBA bytes, rows top to bottom, colours not premultiplied.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// Decoded sound, read a piece at a time: interleaved 16-bit samples.
+class SoundStream {
+ public:
+  virtual ~SoundStream() = default;
+  virtual int channels() const = 0;
+  virtual int sampleRate() const = 0;
+  // Reads up to `frames` frames into `out` (frames × channels samples); 0 at the end.
+  virtual int read(std::int16_t* out, int frames) = 0;
+};
+
+// The pixels of a sprite; false with a log line when the picture cannot be decoded.
+bool decodePixels(const Sprite& sprite, Pixels& out);
+// A decoder over a clip's samples; null with a log line when the sound cannot be decoded.
+std::unique_ptr<SoundStream> openSound(const AudioClip& clip);
+
 // Loads sprites ("images/…", a .png) and audio clips ("sounds/…", an .ogg) by path without
-// extension, from the assets root. Paths are confined to that root: an absolute path, "..",
-// a backslash or a NUL byte is refused with a log line. A missing or undecodable file is logged
-// and gives null. Loaded resources are kept until released.
+// extension, from the assets root, reading files through the platform. This is the one place
+// that reads and decodes assets: renderers receive pixels and sound outputs samples from here.
+// Paths are confined to the root: an absolute path, "..", a backslash or a NUL byte is refused
+// with a log line. A missing or undecodable file is logged and gives null. Loaded resources are
+// kept until released.
 class Resources {
  public:
-  explicit Resources(std::string assets_root);
+  // Reads through `platform`; without one, through the platform of the running game.
+  explicit Resources(std::string assets_root, const Platform* platform = nullptr);
 
   const std::string& root() const { return root_; }
   SpritePtr loadSprite(std::string_view path);
@@ -49,11 +77,16 @@ class Resources {
   // the path is unsafe (logged).
   std::string resolve(std::string_view path, std::string_view extension) const;
 
-  // Reads a whole file under the root; false when it cannot be read.
-  bool readText(std::string_view path, std::string& out) const;
+  // Reads a whole file under the root ("scenes/x.json").
+  FileStatus read(std::string_view path, std::string& out) const;
+  // The same, true only when the file was read.
+  bool readText(std::string_view path, std::string& out) const { return read(path, out) == FileStatus::Ok; }
 
  private:
+  FileStatus readFile(const std::string& file, std::string& out) const;
+
   std::string root_;
+  const Platform* platform_;
   std::vector<SpritePtr> sprites_;
   std::vector<AudioClipPtr> clips_;
 };

@@ -1,12 +1,12 @@
 #include "game/manager_game.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 
 #include "behaviours/kel_dancer.h"
 #include "behaviours/kel_shaker.h"
 #include "characters/avatar.h"
+#include "content/song_catalog.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -61,11 +61,7 @@ void setButtonPicture(const engine::Handle<engine::Button>& b, const engine::Spr
 }  // namespace
 
 ManagerGame::ManagerGame()
-    : list_fname_music{"song_english_letters_slow", "song_english_letters_fast", "song_english_numbers_slow",
-                       "song_english_numbers_fast", "song_spanish_letters_slow", "song_spanish_letters_fast",
-                       "song_spanish_numbers_slow", "song_spanish_numbers_fast", "song_german_letters_slow",
-                       "song_german_letters_fast",  "song_german_numbers_slow",  "song_german_numbers_fast"},
-      list_color_sunrise{Colors::BANANA,    Colors::CADET_BLUE,   Colors::CORNFLOWER_BLUE,
+    : list_color_sunrise{Colors::BANANA,    Colors::CADET_BLUE,   Colors::CORNFLOWER_BLUE,
                          Colors::CORAL,     Colors::DARK_KHAKI,   Colors::GROSS,
                          Colors::MEAN_AQUA, Colors::NEW_YORK_FOG, Colors::OCEAN_RISE,
                          Colors::PLUM,      Colors::SHINY_TAN,    Colors::SALMON,
@@ -157,22 +153,26 @@ void ManagerGame::tickMenuShutdown() {
 }
 
 void ManagerGame::tickLoad() {
-  // Stored values outside their range pick the song whose table Data::setup() picks for them,
-  // so the letters always follow the audio (and the name table is never read out of bounds).
-  const int lang_stored = stored().getInt(KEY_LANG);
-  const int lang =
-      (lang_stored == LANG_SPANISH_MEXICAN || lang_stored == LANG_GERMAN) ? lang_stored : LANG_ENGLISH;
-  const int content = stored().getInt(KEY_CONTENT) != CONTENT_ABC ? CONTENT_123 : CONTENT_ABC;
-  const int speed = stored().getInt(KEY_SPEED) == SPEED_FAST ? SPEED_FAST : SPEED_SLOW;
-  const std::string& name = list_fname_music[static_cast<std::size_t>(lang * CONTENT_MAX * SPEED_MAX +
-                                                                      content * SPEED_MAX + speed)];
+  // The catalog chooses the song and its table by the same rules (a language it does not list
+  // plays its default language, unknown contents and speeds the numbers and the slow song), so
+  // the letters always follow the audio.
+  const SongCatalog::Song* chosen = songCatalog().choose(
+      stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
+  data->setup();
+  if (chosen == nullptr || data->char_idx_max == 0) {
+    // The catalog has already said why; the menu comes back instead of a song that cannot play.
+    mainButtonsShow(true);
+    setInteractable(button_play_123, true);
+    setInteractable(button_play_abc, true);
+    state = STATE_MENU_SETUP;
+    return;
+  }
 
   // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
-  audio_clip_song = engine::resources().loadAudio("sounds/" + name);
+  audio_clip_song = engine::resources().loadAudio("sounds/" + chosen->clip);
   engine::AudioSource* song = audio_source_song.get();
   if (song != nullptr) song->clip = audio_clip_song;
   char_timer = 0.0f;
-  data->setup();
   char_idx = 0;
   char_next_time = data->list_time[0];
   onSongStart();
@@ -315,18 +315,6 @@ void ManagerGame::loadGame() { state = STATE_MENU_SHUTDOWN; }
 // ---------------------------------------------------------------------------------------------
 // Stored settings
 
-int ManagerGame::languageFromDevice(const std::string& device_language) {
-  // "es", "es-MX", "es_MX.UTF-8", "de-DE", ...: the primary language subtag decides.
-  std::string primary;
-  for (char c : device_language) {
-    if (c == '-' || c == '_' || c == '.' || c == '@') break;
-    primary += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  if (primary == "es" || primary == "spa") return LANG_SPANISH_MEXICAN;
-  if (primary == "de" || primary == "deu" || primary == "ger") return LANG_GERMAN;
-  return LANG_ENGLISH;
-}
-
 void ManagerGame::settingsStartup() {
   engine::Settings& s = stored();
   const std::string version = engine::appVersionText();
@@ -334,14 +322,15 @@ void ManagerGame::settingsStartup() {
     s.deleteAll();
     s.setString(KEY_VERSION, version);
   }
-  if (!s.hasKey(KEY_LANG)) s.setInt(KEY_LANG, languageFromDevice(engine::deviceLanguage()));
+  if (!s.hasKey(KEY_LANG)) s.setInt(KEY_LANG, songCatalog().storedForDevice(engine::deviceLanguage()));
   if (!s.hasKey(KEY_SPEED)) s.setInt(KEY_SPEED, SPEED_SLOW);
   if (!s.hasKey(KEY_CONTENT)) s.setInt(KEY_CONTENT, CONTENT_ABC);
   if (!s.hasKey(KEY_PLAYNUM)) s.setInt(KEY_PLAYNUM, 0);
 }
 
 void ManagerGame::incKey(const std::string& in_key) {
-  const int choices = in_key == KEY_LANG ? LANG_MAX : (in_key == KEY_CONTENT ? CONTENT_MAX : SPEED_MAX);
+  const int languages = static_cast<int>(songCatalog().languages().size());
+  const int choices = in_key == KEY_LANG ? languages : (in_key == KEY_CONTENT ? CONTENT_MAX : SPEED_MAX);
   int next = stored().getInt(in_key) + 1;
   // A value already out of range (a damaged store) starts the cycle again from the first choice.
   if (next >= choices || next < 0) next = 0;
@@ -361,10 +350,12 @@ void ManagerGame::changeLanguage() {
 void ManagerGame::refreshMe() {
   setButtonPicture(button_speed,
                    stored().getInt(KEY_SPEED) != 0 ? image_button_speed_fast : image_button_speed_slow);
-  const int lang = stored().getInt(KEY_LANG);
-  setButtonPicture(button_language, lang == LANG_GERMAN            ? image_button_lang_german
-                                    : lang == LANG_SPANISH_MEXICAN ? image_button_lang_spanish
-                                                                   : image_button_lang_english);
+  // The language's own picture from the catalog; a stored value it does not list shows the
+  // default language, whose songs play for it.
+  const SongCatalog& catalog = songCatalog();
+  const SongCatalog::Language* lang = catalog.byStored(stored().getInt(KEY_LANG));
+  if (lang == nullptr) lang = catalog.byStored(catalog.defaultLanguage());
+  if (lang != nullptr) setButtonPicture(button_language, engine::resources().loadSprite(lang->button));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -565,9 +556,6 @@ REGISTER_COMPONENT(ManagerGame, engine::field("button_play_abc", &ManagerGame::b
                    engine::field("list_prefab_emit", &ManagerGame::list_prefab_emit),
                    engine::field("button_speed", &ManagerGame::button_speed),
                    engine::field("button_language", &ManagerGame::button_language),
-                   engine::field("image_button_lang_english", &ManagerGame::image_button_lang_english),
-                   engine::field("image_button_lang_german", &ManagerGame::image_button_lang_german),
-                   engine::field("image_button_lang_spanish", &ManagerGame::image_button_lang_spanish),
                    engine::field("image_button_speed_slow", &ManagerGame::image_button_speed_slow),
                    engine::field("image_button_speed_fast", &ManagerGame::image_button_speed_fast),
                    engine::field("rattle_red", &ManagerGame::rattle_red),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/data.h"
+#include "content/stored_settings.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
 #include "engine/canvas.h"
@@ -32,22 +33,23 @@ class KelShaker;
 class ManagerGame : public engine::Component {
  public:
   // Stored-settings keys.
-  static inline const std::string KEY_VERSION = "version";
-  static inline const std::string KEY_LANG = "lang";
-  static inline const std::string KEY_SPEED = "speed";
-  static inline const std::string KEY_CONTENT = "content";
-  static inline const std::string KEY_PLAYNUM = "playnum";
+  static inline const std::string KEY_VERSION = stored_settings::KEY_VERSION;
+  static inline const std::string KEY_LANG = stored_settings::KEY_LANG;
+  static inline const std::string KEY_SPEED = stored_settings::KEY_SPEED;
+  static inline const std::string KEY_CONTENT = stored_settings::KEY_CONTENT;
+  static inline const std::string KEY_PLAYNUM = stored_settings::KEY_PLAYNUM;
 
+  // The stored values of the shipped song catalog's languages; the catalog decides how many
+  // languages there are.
   static constexpr int LANG_ENGLISH = 0;
   static constexpr int LANG_SPANISH_MEXICAN = 1;
   static constexpr int LANG_GERMAN = 2;
-  static constexpr int LANG_MAX = 3;
-  static constexpr int CONTENT_ABC = 0;
-  static constexpr int CONTENT_123 = 1;
-  static constexpr int CONTENT_MAX = 2;
-  static constexpr int SPEED_SLOW = 0;
-  static constexpr int SPEED_FAST = 1;
-  static constexpr int SPEED_MAX = 2;
+  static constexpr int CONTENT_ABC = stored_settings::CONTENT_ABC;
+  static constexpr int CONTENT_123 = stored_settings::CONTENT_123;
+  static constexpr int CONTENT_MAX = stored_settings::CONTENT_MAX;
+  static constexpr int SPEED_SLOW = stored_settings::SPEED_SLOW;
+  static constexpr int SPEED_FAST = stored_settings::SPEED_FAST;
+  static constexpr int SPEED_MAX = stored_settings::SPEED_MAX;
 
   // The burst of an avatar entry.
   static constexpr int BURST_COPIES = 75;
@@ -68,9 +70,6 @@ class ManagerGame : public engine::Component {
 
   engine::Handle<engine::Button> button_speed;
   engine::Handle<engine::Button> button_language;
-  engine::SpritePtr image_button_lang_english;
-  engine::SpritePtr image_button_lang_german;
-  engine::SpritePtr image_button_lang_spanish;
   engine::SpritePtr image_button_speed_slow;
   engine::SpritePtr image_button_speed_fast;
 
@@ -139,7 +138,6 @@ class ManagerGame : public engine::Component {
   // Stored settings.
   void settingsStartup();
   void incKey(const std::string& in_key);
-  static int languageFromDevice(const std::string& device_language);
 
   // Presentation points of the flow.
   void onStartup();
@@ -172,8 +170,6 @@ class ManagerGame : public engine::Component {
   float char_next_time = 0.0f;
   int char_idx = 0;
   std::unique_ptr<Data> data;
-  // Song names by [language][content][speed], stored flat at language * 4 + content * 2 + speed.
-  std::array<std::string, LANG_MAX * CONTENT_MAX * SPEED_MAX> list_fname_music;
 
   engine::Gradient* the_gradient = nullptr;
   std::vector<Colors::EnumColorWorldIdx> list_color_sunrise;

@@ -1,6 +1,7 @@
 #include "util/kel_log.h"
 
 #include "engine/log.h"
+#include "engine/platform.h"
 
 namespace {
 

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "content/data.h"
+#include "engine/resources.h"
 #include "engine/settings.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -47,6 +49,9 @@ bool soundDecodes(const fs::path& file) {
 }
 
 std::set<std::string> tableSprites() {
+  // The tables come from the game's song catalog.
+  platform::headless::HeadlessPlatform platform;
+  engine::installResources(std::make_unique<engine::Resources>(SINGALONG_ASSETS_DIR, &platform));
   std::set<std::string> sprites;
   for (int content = 0; content < 2; ++content) {
     for (int lang = 0; lang < 3; ++lang) {
@@ -64,6 +69,7 @@ std::set<std::string> tableSprites() {
     }
   }
   engine::settings().deleteAll();
+  engine::installResources(nullptr);
   return sprites;
 }
 

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "content/data.h"
+#include "engine/resources.h"
 #include "engine/settings.h"
 #include "onset_detector.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -61,6 +63,9 @@ const Song kSongs[] = {
 };
 
 Data tableFor(const Song& song) {
+  // The tables come from the game's song catalog.
+  platform::headless::HeadlessPlatform platform;
+  engine::installResources(std::make_unique<engine::Resources>(SINGALONG_ASSETS_DIR, &platform));
   engine::Settings& settings = engine::settings();
   settings.deleteAll();
   settings.setInt("content", song.content);
@@ -69,6 +74,7 @@ Data tableFor(const Song& song) {
   Data data;
   data.setup();
   settings.deleteAll();
+  engine::installResources(nullptr);
   return data;
 }
 

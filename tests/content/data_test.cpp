@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources.h"
 #include "engine/settings.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -100,8 +102,15 @@ const std::vector<Table>& tables() {
 
 class DataTest : public ::testing::Test {
  protected:
-  void SetUp() override { engine::settings().deleteAll(); }
-  void TearDown() override { engine::settings().deleteAll(); }
+  // The tables come from the game's song catalog.
+  void SetUp() override {
+    engine::installResources(std::make_unique<engine::Resources>(SINGALONG_ASSETS_DIR, &platform));
+    engine::settings().deleteAll();
+  }
+  void TearDown() override {
+    engine::settings().deleteAll();
+    engine::installResources(nullptr);
+  }
 
   static void store(const Selection& s) {
     engine::settings().deleteAll();
@@ -110,6 +119,7 @@ class DataTest : public ::testing::Test {
     if (s.speed) engine::settings().setInt("speed", *s.speed);
   }
 
+  platform::headless::HeadlessPlatform platform;
   Data data;
 };
 

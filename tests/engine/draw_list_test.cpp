@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include "engine/backend/headless/software_renderer.h"
 #include "engine/graphic.h"
 #include "engine_fixture.h"
+#include "platform/headless/software_renderer.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST_F(ProbeTest, TheDrawListShowsWhatIsActiveInDrawOrder) {
   engine::buildDrawList(*engine, list);
   ASSERT_EQ(list.quads.size(), 1u);
 
-  engine::headless::SoftwareRenderer renderer(1280, 720);
+  platform::headless::SoftwareRenderer renderer(1280, 720);
   renderer.draw(list);
   auto pixel = [&](int x, int y) {
     const auto* p =

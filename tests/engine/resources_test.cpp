@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/log.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ class ResourcesTest : public ::testing::Test {
     engine::unsubscribeLog(log_id);
     engine::setLogToStderr(true);
   }
-  engine::Resources resources{SINGALONG_TEST_DATA_DIR};
+  platform::headless::HeadlessPlatform platform;
+  engine::Resources resources{SINGALONG_TEST_DATA_DIR, &platform};
   std::vector<std::string> lines;
   int log_id = 0;
 };

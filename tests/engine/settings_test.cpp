@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/log.h"
-#include "engine/settings_file.h"
+#include "platform/posix/settings_file.h"
 
 namespace {
 
@@ -29,7 +29,9 @@ class SettingsFileTest : public ::testing::Test {
     fs::remove_all(dir);
   }
 
-  engine::Settings open() { return engine::Settings(std::make_unique<engine::FileSettingsStorage>(file)); }
+  engine::Settings open() {
+    return engine::Settings(std::make_unique<platform::posix::FileSettingsStorage>(file));
+  }
 
   void writeRaw(const std::string& text) {
     fs::create_directories(fs::path(file).parent_path());

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(AutoplayTest, TapsTheTwoPlayButtonsInTurnThroughTheNormalInputPath) {
-  engine::headless::RunnerOptions options;
+  app::Options options;
   options.assets = SINGALONG_ASSETS_DIR;
   options.duration = 120.0;
   options.autoplay = true;

@@ -122,6 +122,7 @@ class SilentSongTest : public EndOfSongTest, public ::testing::WithParamInterfac
     const fs::path real = SINGALONG_ASSETS_DIR;
     for (const char* dir : {"scenes", "templates", "images"})
       fs::create_directory_symlink(real / dir, root_ / dir);
+    fs::create_symlink(real / "songs.json", root_ / "songs.json");
     for (const auto& entry : fs::directory_iterator(real / "sounds")) {
       if (entry.path().filename() != "song_english_letters_slow.ogg") {
         fs::create_symlink(entry.path(), root_ / "sounds" / entry.path().filename());

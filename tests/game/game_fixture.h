@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/audio_source.h"
-#include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/graphic.h"
 #include "engine/log.h"
@@ -20,6 +19,7 @@
 #include "game/analytics_client.h"
 #include "game/global_vars.h"
 #include "game/manager_game.h"
+#include "platform/headless/headless_platform.h"
 
 // What the child would see and hear: sprites set on images (with the song's playback time at
 // that moment), audio events, scene loads, and stored-settings writes, each with the engine time.
@@ -78,6 +78,13 @@ struct Seen : engine::EngineObserver, engine::SettingsObserver {
   }
 };
 
+// The headless platform with the device language a test chooses, read when the game asks.
+class FixturePlatform : public platform::headless::HeadlessPlatform {
+ public:
+  std::function<std::string()> language;
+  std::string deviceLanguage() const override { return language(); }
+};
+
 // The real game, headless, on the real scene files: a 1280 x 720 screen, 50 fixed ticks and 60
 // frames a second, stored settings in memory, a fixed clock and device language.
 class GameTest : public ::testing::Test {
@@ -107,24 +114,22 @@ class GameTest : public ::testing::Test {
     engine.reset();
     engine::settings().setObserver(nullptr);
     engine::installSettings(nullptr);
-    engine::setPlatformHooks({});
     engine::unsubscribeLog(log_id_);
     engine::setLogToStderr(true);
   }
 
   // Makes the engine (once); `assets` defaults to the game's own assets folder.
   void makeEngine(const std::string& assets = SINGALONG_ASSETS_DIR, float fixed_ticks_per_second = 50.0f) {
-    engine::PlatformHooks hooks;
-    hooks.local_date_time_ticks = [this]() -> std::int64_t {
+    auto platform = std::make_unique<FixturePlatform>();
+    platform->setClock([this]() -> std::int64_t {
       const double t = engine ? engine->time().time : 0.0;
       return clock_start + static_cast<std::int64_t>(t * 1e7);
-    };
-    hooks.device_language = [this] { return device_language; };
-    engine::setPlatformHooks(hooks);
+    });
+    platform->language = [this] { return device_language; };
     engine::EngineConfig config;
     config.assets_root = assets;
     config.fixed_ticks_per_second = fixed_ticks_per_second;
-    engine = std::make_unique<engine::Engine>(std::make_unique<engine::headless::HeadlessBackend>(), config);
+    engine = std::make_unique<engine::Engine>(std::move(platform), config);
     seen.now = [this] { return engine->time().time; };
     seen.song_time = [this] {
       engine::Object* o = engine->scene().find(SONG);

@@ -198,7 +198,7 @@ TEST(BurstTemplateTest, EveryBurstTemplateRemovesItsCopyWhenItHasPlayed) {
   engine::setLogToStderr(false);
   engine::EngineConfig config;
   config.assets_root = SINGALONG_ASSETS_DIR;
-  engine::Engine e(std::make_unique<engine::headless::HeadlessBackend>(), config);
+  engine::Engine e(std::make_unique<platform::headless::HeadlessPlatform>(), config);
   for (const char* name : {"burst_stars", "burst_confetti", "burst_sparkles", "burst_bubbles"}) {
     SCOPED_TRACE(name);
     auto tmpl = engine::loadTemplateFile(e.resources(), name);

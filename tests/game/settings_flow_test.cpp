@@ -5,8 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "engine/settings_file.h"
 #include "game_fixture.h"
+#include "platform/posix/settings_file.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(GameTest, TheChoiceSurvivesARestart) {
   std::remove(file.c_str());
   const auto openStore = [&] {
     engine::installSettings(
-        std::make_unique<engine::Settings>(std::make_unique<engine::FileSettingsStorage>(file)));
+        std::make_unique<engine::Settings>(std::make_unique<platform::posix::FileSettingsStorage>(file)));
     engine::settings().setObserver(&seen);
   };
   openStore();

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_loader.h"
+#include "platform/headless/headless_platform.h"
 
 // A headless engine (1280 x 720 screen, 50 fixed ticks and 60 frames a second, assets from
 // tests/data) and the log lines written while the test runs.
@@ -20,7 +20,8 @@ class EngineTest : public ::testing::Test {
     log_id_ = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
     engine::EngineConfig config;
     config.assets_root = SINGALONG_TEST_DATA_DIR;
-    engine = std::make_unique<engine::Engine>(std::make_unique<engine::headless::HeadlessBackend>(), config);
+    engine =
+        std::make_unique<engine::Engine>(std::make_unique<platform::headless::HeadlessPlatform>(), config);
   }
 
   void TearDown() override {

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/runner.h"
+#include "app/headless_run.h"
+#include "app/options.h"
 #include "engine/log.h"
 
 // Runs the real game headless (the runner in this process) and returns its trace, one JSON
 // object per event. `clock` fixes the local date and time, so random choices repeat.
-inline std::vector<nlohmann::json> runHeadlessTrace(engine::headless::RunnerOptions options,
-                                                    const std::string& clock) {
+inline std::vector<nlohmann::json> runHeadlessTrace(app::Options options, const std::string& clock) {
   const std::string trace = ::testing::TempDir() + "singalong_run_" +
                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
   options.trace_file = trace;
   long long ticks = 0;
-  EXPECT_TRUE(engine::headless::parseIsoDateTime(clock, ticks)) << clock;
+  EXPECT_TRUE(app::parseIsoDateTime(clock, ticks)) << clock;
   options.clock_ticks = ticks;
   engine::setLogToStderr(false);
-  EXPECT_EQ(engine::headless::runHeadless(options), 0);
+  EXPECT_EQ(app::runHeadless(options), 0);
   engine::setLogToStderr(true);
   std::vector<nlohmann::json> events;
   std::ifstream in(trace);

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(TraceoAutoplayTest, DragsFromMarkerToMarkerUntilTheVisitEnds) {
-  engine::headless::RunnerOptions options;
+  app::Options options;
   options.assets = SINGALONG_ASSETS_DIR;
   options.scene = "sceneTraceo";
   options.duration = 90.0;

@@ -15,7 +15,6 @@
 
 #include "characters/avatar.h"
 #include "engine/audio_source.h"
-#include "engine/backend/headless/headless_backend.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/graphic.h"
@@ -23,6 +22,7 @@
 #include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/ui.h"
+#include "platform/headless/headless_platform.h"
 #include "traceo/manager_traceo.h"
 #include "traceo/shape.h"
 #include "util/kel_random.h"
@@ -91,7 +91,8 @@ class TraceoTest : public ::testing::Test {
 
     engine::EngineConfig config;
     config.assets_root = root_.string();
-    engine = std::make_unique<engine::Engine>(std::make_unique<engine::headless::HeadlessBackend>(), config);
+    engine =
+        std::make_unique<engine::Engine>(std::make_unique<platform::headless::HeadlessPlatform>(), config);
     engine->setObserver(&heard);
   }
 

@@ -9,16 +9,15 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
 class KelLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_hooks_ = engine::platformHooks();
-    engine::PlatformHooks hooks = saved_hooks_;
-    hooks.call_stack_text = [] { return std::string("at Game.tick()\nat Engine.run()"); };
-    engine::setPlatformHooks(hooks);
+    saved_platform_ = engine::currentPlatform();
+    engine::setCurrentPlatform(&platform_);
     engine::setLogToStderr(false);
     subscription_ = engine::subscribeLog([this](std::string_view line) {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -29,7 +28,7 @@ class KelLogTest : public ::testing::Test {
   void TearDown() override {
     engine::unsubscribeLog(subscription_);
     engine::setLogToStderr(true);
-    engine::setPlatformHooks(saved_hooks_);
+    engine::setCurrentPlatform(saved_platform_);
   }
 
   std::vector<std::string> lines() {
@@ -38,7 +37,11 @@ class KelLogTest : public ::testing::Test {
   }
 
  private:
-  engine::PlatformHooks saved_hooks_;
+  // A platform whose call stack is a known text.
+  struct StackPlatform : platform::headless::HeadlessPlatform {
+    std::string callStack() const override { return "at Game.tick()\nat Engine.run()"; }
+  } platform_;
+  engine::Platform* saved_platform_ = nullptr;
   int subscription_ = 0;
   std::mutex mutex_;
   std::vector<std::string> lines_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -19,18 +20,18 @@ std::vector<int> draws(int count, int max) {
   return out;
 }
 
-// Installs a fixed local clock for the lifetime of the object.
+// Installs a platform with a fixed local clock for the lifetime of the object.
 class FixedClock {
  public:
-  explicit FixedClock(std::int64_t ticks) : saved_(engine::platformHooks()) {
-    engine::PlatformHooks hooks = saved_;
-    hooks.local_date_time_ticks = [ticks] { return ticks; };
-    engine::setPlatformHooks(hooks);
+  explicit FixedClock(std::int64_t ticks) : saved_(engine::currentPlatform()) {
+    platform_.setClock([ticks] { return ticks; });
+    engine::setCurrentPlatform(&platform_);
   }
-  ~FixedClock() { engine::setPlatformHooks(saved_); }
+  ~FixedClock() { engine::setCurrentPlatform(saved_); }
 
  private:
-  engine::PlatformHooks saved_;
+  platform::headless::HeadlessPlatform platform_;
+  engine::Platform* saved_;
 };
 
 // The generator is process-wide, so the first use can only be observed in a fresh process: the

@@ -1,0 +1,45 @@
+#include "app/boot.h"
+
+#include <iostream>
+
+#include "content/song_catalog.h"
+#include "engine/project.h"
+#include "engine/resources.h"
+#include "engine/settings.h"
+
+namespace app {
+
+int boot(const Options& options, std::unique_ptr<engine::Platform> platform,
+         std::unique_ptr<engine::Engine>& out,
+         const std::function<void(engine::Engine&)>& before_first_scene) {
+  const engine::Resources assets(options.assets, platform.get());
+  engine::ProjectSettings project;
+  if (!engine::readProjectSettings(assets, project) && options.scene.empty()) {
+    std::cerr << "singalong: no usable project.json under " << options.assets << "\n";
+    return 3;
+  }
+  SongCatalog catalog;
+  std::string error;
+  if (!loadSongCatalog(assets, catalog, error)) {
+    std::cerr << "singalong: no usable song catalog: " << error << "\n";
+    return 3;
+  }
+  if (!options.language.empty() && catalog.byCode(options.language) == nullptr) {
+    std::cerr << "singalong: --language takes " << catalog.codesText() << ", not \"" << options.language
+              << "\"\n"
+              << usage() << "\n";
+    return 2;
+  }
+
+  engine::installSettings(std::make_unique<engine::Settings>(platform->openSettings()));
+  engine::EngineConfig config;
+  config.assets_root = options.assets;
+  config.fixed_ticks_per_second = project.fixed_ticks_per_second;
+  out = std::make_unique<engine::Engine>(std::move(platform), config);
+  if (before_first_scene) before_first_scene(*out);
+  // The loader has already said why, in one line.
+  if (!out->loadSceneNow(options.scene.empty() ? project.first_scene : options.scene)) return 3;
+  return 0;
+}
+
+}  // namespace app

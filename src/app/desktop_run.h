@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/options.h"
+
+namespace app {
+
+// Runs the game in a window with sound until the window closes (or --duration passes). Returns
+// the exit status (5 when no window can be opened here).
+int runDesktop(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,182 @@
+#include "app/headless_run.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/boot.h"
+#include "app/present.h"
+#include "app/script.h"
+#include "app/trace_writer.h"
+#include "engine/autoplay.h"
+#include "engine/ui.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/software_renderer.h"
+
+namespace app {
+namespace {
+
+using engine::Engine;
+using engine::Object;
+using engine::Vec2;
+
+// Presses through the engine's input queue, as a finger would: a tap presses in one frame and
+// releases in the next.
+class RunnerInput : public engine::AutoplayInput {
+ public:
+  explicit RunnerInput(Engine& engine) : engine_(engine) {}
+
+  void tap(const Object& object) override {
+    const Vec2 p = engine::Ui::screenPosition(engine_, object);
+    engine_.input().pointerDown(p);
+    last_ = p;
+    release_after_ = engine_.time().frame_count + 1;
+  }
+  // Called before the input of each frame is gathered.
+  void beforeFrame() {
+    if (release_after_ >= 0 && engine_.time().frame_count >= release_after_) {
+      engine_.input().pointerUp(last_);
+      release_after_ = -1;
+    }
+  }
+  void press(Vec2 p) override {
+    engine_.input().pointerDown(p);
+    last_ = p;
+  }
+  void moveTo(Vec2 p) override {
+    engine_.input().pointerMove(p);
+    last_ = p;
+  }
+  void release() override { engine_.input().pointerUp(last_); }
+
+  void remember(Vec2 p) { last_ = p; }
+  Vec2 last() const { return last_; }
+
+ private:
+  Engine& engine_;
+  std::int64_t release_after_ = -1;
+  Vec2 last_;
+};
+
+Object* findScriptObject(Engine& engine, const std::string& name) {
+  if (!engine.hasScene()) return nullptr;
+  if (name.find('/') != std::string::npos) return engine.scene().find(name);
+  return engine.scene().findUnique(name);
+}
+
+bool readScript(const std::string& file, std::vector<ScriptStep>& script) {
+  if (file.empty()) return true;
+  std::ifstream in(file);
+  if (!in) {
+    std::cerr << "singalong: cannot read the script " << file << "\n";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!parseScript(text.str(), script, error)) {
+    std::cerr << "singalong: " << file << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Applies the script's steps due by now to this frame's input; false (status 4) when a step
+// names an object that is not in the scene.
+bool applyDueSteps(Engine& engine, RunnerInput& input, const std::vector<ScriptStep>& script,
+                   std::size_t& next) {
+  const double now = engine.time().time;
+  while (next < script.size() && script[next].time <= now + 1e-9) {
+    const ScriptStep& step = script[next++];
+    Vec2 at = step.point;
+    Object* o = nullptr;
+    if (!step.object.empty()) {
+      o = findScriptObject(engine, step.object);
+      if (o == nullptr) {
+        std::cerr << "singalong: script line " << step.line << ": no object \"" << step.object
+                  << "\" in the scene \"" << engine.scene().name() << "\" (or the name is not unique)\n";
+        return false;
+      }
+      at = engine::Ui::screenPosition(engine, *o);
+    }
+    switch (step.action) {
+      case ScriptStep::Action::Tap:
+        input.tap(*o);
+        break;
+      case ScriptStep::Action::Down:
+      case ScriptStep::Action::DownAt:
+        engine.input().pointerDown(at);
+        input.remember(at);
+        break;
+      case ScriptStep::Action::Move:
+      case ScriptStep::Action::MoveTo:
+        engine.input().pointerMove(at);
+        input.remember(at);
+        break;
+      case ScriptStep::Action::Up:
+        engine.input().pointerUp(input.last());
+        break;
+      case ScriptStep::Action::Quit:
+        engine.quit();
+        break;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int runHeadless(const Options& options) {
+  std::vector<ScriptStep> script;
+  if (!readScript(options.script_file, script)) return 2;
+
+  auto platform = std::make_unique<platform::headless::HeadlessPlatform>(options.size);
+  platform->setSettingsFile(options.settings_file);
+  platform->setDeviceLanguage(options.language);
+  // The simulated clock: the local date and time start at --clock and advance with the frames.
+  platform->startClockAt(options.clock_ticks ? *options.clock_ticks : platform->localDateTimeTicks());
+
+  std::unique_ptr<TraceWriter> trace;
+  if (!options.trace_file.empty()) {
+    trace = std::make_unique<TraceWriter>(options.trace_file);
+    if (!trace->ok()) {
+      std::cerr << "singalong: cannot write the trace " << options.trace_file << "\n";
+      return 2;
+    }
+  }
+
+  std::unique_ptr<Engine> engine;
+  // The trace watches the engine from before its first scene loads.
+  int status = boot(options, std::move(platform), engine, [&trace](Engine& e) {
+    if (trace) trace->attach(e);
+  });
+  if (!engine) return status;
+  if (status == 0) {
+    RunnerInput input(*engine);
+    std::size_t next = 0;
+    platform::headless::SoftwareRenderer renderer(static_cast<int>(options.size.x),
+                                                  static_cast<int>(options.size.y));
+    Presenter presenter(renderer, options.screenshots);
+    while (!engine->quitRequested() && engine->time().time + 1e-9 < options.duration) {
+      input.beforeFrame();
+      if (!applyDueSteps(*engine, input, script, next)) {
+        status = 4;
+        break;
+      }
+      if (engine->quitRequested()) break;
+      if (options.autoplay) {
+        for (const engine::AutoplayDriver& drive : engine::autoplayDrivers()) drive(*engine, input);
+      }
+      engine->frame();
+      presenter.present(*engine, true);
+    }
+  }
+  if (trace) {
+    trace->end();
+    trace->detach();
+  }
+  engine.reset();
+  return status;
+}
+
+}  // namespace app

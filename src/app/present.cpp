@@ -1,0 +1,26 @@
+#include "app/present.h"
+
+#include "engine/log.h"
+
+namespace app {
+
+bool Presenter::present(engine::Engine& engine, bool only_for_screenshots) {
+  const double now = engine.time().time;
+  bool due = false;
+  for (const auto& [at, file] : screenshots_) due = due || (!file.empty() && now + 1e-9 >= at);
+  if (only_for_screenshots && !due) return true;
+  engine::buildDrawList(engine, list_);
+  renderer_.draw(list_);
+  bool ok = true;
+  for (auto& [at, file] : screenshots_) {
+    if (file.empty() || now + 1e-9 < at) continue;
+    if (!renderer_.savePng(file)) {
+      engine::log("screenshot: cannot write " + file);
+      ok = false;
+    }
+    file.clear();
+  }
+  return ok;
+}
+
+}  // namespace app

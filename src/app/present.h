@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/engine.h"
+
+namespace app {
+
+// The per-frame present step of every port: the frame's draw list drawn by the port's renderer,
+// and the screenshots that are due saved from it.
+class Presenter {
+ public:
+  Presenter(engine::ScreenRenderer& renderer, std::vector<std::pair<double, std::string>> screenshots)
+      : renderer_(renderer), screenshots_(std::move(screenshots)) {}
+
+  // Draws the frame (always, or only when a screenshot is due: a headless run draws nothing
+  // else) and saves due screenshots. False when one could not be written.
+  bool present(engine::Engine& engine, bool only_for_screenshots = false);
+
+ private:
+  engine::ScreenRenderer& renderer_;
+  std::vector<std::pair<double, std::string>> screenshots_;
+  engine::DrawList list_;
+};
+
+}  // namespace app

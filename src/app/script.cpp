@@ -1,0 +1,59 @@
+#include "app/script.h"
+
+#include <algorithm>
+#include <locale>
+#include <sstream>
+
+#include "app/numbers.h"
+
+namespace app {
+
+bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    words.imbue(std::locale::classic());
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      error = "script line " + std::to_string(number) + ": " + why + ": " + line;
+      return false;
+    };
+    ScriptStep step;
+    step.line = number;
+    if (!parseNumber(w[0], step.time) || step.time < 0.0) return fail("expected a time in seconds first");
+    if (w.size() < 2) return fail("expected an action after the time");
+    const std::string& action = w[1];
+    auto expect = [&](std::size_t n) { return w.size() == n + 2; };
+    double x = 0.0;
+    double y = 0.0;
+    if (action == "tap" || action == "down-at" || action == "move-to") {
+      if (!expect(1)) return fail(action + " takes one object");
+      step.action = action == "tap"       ? ScriptStep::Action::Tap
+                    : action == "down-at" ? ScriptStep::Action::DownAt
+                                          : ScriptStep::Action::MoveTo;
+      step.object = w[2];
+    } else if (action == "down" || action == "move") {
+      if (!expect(2) || !parseNumber(w[2], x) || !parseNumber(w[3], y))
+        return fail(action + " takes x and y pixels");
+      step.action = action == "down" ? ScriptStep::Action::Down : ScriptStep::Action::Move;
+      step.point = {static_cast<float>(x), static_cast<float>(y)};
+    } else if (action == "up" || action == "quit") {
+      if (!expect(0)) return fail(action + " takes no arguments");
+      step.action = action == "up" ? ScriptStep::Action::Up : ScriptStep::Action::Quit;
+    } else {
+      return fail("unknown action \"" + action + "\"");
+    }
+    out.push_back(step);
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ScriptStep& a, const ScriptStep& b) { return a.time < b.time; });
+  return true;
+}
+
+}  // namespace app

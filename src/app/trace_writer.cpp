@@ -1,0 +1,70 @@
+#include "app/trace_writer.h"
+
+#include "engine/log.h"
+
+namespace app {
+
+TraceWriter::TraceWriter(const std::string& file) : out_(file, std::ios::trunc) {}
+
+TraceWriter::~TraceWriter() { detach(); }
+
+void TraceWriter::attach(engine::Engine& engine) {
+  engine_ = &engine;
+  engine.setObserver(this);
+  engine::settings().setObserver(this);
+  log_id_ = engine::subscribeLog([this](std::string_view line) {
+    write({{"ev", "log"}, {"text", std::string(line)}});
+  });
+}
+
+void TraceWriter::detach() {
+  if (log_id_ != 0) engine::unsubscribeLog(log_id_);
+  log_id_ = 0;
+  if (engine_ != nullptr) {
+    engine_->setObserver(nullptr);
+    engine::settings().setObserver(nullptr);
+  }
+  engine_ = nullptr;
+}
+
+void TraceWriter::end() { write({{"ev", "end"}}); }
+
+void TraceWriter::write(nlohmann::ordered_json event) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  nlohmann::ordered_json line = {{"t", engine_ ? engine_->timeFromAnyThread() : 0.0}};
+  for (auto& [key, value] : event.items()) line[key] = value;
+  // Invalid UTF-8 in a log line must not stop the run.
+  out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  out_.flush();
+}
+
+void TraceWriter::sceneLoaded(const std::string& name) { write({{"ev", "scene"}, {"name", name}}); }
+
+void TraceWriter::spriteSet(const engine::Object& object, const engine::Sprite* sprite) {
+  write({{"ev", "sprite"},
+         {"object", object.path()},
+         {"sprite", sprite ? nlohmann::ordered_json(sprite->path) : nlohmann::ordered_json()}});
+}
+
+void TraceWriter::audioEvent(const engine::Object& object, const engine::AudioClip* clip,
+                             const char* action) {
+  write({{"ev", "audio"},
+         {"object", object.path()},
+         {"clip", clip ? nlohmann::ordered_json(clip->path) : nlohmann::ordered_json()},
+         {"action", action}});
+}
+
+void TraceWriter::commandInvoked(const engine::Object& object, const std::string& command) {
+  write({{"ev", "command"}, {"object", object.path()}, {"name", command}});
+}
+
+void TraceWriter::settingWritten(const std::string& key, const std::variant<int, std::string>& value) {
+  nlohmann::ordered_json v = std::holds_alternative<int>(value)
+                                 ? nlohmann::ordered_json(std::get<int>(value))
+                                 : nlohmann::ordered_json(std::get<std::string>(value));
+  write({{"ev", "setting"}, {"key", key}, {"value", v}});
+}
+
+void TraceWriter::settingsCleared() { write({{"ev", "settings-cleared"}}); }
+
+}  // namespace app

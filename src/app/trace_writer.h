@@ -1,0 +1,40 @@
+#pragma once
+
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/settings.h"
+
+namespace app {
+
+// Writes what the game does as JSON lines, each with "t" (simulated seconds) and "ev".
+class TraceWriter : public engine::EngineObserver, public engine::SettingsObserver {
+ public:
+  explicit TraceWriter(const std::string& file);
+  ~TraceWriter() override;
+  bool ok() const { return static_cast<bool>(out_); }
+
+  void attach(engine::Engine& engine);
+  void detach();
+  void end();
+
+  void sceneLoaded(const std::string& name) override;
+  void spriteSet(const engine::Object& object, const engine::Sprite* sprite) override;
+  void audioEvent(const engine::Object& object, const engine::AudioClip* clip, const char* action) override;
+  void commandInvoked(const engine::Object& object, const std::string& command) override;
+  void settingWritten(const std::string& key, const std::variant<int, std::string>& value) override;
+  void settingsCleared() override;
+
+ private:
+  void write(nlohmann::ordered_json event);
+
+  std::ofstream out_;
+  std::mutex mutex_;
+  engine::Engine* engine_ = nullptr;
+  int log_id_ = 0;
+};
+
+}  // namespace app

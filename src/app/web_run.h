@@ -1,0 +1,8 @@
+#pragma once
+
+namespace app {
+
+// Runs the game in the browser page (the assets preloaded under /assets). Does not return.
+void runWeb();
+
+}  // namespace app

@@ -1,0 +1,195 @@
+#include "content/song_catalog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kContents[2] = {"letters", "numbers"};
+constexpr const char* kSpeeds[2] = {"slow", "fast"};
+
+struct Refusal {
+  std::string why;
+};
+
+const json& member(const json& j, const char* key, json::value_t kind, const std::string& where) {
+  auto it = j.find(key);
+  const bool text = kind == json::value_t::string;
+  if (it == j.end() || it->type() != kind || (text && it->get_ref<const std::string&>().empty())) {
+    const char* what = text ? "a text" : kind == json::value_t::array ? "a list" : "an object";
+    throw Refusal{where + " needs \"" + key + "\" (" + what + ")"};
+  }
+  return *it;
+}
+
+std::vector<SongCatalog::Entry> readTable(const std::string& name, const json& rows) {
+  const std::string where = "table \"" + name + "\"";
+  if (!rows.is_array() || rows.empty()) throw Refusal{where + " must be a non-empty list of [text, seconds]"};
+  std::vector<SongCatalog::Entry> out;
+  for (const json& row : rows) {
+    if (!row.is_array() || row.size() != 2 || !row[0].is_string() || !row[1].is_number() ||
+        row[0].get_ref<const std::string&>().empty()) {
+      throw Refusal{where + ", entry " + std::to_string(out.size()) + ": expected [text, seconds]"};
+    }
+    const double t = row[1].get<double>();
+    if (!(t >= 0.0 && t < 3600.0)) {
+      throw Refusal{where + ", entry " + std::to_string(out.size()) + ": the time must be 0 to 3600 seconds"};
+    }
+    // Times are the exact single-precision values the recordings were timed with; the file holds
+    // the shortest decimals that convert back to them.
+    out.push_back({row[0].get<std::string>(), static_cast<float>(t)});
+  }
+  return out;
+}
+
+std::string primarySubtag(std::string_view language) {
+  std::string primary;
+  for (char c : language) {
+    if (c == '-' || c == '_' || c == '.' || c == '@') break;
+    primary += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return primary;
+}
+
+}  // namespace
+
+bool SongCatalog::parse(const std::string& text, SongCatalog& out, std::string& error) {
+  const json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = "not a JSON object";
+    return false;
+  }
+  SongCatalog catalog;
+  try {
+    for (const auto& [name, rows] : member(j, "tables", json::value_t::object, "the catalog").items()) {
+      catalog.tables_.emplace(name, readTable(name, rows));
+    }
+    const json& languages = member(j, "languages", json::value_t::array, "the catalog");
+    if (languages.empty()) throw Refusal{"the catalog lists no language"};
+    for (const json& l : languages) {
+      const std::string where = "language " + std::to_string(catalog.languages_.size());
+      if (!l.is_object()) throw Refusal{where + " must be an object"};
+      Language lang;
+      lang.code = member(l, "code", json::value_t::string, where).get<std::string>();
+      const std::string named = "language \"" + lang.code + "\"";
+      if (!l.contains("stored") || !l["stored"].is_number_integer()) {
+        throw Refusal{named + " needs \"stored\" (a whole number)"};
+      }
+      const auto stored = l["stored"].get<long long>();
+      if (stored != static_cast<long long>(catalog.languages_.size())) {
+        throw Refusal{named + ": \"stored\" must be " + std::to_string(catalog.languages_.size()) +
+                      " (languages are listed by their stored values, from 0)"};
+      }
+      lang.stored = static_cast<int>(stored);
+      for (const json& d : member(l, "device", json::value_t::array, named)) {
+        if (!d.is_string()) throw Refusal{named + ": \"device\" lists texts"};
+        lang.device.push_back(primarySubtag(d.get<std::string>()));
+      }
+      lang.button = member(l, "button", json::value_t::string, named).get<std::string>();
+      const json& songs = member(l, "songs", json::value_t::object, named);
+      for (int c = 0; c < 2; ++c) {
+        const json& content = member(songs, kContents[c], json::value_t::object, named + ": \"songs\"");
+        for (int s = 0; s < 2; ++s) {
+          const std::string song_where = named + ": songs \"" + kContents[c] + "\" \"" + kSpeeds[s] + "\"";
+          const json& song = member(content, kSpeeds[s], json::value_t::object, song_where);
+          Song& out_song = lang.songs[c][s];
+          out_song.clip = member(song, "clip", json::value_t::string, song_where).get<std::string>();
+          out_song.table = member(song, "table", json::value_t::string, song_where).get<std::string>();
+          if (catalog.tables_.count(out_song.table) == 0) {
+            throw Refusal{song_where + ": no table \"" + out_song.table + "\""};
+          }
+        }
+      }
+      if (catalog.byCode(lang.code) != nullptr) throw Refusal{named + " is listed twice"};
+      catalog.languages_.push_back(std::move(lang));
+    }
+    const std::string fallback =
+        member(j, "default_language", json::value_t::string, "the catalog").get<std::string>();
+    const Language* d = catalog.byCode(fallback);
+    if (d == nullptr) throw Refusal{"the default language \"" + fallback + "\" is not listed"};
+    catalog.default_stored_ = d->stored;
+  } catch (const Refusal& r) {
+    error = r.why;
+    return false;
+  }
+  out = std::move(catalog);
+  return true;
+}
+
+const SongCatalog::Language* SongCatalog::byStored(int stored) const {
+  if (stored < 0 || static_cast<std::size_t>(stored) >= languages_.size()) return nullptr;
+  return &languages_[static_cast<std::size_t>(stored)];
+}
+
+const SongCatalog::Language* SongCatalog::byCode(std::string_view code) const {
+  auto it = std::find_if(languages_.begin(), languages_.end(),
+                         [code](const Language& l) { return l.code == code; });
+  return it == languages_.end() ? nullptr : &*it;
+}
+
+int SongCatalog::storedForDevice(std::string_view device_language) const {
+  const std::string primary = primarySubtag(device_language);
+  for (const Language& l : languages_) {
+    if (std::find(l.device.begin(), l.device.end(), primary) != l.device.end()) return l.stored;
+  }
+  return default_stored_;
+}
+
+const SongCatalog::Song* SongCatalog::choose(int lang, int content, int speed) const {
+  const Language* l = byStored(lang);
+  if (l == nullptr) l = byStored(default_stored_);
+  if (l == nullptr) return nullptr;
+  return &l->songs[content != 0 ? 1 : 0][speed == 1 ? 1 : 0];
+}
+
+const std::vector<SongCatalog::Entry>* SongCatalog::table(const std::string& name) const {
+  auto it = tables_.find(name);
+  return it == tables_.end() ? nullptr : &it->second;
+}
+
+std::string SongCatalog::codesText() const {
+  std::string text;
+  for (std::size_t i = 0; i < languages_.size(); ++i) {
+    if (i > 0) text += i + 1 == languages_.size() ? " or " : ", ";
+    text += languages_[i].code;
+  }
+  return text;
+}
+
+bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::string& error) {
+  const std::string file = resources.root() + "/" + SongCatalog::FILE;
+  std::string text;
+  const engine::FileStatus status = resources.read(SongCatalog::FILE, text);
+  if (status != engine::FileStatus::Ok) {
+    error = file + (status == engine::FileStatus::Missing ? " is missing" : " cannot be read");
+    return false;
+  }
+  if (!SongCatalog::parse(text, out, error)) {
+    error = file + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+const SongCatalog& songCatalog() {
+  static std::string root;
+  static std::unique_ptr<SongCatalog> catalog;
+  const engine::Resources& resources = engine::resources();
+  if (!catalog || root != resources.root()) {
+    root = resources.root();
+    catalog = std::make_unique<SongCatalog>();
+    std::string error;
+    if (!loadSongCatalog(resources, *catalog, error)) {
+      engine::log("songs: " + error + "; there are no songs to play");
+      *catalog = SongCatalog();
+    }
+  }
+  return *catalog;
+}

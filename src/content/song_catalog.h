@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class Resources;
+}
+
+// The songs of the game, from the catalog file assets/songs.json: the languages with their
+// codes, stored values, device languages and button pictures, and for letters and numbers at
+// each speed the song's clip and its entry-time table. Adding a language is its catalog entry,
+// its recordings and its button picture.
+class SongCatalog {
+ public:
+  static constexpr const char* FILE = "songs.json";
+
+  struct Entry {
+    std::string text;  // a sprite path or an event code
+    float time;        // seconds of the song's playback at which it is due
+  };
+  struct Song {
+    std::string clip;   // under "sounds/"
+    std::string table;  // a key of tables()
+  };
+  struct Language {
+    std::string code;                 // "en": what --language takes
+    int stored = 0;                   // the stored "lang" value that chooses it
+    std::vector<std::string> device;  // primary language subtags that choose it on a first start
+    std::string button;               // the language button's picture
+    Song songs[2][2];                 // [content: letters, numbers][speed: slow, fast]
+  };
+
+  // Parses catalog text; false with what is wrong in `error`.
+  static bool parse(const std::string& text, SongCatalog& out, std::string& error);
+
+  bool empty() const { return languages_.empty(); }
+  // By stored value: languages()[i].stored == i.
+  const std::vector<Language>& languages() const { return languages_; }
+  const Language* byStored(int stored) const;
+  const Language* byCode(std::string_view code) const;
+  // The stored value of the language that plays when no other is chosen.
+  int defaultLanguage() const { return default_stored_; }
+  // The stored value of the language a device language ("es-MX", "de_DE.UTF-8") chooses: the
+  // one listing its primary subtag, else the default language.
+  int storedForDevice(std::string_view device_language) const;
+  // The song that stored values choose: a language not in the catalog plays the default one, a
+  // content other than letters (0) the numbers, a speed other than fast (1) the slow song.
+  const Song* choose(int lang, int content, int speed) const;
+  const std::vector<Entry>* table(const std::string& name) const;
+  // "en, es or de", for messages.
+  std::string codesText() const;
+
+ private:
+  std::vector<Language> languages_;
+  std::map<std::string, std::vector<Entry>, std::less<>> tables_;
+  int default_stored_ = 0;
+};
+
+// Reads songs.json under the loader's root; false with the file and what is wrong in `error`.
+bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::string& error);
+
+// The catalog of the running game's assets, read once per assets root; a catalog that cannot
+// be read is logged once and gives an empty one.
+const SongCatalog& songCatalog();

@@ -1,0 +1,218 @@
+#include "platform/gles2/gl_renderer.h"
+
+#include <GLES2/gl2.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace platform::gles2 {
+
+using engine::Color;
+using engine::DrawList;
+using engine::DrawQuad;
+using engine::log;
+using engine::Vec2;
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec2 u_screen;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+  gl_FragColor = texture2D(u_tex, v_uv) * v_color;
+}
+)";
+
+unsigned compile(GLenum kind, const char* source) {
+  const GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char text[512] = {};
+    glGetShaderInfoLog(s, sizeof text, nullptr, text);
+    log(std::string("renderer: shader does not compile: ") + text);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned upload(int w, int h, const unsigned char* rgba) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Pictures need not be powers of two, which ES 2.0 allows only with clamped edges.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return tex;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() {
+  const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  const unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (vs == 0 || fs == 0) return;
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    log("renderer: shader program does not link");
+    glDeleteProgram(program_);
+    program_ = 0;
+    return;
+  }
+  attr_pos_ = glGetAttribLocation(program_, "a_pos");
+  attr_uv_ = glGetAttribLocation(program_, "a_uv");
+  attr_color_ = glGetAttribLocation(program_, "a_color");
+  uni_screen_ = glGetUniformLocation(program_, "u_screen");
+  uni_tex_ = glGetUniformLocation(program_, "u_tex");
+  // WebGL draws only from buffer objects, so the batch goes through one.
+  glGenBuffers(1, &vertex_buffer_);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  white_ = upload(1, 1, white);
+  batch_.reserve(6 * 512);
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [file, tex] : textures_) glDeleteTextures(1, &tex);
+  if (white_ != 0) glDeleteTextures(1, &white_);
+  if (vertex_buffer_ != 0) glDeleteBuffers(1, &vertex_buffer_);
+  if (program_ != 0) glDeleteProgram(program_);
+}
+
+unsigned GlRenderer::texture(const engine::Sprite* sprite) {
+  if (sprite == nullptr) return white_;
+  auto it = textures_.find(sprite->path);
+  if (it != textures_.end()) return it->second;
+  engine::Pixels pixels;
+  unsigned tex = 0;
+  if (engine::decodePixels(*sprite, pixels)) {
+    // Premultiply, so the edges of transparent pictures blend without dark fringes.
+    for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
+      std::uint8_t* p = &pixels.rgba[i];
+      for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(p[k] * p[3] / 255);
+    }
+    tex = upload(pixels.width, pixels.height, pixels.rgba.data());
+  }
+  textures_[sprite->path] = tex;
+  return tex;
+}
+
+void GlRenderer::quad(const Vec2 (&c)[4], const Color (&col)[4]) {
+  const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // rows are uploaded top first
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : order) {
+    // Premultiplied colour, to match the textures.
+    const Color& k = col[i];
+    batch_.push_back({c[i].x, c[i].y, uv[i][0], uv[i][1], k.r * k.a, k.g * k.a, k.b * k.a, k.a});
+  }
+}
+
+void GlRenderer::flush(unsigned tex) {
+  if (batch_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
+               GL_STREAM_DRAW);
+  auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+  glVertexAttribPointer(static_cast<GLuint>(attr_pos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(0));
+  glVertexAttribPointer(static_cast<GLuint>(attr_uv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(8));
+  glVertexAttribPointer(static_cast<GLuint>(attr_color_), 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(16));
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+  batch_.clear();
+}
+
+void GlRenderer::draw(const DrawList& list) {
+  const int width = static_cast<int>(list.screen.x);
+  const int height = static_cast<int>(list.screen.y);
+  width_ = width;
+  height_ = height;
+  glViewport(0, 0, width, height);
+  glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (program_ == 0) return;
+  glUseProgram(program_);
+  glUniform2f(uni_screen_, static_cast<float>(width), static_cast<float>(height));
+  glUniform1i(uni_tex_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnableVertexAttribArray(static_cast<GLuint>(attr_pos_));
+  glEnableVertexAttribArray(static_cast<GLuint>(attr_uv_));
+  glEnableVertexAttribArray(static_cast<GLuint>(attr_color_));
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  if (list.has_sky) {
+    // The sky in horizontal bands, each blending two samples of the gradient.
+    const int bands = 32;
+    for (int i = 0; i < bands; ++i) {
+      const float t0 = static_cast<float>(i) / bands;
+      const float t1 = static_cast<float>(i + 1) / bands;
+      const float y0 = static_cast<float>(height) * (1.0f - t0);
+      const float y1 = static_cast<float>(height) * (1.0f - t1);
+      Color a = list.sky.evaluate(t0);
+      Color b = list.sky.evaluate(t1);
+      a.a = b.a = 1.0f;
+      const Vec2 corners[4] = {
+          {0, y0}, {static_cast<float>(width), y0}, {static_cast<float>(width), y1}, {0, y1}};
+      const Color colors[4] = {a, a, b, b};
+      quad(corners, colors);
+    }
+    flush(white_);
+  }
+  unsigned current = 0;
+  for (const DrawQuad& q : list.quads) {
+    const unsigned tex = texture(q.sprite);
+    if (tex == 0) continue;
+    if (tex != current) {
+      flush(current);
+      current = tex;
+    }
+    const Color colors[4] = {q.color, q.color, q.color, q.color};
+    quad(q.corners, colors);
+  }
+  flush(current);
+}
+
+bool GlRenderer::savePng(const std::string& file) const {
+  const int width = width_;
+  const int height = height_;
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the screen is opaque
+  // GL rows run bottom to top.
+  stbi_flip_vertically_on_write(1);
+  const bool ok = stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+  stbi_flip_vertically_on_write(0);
+  return ok;
+}
+
+}  // namespace platform::gles2

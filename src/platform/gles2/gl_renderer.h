@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/draw_list.h"
+
+namespace platform::gles2 {
+
+// Draws a frame's draw list with OpenGL ES 2.0: one shader, a texture per picture file, quads
+// batched by texture. Needs a current GL context for its whole life.
+class GlRenderer : public engine::ScreenRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  bool ok() const { return program_ != 0; }
+  void draw(const engine::DrawList& list) override;
+  // Reads the frame back and writes it as a PNG.
+  bool savePng(const std::string& file) const override;
+
+ private:
+  struct Vertex {
+    float x, y, u, v, r, g, b, a;
+  };
+  unsigned texture(const engine::Sprite* sprite);
+  void quad(const engine::Vec2 (&corners)[4], const engine::Color (&colors)[4]);
+  void flush(unsigned tex);
+
+  unsigned program_ = 0;
+  int attr_pos_ = -1, attr_uv_ = -1, attr_color_ = -1, uni_screen_ = -1, uni_tex_ = -1;
+  unsigned white_ = 0;
+  unsigned vertex_buffer_ = 0;
+  std::map<std::string, unsigned> textures_;
+  std::vector<Vertex> batch_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace platform::gles2

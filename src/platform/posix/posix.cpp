@@ -1,0 +1,78 @@
+#include "platform/posix/posix.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define SINGALONG_HAVE_BACKTRACE 1
+#endif
+
+namespace platform::posix {
+
+engine::FileStatus readFile(const std::string& path, std::string& out) {
+  out.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr)
+    return errno == ENOENT || errno == ENOTDIR ? engine::FileStatus::Missing : engine::FileStatus::Unreadable;
+  char buffer[64 * 1024];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    out.clear();
+    return engine::FileStatus::Unreadable;
+  }
+  return engine::FileStatus::Ok;
+}
+
+std::int64_t localDateTimeTicks() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t secs = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  const auto sub = duration_cast<nanoseconds>(now.time_since_epoch()).count() % 1000000000LL;
+  return engine::ticksFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                local.tm_min, local.tm_sec) +
+         (sub < 0 ? sub + 1000000000LL : sub) / 100;
+}
+
+std::string environmentLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v != '\0' && std::string(v) != "C" && std::string(v) != "POSIX") return v;
+  }
+  return "en";
+}
+
+std::string callStack() {
+#ifdef SINGALONG_HAVE_BACKTRACE
+  void* frames[32];
+  const int n = backtrace(frames, 32);
+  char** names = backtrace_symbols(frames, n);
+  std::string text;
+  // Skip this function and the platform's call-stack entry point.
+  for (int i = 2; i < n; ++i) {
+    text += names != nullptr ? names[i] : "?";
+    if (i + 1 < n) text += " <- ";
+  }
+  std::free(names);
+  return text;
+#else
+  return "(no call stack on this platform)";
+#endif
+}
+
+std::string userSettingsFile() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/singalong/settings.json";
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : ".") + "/.config/singalong/settings.json";
+}
+
+}  // namespace platform::posix

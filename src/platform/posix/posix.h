@@ -1,0 +1,24 @@
+#pragma once
+
+// What a POSIX system supplies to every port that runs on one (the desktop window, the headless
+// runner, and the browser's emulated file system).
+
+#include <cstdint>
+#include <string>
+
+#include "engine/platform.h"
+
+namespace platform::posix {
+
+engine::FileStatus readFile(const std::string& path, std::string& out);
+// The local date and time from the system clock and time zone, as engine ticks.
+std::int64_t localDateTimeTicks();
+// LC_ALL, LC_MESSAGES or LANG ("C" and "POSIX" say nothing); "en" when none is set.
+std::string environmentLanguage();
+// The call-stack text from the C library (glibc's backtrace), for the engine log.
+std::string callStack();
+// The settings file in the user's config folder: $XDG_CONFIG_HOME/singalong/settings.json, or
+// ~/.config/singalong/settings.json.
+std::string userSettingsFile();
+
+}  // namespace platform::posix

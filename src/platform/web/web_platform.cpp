@@ -1,0 +1,220 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/log.h"
+#include "platform/posix/posix.h"
+
+namespace {
+
+constexpr const char* kStorageKey = "singalong.settings";
+constexpr const char* kCanvas = "#canvas";
+
+// The bodies below are JavaScript.
+// clang-format off
+// Returns a malloc'ed copy of the stored text, or null.
+EM_JS(char*, singalong_storage_get, (const char* key), {
+  try {
+    var s = window.localStorage.getItem(UTF8ToString(key));
+    if (s == null) return 0;
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(int, singalong_storage_set, (const char* key, const char* value), {
+  try {
+    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(char*, singalong_language, (), {
+  var s = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
+  var n = lengthBytesUTF8(s) + 1;
+  var p = _malloc(n);
+  stringToUTF8(s, p, n);
+  return p;
+});
+
+EM_JS(void, singalong_unlock_audio, (), {
+  var ctx = typeof AL != "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
+  if (ctx && ctx.state != "running") ctx.resume();
+});
+
+// clang-format on
+
+std::string takeString(char* p) {
+  if (p == nullptr) return {};
+  std::string s(p);
+  std::free(p);
+  return s;
+}
+
+using platform::web::WebPlatform;
+
+WebPlatform* g_platform = nullptr;
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  WebPlatform& web = *g_platform;
+  engine::Input* input = web.input();
+  if (input == nullptr) return EM_TRUE;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const engine::Vec2 p = web.toPixels(t.targetX, t.targetY);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (web.touch_id != -1 && !input->multiTouch()) continue;
+      web.touch_id = t.identifier;
+      input->pointerDown(p);
+    } else if (t.identifier == web.touch_id) {
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        input->pointerMove(p);
+      } else {
+        input->pointerUp(p);
+        web.touch_id = -1;
+      }
+    }
+  }
+  if (type == EMSCRIPTEN_EVENT_TOUCHEND) singalong_unlock_audio();
+  return EM_TRUE;  // no scrolling, zooming or emulated mouse events
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  WebPlatform& web = *g_platform;
+  engine::Input* input = web.input();
+  if (input == nullptr) return EM_TRUE;
+  if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+  const engine::Vec2 p = web.toPixels(e->targetX, e->targetY);
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    input->pointerDown(p);
+    singalong_unlock_audio();
+  } else if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+    input->pointerUp(p);
+  } else if (input->held()) {
+    input->pointerMove(p);
+  }
+  return EM_TRUE;
+}
+
+struct Loop {
+  std::function<void(double)> frame;
+  std::function<int()> target_fps;
+  double last_ms = 0.0;
+};
+
+void loopStep(void* arg) {
+  Loop& loop = *static_cast<Loop*>(arg);
+  const double now = emscripten_get_now();
+  // Displays faster than the target frame rate (120 Hz phones) skip callbacks, so per-frame
+  // motion keeps its speed; the small margin keeps a 60 Hz display from dropping frames.
+  const double frame_ms = 1000.0 / loop.target_fps();
+  if (loop.last_ms != 0.0 && now - loop.last_ms < frame_ms * 0.9) return;
+  // A hidden tab pauses the loop; coming back counts as one short frame, not a jump.
+  const double dt = loop.last_ms == 0.0 ? 1.0 / 60.0 : std::clamp((now - loop.last_ms) / 1000.0, 0.0, 0.1);
+  loop.last_ms = now;
+  g_platform->fitCanvas();
+  loop.frame(dt);
+}
+
+}  // namespace
+
+namespace platform::web {
+
+engine::Vec2 WebPlatform::toPixels(long x, long y) const {
+  return {static_cast<float>(x * ratio_), static_cast<float>(y * ratio_)};
+}
+
+bool WebPlatform::open() {
+  g_platform = this;
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.alpha = EM_FALSE;
+  attrs.antialias = EM_TRUE;
+  attrs.majorVersion = 1;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (gl <= 0) {
+    engine::log("web: this browser cannot draw with WebGL");
+    return false;
+  }
+  emscripten_webgl_make_context_current(gl);
+  fitCanvas();
+  return true;
+}
+
+void WebPlatform::fitCanvas() {
+  double css_w = 0.0, css_h = 0.0;
+  emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
+  ratio_ = emscripten_get_device_pixel_ratio();
+  const int w = std::max(1, static_cast<int>(css_w * ratio_));
+  const int h = std::max(1, static_cast<int>(css_h * ratio_));
+  if (w != static_cast<int>(size_.x) || h != static_cast<int>(size_.y)) {
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    size_ = {static_cast<float>(w), static_cast<float>(h)};
+  }
+}
+
+engine::FileStatus WebPlatform::readFile(const std::string& path, std::string& out) const {
+  return posix::readFile(path, out);
+}
+
+std::unique_ptr<engine::SettingsStorage> WebPlatform::openSettings() {
+  return std::make_unique<LocalStorageSettings>();
+}
+
+std::string WebPlatform::deviceLanguage() const { return takeString(singalong_language()); }
+
+std::string WebPlatform::callStack() const {
+  char text[2048] = {};
+  emscripten_get_callstack(EM_LOG_C_STACK, text, sizeof text);
+  return text;
+}
+
+std::int64_t WebPlatform::localDateTimeTicks() const { return posix::localDateTimeTicks(); }
+
+void WebPlatform::connectInput(engine::Input& input) {
+  input_ = &input;
+  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+  emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, onTouch);
+  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
+  emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+}
+
+void WebPlatform::runMainLoop(std::function<void(double)> frame, std::function<int()> target_fps) {
+  // Lives for the whole page: the browser's loop never returns to us.
+  auto* loop = new Loop{std::move(frame), std::move(target_fps)};
+  emscripten_set_main_loop_arg(loopStep, loop, 0, EM_TRUE);
+  std::abort();  // not reached: the main loop does not return
+}
+
+engine::SettingsStorage::Values LocalStorageSettings::read() {
+  Values values;
+  const std::string text = takeString(singalong_storage_get(kStorageKey));
+  std::vector<std::string> skipped;
+  if (!text.empty() && !engine::settingsFromJson(text, values, skipped)) {
+    engine::log("settings: the stored settings of this browser are unreadable; starting with none");
+    return {};
+  }
+  return values;
+}
+
+void LocalStorageSettings::write(const Values& values) {
+  if (!singalong_storage_set(kStorageKey, engine::settingsToJson(values).c_str())) {
+    engine::log("settings: this browser does not keep settings; the choice lasts for this visit");
+  }
+}
+
+}  // namespace platform::web

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/settings.h"
+#include "platform/openal/openal_audio.h"
+
+namespace platform::web {
+
+// Stored settings in the browser's localStorage, as one JSON text. A browser that refuses
+// storage (private windows) keeps the settings for this visit only.
+class LocalStorageSettings : public engine::SettingsStorage {
+ public:
+  Values read() override;
+  void write(const Values& values) override;
+};
+
+// The browser page: its <canvas id="canvas"> with a WebGL context (drawn sharp at the device's
+// pixel ratio), touch and mouse input, WebAudio sound through emscripten's OpenAL (unlocked by
+// the first tap), settings in localStorage, files from the page's preloaded file system.
+class WebPlatform : public engine::Platform {
+ public:
+  // Makes the canvas's WebGL context current; false (logged) when the browser cannot draw.
+  bool open();
+
+  engine::Vec2 screenSize() const override { return size_; }
+  engine::AudioOutput& audio() override { return audio_; }
+  engine::FileStatus readFile(const std::string& path, std::string& out) const override;
+  std::unique_ptr<engine::SettingsStorage> openSettings() override;
+  std::string deviceLanguage() const override;
+  std::string callStack() const override;
+  std::int64_t localDateTimeTicks() const override;
+
+  // Touches and mouse go to `input` from now on.
+  void connectInput(engine::Input& input);
+  // Follows the canvas's CSS size times the device pixel ratio.
+  void fitCanvas();
+  // Calls `frame` for each display frame with its length in seconds, skipping callbacks of
+  // displays faster than `target_fps`; never returns.
+  [[noreturn]] void runMainLoop(std::function<void(double)> frame, std::function<int()> target_fps);
+
+  // CSS pixels relative to the canvas, to drawing-buffer pixels.
+  engine::Vec2 toPixels(long x, long y) const;
+  engine::Input* input() const { return input_; }
+  long touch_id = -1;  // the one finger followed while multi-touch is off
+
+ private:
+  engine::Vec2 size_{1.0f, 1.0f};
+  double ratio_ = 1.0;
+  openal::OpenAlAudio audio_;
+  engine::Input* input_ = nullptr;
+};
+
+}  // namespace platform::web

@@ -1,0 +1,206 @@
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/options.h"
+#include "app/script.h"
+#include "engine/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::ScriptStep;
+
+TEST(ScriptTest, ParsesEveryAction) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(
+      app::parseScript("# a comment\n"
+                       "0.5 tap /Canvas/ButtonPlayAbc\n"
+                       "\n"
+                       "1 down 10 20   # trailing comment\n"
+                       "1.25 move 30.5 40\n"
+                       "1.5 up\n"
+                       "2 down-at Letter\n"
+                       "2.5 move-to Letter\n"
+                       "0.25 quit\n",
+                       steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 7u);
+  EXPECT_EQ(steps[0].action, ScriptStep::Action::Quit) << "steps are ordered by time";
+  EXPECT_EQ(steps[1].action, ScriptStep::Action::Tap);
+  EXPECT_EQ(steps[1].object, "/Canvas/ButtonPlayAbc");
+  EXPECT_EQ(steps[1].line, 2);
+  EXPECT_EQ(steps[2].point, engine::Vec2(10.0f, 20.0f));
+  EXPECT_FLOAT_EQ(steps[3].point.x, 30.5f);
+  EXPECT_EQ(steps[5].action, ScriptStep::Action::DownAt);
+  EXPECT_EQ(steps[6].action, ScriptStep::Action::MoveTo);
+}
+
+TEST(ScriptTest, ABadLineIsRefusedNamingTheLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1 tap A\nsoon tap B\n", "script line 2: expected a time in seconds first"},
+      {"1 jump A\n", "script line 1: unknown action \"jump\""},
+      {"1 tap\n", "script line 1: tap takes one object"},
+      {"1 down 10\n", "script line 1: down takes x and y pixels"},
+      {"1 move 10 ten\n", "script line 1: move takes x and y pixels"},
+      {"1 up now\n", "script line 1: up takes no arguments"},
+      {"-1 quit\n", "script line 1: expected a time in seconds first"},
+      {"\n\n3\n", "script line 3: expected an action after the time"},
+  };
+  for (const auto& [text, message] : cases) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(app::parseScript(text, steps, error)) << text;
+    EXPECT_THAT(error, ::testing::StartsWith(message)) << text;
+  }
+}
+
+TEST(RunnerArgsTest, ReadsOptionsAndRefusesBadOnes) {
+  app::Options o;
+  std::string error;
+  ASSERT_TRUE(app::parseOptions({"--headless", "--assets", "a", "--settings", "s.json", "--language", "es",
+                                 "--clock", "2026-12-22T18:30:00.5", "--duration", "12.5", "--script",
+                                 "x.txt", "--autoplay", "--trace", "t.jsonl", "--size", "800x600"},
+                                o, error))
+      << error;
+  EXPECT_EQ(o.assets, "a");
+  EXPECT_EQ(o.language, "es");
+  EXPECT_EQ(*o.clock_ticks, engine::ticksFromCivil(2026, 12, 22, 18, 30, 0.5));
+  EXPECT_DOUBLE_EQ(o.duration, 12.5);
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.size, engine::Vec2(800.0f, 600.0f));
+
+  const std::vector<std::vector<std::string>> bad = {
+      {"--clock", "yesterday"},
+      {"--clock", "2026-13-01T00:00"},
+      {"--duration", "-1"},
+      {"--duration", "5s"},
+      {"--size", "800"},
+      {"--size", "0x600"},
+      {"--trace"},
+      {"--colour", "red"},
+  };
+  for (const auto& args : bad) {
+    app::Options ignored;
+    EXPECT_FALSE(app::parseOptions(args, ignored, error)) << args[0];
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(ClockTest, TicksCountFromYearOne) {
+  EXPECT_EQ(engine::ticksFromCivil(1, 1, 1, 0, 0, 0), 0);
+  EXPECT_EQ(engine::ticksFromCivil(1, 1, 2, 0, 0, 0), 864000000000LL);
+  // 1 January 1970 is 621355968000000000 ticks after 1 January of year 1.
+  EXPECT_EQ(engine::ticksFromCivil(1970, 1, 1, 0, 0, 0), 621355968000000000LL);
+  EXPECT_EQ(engine::ticksFromCivil(2000, 3, 1, 0, 0, 0) - engine::ticksFromCivil(2000, 2, 28, 0, 0, 0),
+            2 * 864000000000LL)
+      << "2000 is a leap year";
+}
+
+// Runs the real program on the test assets and reads what it printed and traced.
+class RunnerProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        fs::temp_directory_path() /
+        ("singalong-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int run(const std::string& args) {
+    const std::string command = std::string(SINGALONG_BINARY) + " --headless --assets " +
+                                SINGALONG_TEST_DATA_DIR + " " + args + " 2>" + (dir / "stderr.txt").string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "stderr.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    err = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::vector<nlohmann::json> trace() {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(dir / "t.jsonl");
+    for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+    return events;
+  }
+
+  std::string file(const std::string& name, const std::string& text) {
+    std::ofstream((dir / name).string()) << text;
+    return (dir / name).string();
+  }
+
+  fs::path dir;
+  std::string err;
+};
+
+TEST_F(RunnerProgramTest, RunsAScriptAndTracesWhatHappens) {
+  const std::string script = file("s.txt", "0.5 tap ButtonBeep\n2 tap /Canvas/ButtonBeep\n");
+  const std::string settings = (dir / "settings.json").string();
+  ASSERT_EQ(run("--duration 3.5 --script " + script + " --trace " + (dir / "t.jsonl").string() +
+                " --settings " + settings),
+            0)
+      << err;
+  const auto events = trace();
+  ASSERT_GE(events.size(), 4u);
+  EXPECT_EQ(events.front()["ev"], "scene");
+  EXPECT_EQ(events.front()["name"], "tiny");
+  EXPECT_EQ(events.back()["ev"], "end");
+  EXPECT_NEAR(events.back()["t"].get<double>(), 3.5, 1.0 / 60 + 1e-9);
+
+  std::vector<std::pair<double, std::string>> audio;
+  for (const auto& e : events) {
+    if (e["ev"] == "command") {
+      EXPECT_EQ(e["object"], "/Canvas/ButtonBeep");
+      EXPECT_EQ(e["name"], "play");
+    }
+    if (e["ev"] == "audio") audio.emplace_back(e["t"].get<double>(), e["action"].get<std::string>());
+  }
+  // Tapped at 0.5 s (released a frame later), the one-second beep ends at about 1.5 s.
+  ASSERT_EQ(audio.size(), 4u);
+  EXPECT_EQ(audio[0].second, "play");
+  EXPECT_NEAR(audio[0].first, 0.5 + 2.0 / 60, 1.0 / 60);
+  EXPECT_EQ(audio[1].second, "end");
+  EXPECT_NEAR(audio[1].first - audio[0].first, 1.0, 1.0 / 60 + 1e-6);
+  EXPECT_EQ(audio[2].second, "play");
+  EXPECT_EQ(audio[3].second, "end");
+}
+
+TEST_F(RunnerProgramTest, QuitEndsTheRunEarly) {
+  ASSERT_EQ(
+      run("--duration 30 --script " + file("q.txt", "1 quit\n") + " --trace " + (dir / "t.jsonl").string()),
+      0)
+      << err;
+  EXPECT_NEAR(trace().back()["t"].get<double>(), 1.0, 1.0 / 60 + 1e-9);
+}
+
+TEST_F(RunnerProgramTest, FailuresExitNonZeroWithOneClearLine) {
+  EXPECT_EQ(run("--scene broken --duration 1"), 3);
+  EXPECT_THAT(err, ::testing::HasSubstr("scene refused: scenes/broken.json: object \"/Canvas/Letter\": field "
+                                        "\"Image.sprit\""));
+
+  EXPECT_EQ(run("--duration 1 --script " + file("bad.txt", "0 tap A\n1 hop B\n")), 2);
+  EXPECT_THAT(err, ::testing::HasSubstr("script line 2: unknown action \"hop\""));
+
+  EXPECT_EQ(run("--duration 3 --script " + file("gone.txt", "0.5 tap Picture\n1 tap Nobody\n")), 4);
+  EXPECT_THAT(err, ::testing::HasSubstr("script line 2: no object \"Nobody\""));
+
+  EXPECT_EQ(run("--duration 1 --script /nonexistent/script.txt"), 2);
+  EXPECT_THAT(err, ::testing::HasSubstr("cannot read the script"));
+
+  EXPECT_EQ(run("--duration soon"), 2);
+  EXPECT_THAT(err, ::testing::HasSubstr("--duration takes a number of seconds"));
+
+  // Languages are the song catalog's.
+  EXPECT_EQ(run("--duration 1 --language fr"), 2);
+  EXPECT_THAT(err, ::testing::HasSubstr("--language takes en, es or de, not \"fr\""));
+}
+
+}  // namespace
