@@ -13,6 +13,9 @@ class Button : public Component {
   CommandBinding on_click;
 
   void click();  // what a release over the button does
+
+  bool handlesPointer() const override { return true; }
+  void pointerClicked() override { click(); }
 };
 
 // A control that invokes its command as soon as a press lands on it.
@@ -21,6 +24,9 @@ class PressTrigger : public Component {
   CommandBinding on_press;
 
   void press();
+
+  bool handlesPointer() const override { return true; }
+  void pointerPressed() override { press(); }
 };
 
 }  // namespace engine

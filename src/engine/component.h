@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class DrawContext;
 class Object;
 class Transform;
 class RectTransform;
@@ -38,6 +39,19 @@ class Component {
 
   template <class T>
   Handle<T> handleAs(T* self) const;
+
+  // Drawing. A component that shows something adds it to the frame's draw list: on a canvas in
+  // the canvas's units, in the world (when drawsInWorld says so, in its sorting order) through
+  // the main camera.
+  virtual void draw(DrawContext& /*ctx*/) const {}
+  virtual bool drawsInWorld(int& /*sorting_order*/) const { return false; }
+
+  // The pointer. A component that catches presses stops them over its object's rectangle (a
+  // shown UI graphic); a control handles the presses caught on its object or below it.
+  virtual bool catchesPointer() const { return false; }
+  virtual bool handlesPointer() const { return false; }
+  virtual void pointerPressed() {}  // a press began on the control
+  virtual void pointerClicked() {}  // a press that began on the control ended over it
 
   // Routines run on the frame tick; they end with their owner.
   void startRoutine(std::unique_ptr<Routine> routine);

@@ -32,6 +32,32 @@ struct DrawList {
   DrawList() { quads.reserve(512); }
 };
 
+class Camera;
+class Object;
+struct Rect;
+
+// What a component draws with: the frame's draw list and the map from its space (a canvas's
+// design units, or the world through the main camera) to screen pixels. Components that show
+// something override Component::draw and add their quads here.
+class DrawContext {
+ public:
+  DrawContext(DrawList& out, Vec2 screen, const Camera* camera, float canvas_scale);
+
+  // Screen pixels of a point in this space.
+  Vec2 toScreen(Vec3 p) const;
+  float pixelsPerUnit() const { return scale_; }
+  // A rectangle of `object`'s local space, placed by its transform, tinted by `color`; nothing
+  // when fully transparent. A null sprite is a plain colour.
+  void quad(const Sprite* sprite, const Object& object, const Rect& r, const Color& color);
+  void add(const DrawQuad& q) { out_.quads.push_back(q); }
+
+ private:
+  DrawList& out_;
+  const Camera* camera_;  // null: canvas units
+  Vec2 screen_;
+  float scale_ = 1.0f;
+};
+
 // Fills `out` with what the current scene shows on a screen of the platform's size.
 void buildDrawList(Engine& engine, DrawList& out);
 

@@ -1,5 +1,6 @@
 #include "engine/graphic.h"
 
+#include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -25,6 +26,31 @@ void Image::setNativeSize() {
 
 void Image::awake() {
   if (set_native_size) setNativeSize();
+}
+
+namespace {
+Rect fitted(Rect r, const Sprite* sprite) {
+  if (sprite == nullptr || sprite->width <= 0 || sprite->height <= 0 || r.width <= 0.0f || r.height <= 0.0f)
+    return r;
+  const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
+  const Vec2 c = r.center();
+  float w = r.width;
+  float h = r.height;
+  if (w / h > aspect) {
+    w = h * aspect;
+  } else {
+    h = w / aspect;
+  }
+  return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+}
+}  // namespace
+
+void Image::draw(DrawContext& ctx) const {
+  if (rect() == nullptr) return;
+  Color c = color;
+  c.a *= alpha();
+  ctx.quad(sprite.get(), object(), preserve_aspect ? fitted(rect()->rect(), sprite.get()) : rect()->rect(),
+           c);
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@ class Graphic : public Component {
   float alpha() const { return alpha_; }
   void setAlpha(float a) { alpha_ = a; }
   bool takesPresses() const;
+  bool catchesPointer() const override { return takesPresses(); }
 
  private:
   float alpha_ = 1.0f;
@@ -35,6 +36,9 @@ class Image : public Graphic {
   void setSprite(SpritePtr s);
   // Layout size from the sprite's pixel size.
   void setNativeSize();
+
+  // The sprite in the layout rectangle (fitted inside it when preserving the aspect).
+  void draw(DrawContext& ctx) const override;
 
  protected:
   void awake() override;

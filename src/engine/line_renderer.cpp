@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/draw_list.h"
+#include "engine/object.h"
 #include "engine/registry.h"
+#include "engine/transform.h"
 
 namespace engine {
 
@@ -16,6 +19,39 @@ void LineRenderer::setPosition(int index, Vec3 p) {
 
 Vec3 LineRenderer::getPosition(int index) const {
   return index >= 0 && index < positionCount() ? positions[static_cast<std::size_t>(index)] : Vec3();
+}
+
+void LineRenderer::draw(DrawContext& ctx) const {
+  const int n = positionCount();
+  if (n < 2) return;
+  const float half = width * 0.5f * ctx.pixelsPerUnit();
+  for (int i = 0; i + 1 < n; ++i) {
+    const Vec3 a3 = use_world_space ? getPosition(i) : transform().transformPoint(getPosition(i));
+    const Vec3 b3 = use_world_space ? getPosition(i + 1) : transform().transformPoint(getPosition(i + 1));
+    const Vec2 a = ctx.toScreen(a3);
+    const Vec2 b = ctx.toScreen(b3);
+    const Vec2 d = b - a;
+    const float len = length(d);
+    if (len <= 0.0f) continue;
+    const Vec2 side{-d.y / len * half, d.x / len * half};
+    const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(n - 1);
+    DrawQuad q;
+    q.color = lerp(start_color, end_color, f);
+    q.corners[0] = a - side;
+    q.corners[1] = b - side;
+    q.corners[2] = b + side;
+    q.corners[3] = a + side;
+    ctx.add(q);
+    // A round-ish joint: a square at each inner vertex hides the gaps between segments.
+    if (i + 2 < n) {
+      DrawQuad joint = q;
+      joint.corners[0] = {b.x - half, b.y - half};
+      joint.corners[1] = {b.x + half, b.y - half};
+      joint.corners[2] = {b.x + half, b.y + half};
+      joint.corners[3] = {b.x - half, b.y + half};
+      ctx.add(joint);
+    }
+  }
 }
 
 }  // namespace engine

@@ -26,6 +26,13 @@ class LineRenderer : public Renderer {
   void setPositionCount(int n);
   void setPosition(int index, Vec3 p);
   Vec3 getPosition(int index) const;
+
+  // A band of `width` units along the polyline, with square joints.
+  void draw(DrawContext& ctx) const override;
+  bool drawsInWorld(int& order) const override {
+    order = sorting_order;
+    return true;
+  }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -128,6 +129,30 @@ void ParticleSystem::frameTick() {
     }
   }
   if (destroy_when_finished && !isAlive()) object().destroy();
+}
+
+void ParticleSystem::draw(DrawContext& ctx) const {
+  const float ppu = ctx.pixelsPerUnit();
+  for (const Particle& p : particles_) {
+    const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
+    Color c = start_color;
+    c.a *= life < 0.7f ? 1.0f : std::max(0.0f, 1.0f - (life - 0.7f) / 0.3f);
+    if (c.a <= 0.0f) continue;
+    const Vec2 centre = ctx.toScreen(p.position);
+    const float half = p.size * 0.5f * ppu;
+    const float a = p.rotation * std::numbers::pi_v<float> / 180.0f;
+    const float cs = std::cos(a) * half;
+    const float sn = std::sin(a) * half;
+    DrawQuad q;
+    q.sprite = sprite.get();
+    q.color = c;
+    // Screen y grows downwards, so the picture's up is -y.
+    q.corners[0] = {centre.x - cs - sn, centre.y + cs - sn};
+    q.corners[1] = {centre.x + cs - sn, centre.y + cs + sn};
+    q.corners[2] = {centre.x + cs + sn, centre.y - cs + sn};
+    q.corners[3] = {centre.x - cs + sn, centre.y - cs - sn};
+    ctx.add(q);
+  }
 }
 
 }  // namespace engine

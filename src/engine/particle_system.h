@@ -57,6 +57,13 @@ class ParticleSystem : public Renderer {
   const std::vector<Particle>& particles() const { return particles_; }
   float systemTime() const { return time_; }
 
+  // Each live particle as a turned square of its size, fading over the last 30 % of its life.
+  void draw(DrawContext& ctx) const override;
+  bool drawsInWorld(int& order) const override {
+    order = 0;
+    return true;
+  }
+
  protected:
   void awake() override;
   void frameTick() override;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/field_codecs.h"
+#include "engine/log.h"
 
 namespace engine {
 namespace {
@@ -34,7 +35,15 @@ const ComponentType* findComponentType(std::string_view name) {
   return it == registry().end() ? nullptr : it->second;
 }
 
-ComponentRegistrar::ComponentRegistrar(const ComponentType& type) { registry()[type.name] = &type; }
+bool registerComponentType(const ComponentType& type) {
+  auto [it, added] = registry().emplace(type.name, &type);
+  if (added || it->second == &type) return true;
+  log("components: " + type.spelled + " cannot be registered as \"" + type.name +
+      "\": " + it->second->spelled + " already has that name");
+  return false;
+}
+
+ComponentRegistrar::ComponentRegistrar(const ComponentType& type) { registerComponentType(type); }
 
 namespace detail {
 

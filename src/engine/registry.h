@@ -29,7 +29,8 @@ struct CommandInfo {
 };
 
 struct ComponentType {
-  std::string name;
+  std::string name;     // what scene files call it: the class name without namespace
+  std::string spelled;  // the class as the registration spelled it ("engine::Image")
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<CommandInfo> commands;
@@ -41,6 +42,9 @@ struct ComponentType {
 
 // Every registered component type, by name.
 const ComponentType* findComponentType(std::string_view name);
+// Adds a type; a name already taken by another type is refused with a log line naming both
+// (the first keeps it). False when refused.
+bool registerComponentType(const ComponentType& type);
 
 template <class T>
 const ComponentType& componentType();
@@ -120,6 +124,7 @@ template <class T, class... Defs>
 ComponentType makeComponentType(const char* spelled, Defs... defs) {
   ComponentType type;
   type.name = typeNameFromMacro(spelled);
+  type.spelled = spelled;
   type.create = [] { return std::unique_ptr<Component>(new T()); };
   (addDef<T>(type, defs), ...);
   return type;

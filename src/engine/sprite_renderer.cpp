@@ -1,5 +1,6 @@
 #include "engine/sprite_renderer.h"
 
+#include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -11,6 +12,15 @@ void SpriteRenderer::setSprite(SpritePtr s) {
   if (Engine::exists()) {
     if (EngineObserver* o = Engine::current().observer()) o->spriteSet(object(), sprite.get());
   }
+}
+
+void SpriteRenderer::draw(DrawContext& ctx) const {
+  if (!sprite) return;
+  const float w = static_cast<float>(sprite->width) / sprite->pixels_per_unit;
+  const float h = static_cast<float>(sprite->height) / sprite->pixels_per_unit;
+  const Color tint{color.r * material_color.r, color.g * material_color.g, color.b * material_color.b,
+                   color.a * material_color.a};
+  ctx.quad(sprite.get(), object(), {-w * 0.5f, -h * 0.5f, w, h}, tint);
 }
 
 }  // namespace engine

@@ -16,6 +16,13 @@ class SpriteRenderer : public Renderer {
   int sorting_order = 0;
 
   void setSprite(SpritePtr s);
+
+  // The sprite at its pixel size over pixels_per_unit, centred on the object.
+  void draw(DrawContext& ctx) const override;
+  bool drawsInWorld(int& order) const override {
+    order = sorting_order;
+    return true;
+  }
 };
 
 }  // namespace engine

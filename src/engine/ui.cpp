@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/engine.h"
-#include "engine/graphic.h"
 
 namespace engine {
 
@@ -27,24 +25,23 @@ Vec2 Ui::screenPosition(Engine& engine, const Object& o) {
   return engine.canvasToScreen(world.xy());
 }
 
-Graphic* Ui::hitInTree(Object& o, Vec2 canvas_point) {
+Component* Ui::hitInTree(Object& o, Vec2 canvas_point) {
   if (!o.activeInHierarchy()) return nullptr;
   // Children draw after their parent and later siblings after earlier ones: test in reverse.
   const auto& children = o.children();
   for (std::size_t i = children.size(); i-- > 0;) {
-    if (Graphic* g = hitInTree(*children[i], canvas_point)) return g;
+    if (Component* g = hitInTree(*children[i], canvas_point)) return g;
   }
   if (o.rect() == nullptr) return nullptr;
   for (const auto& c : o.components()) {
-    auto* g = dynamic_cast<Graphic*>(c.get());
-    if (g == nullptr || !g->takesPresses()) continue;
+    if (!c->catchesPointer()) continue;
     const Vec3 local = o.transform().inverseTransformPoint(Vec3(canvas_point));
-    if (o.rect()->rect().contains(local.xy())) return g;
+    if (o.rect()->rect().contains(local.xy())) return c.get();
   }
   return nullptr;
 }
 
-Graphic* Ui::hitTest(Engine& engine, Vec2 screen) {
+Component* Ui::hitTest(Engine& engine, Vec2 screen) {
   canvasesInDrawOrder(engine.scene(), canvases_);
   const Vec2 canvas_point = engine.screenToCanvas(screen);
   const Camera* camera = Camera::main();
@@ -52,16 +49,15 @@ Graphic* Ui::hitTest(Engine& engine, Vec2 screen) {
     const Canvas& c = *canvases_[i];
     if (c.world_space && camera == nullptr) continue;
     const Vec2 point = c.world_space ? camera->screenToWorldPoint(screen).xy() : canvas_point;
-    if (Graphic* g = hitInTree(c.object(), point)) return g;
+    if (Component* g = hitInTree(c.object(), point)) return g;
   }
   return nullptr;
 }
 
-Component* Ui::handlerFor(Graphic* g) {
-  for (Object* o = g ? &g->object() : nullptr; o != nullptr; o = o->parent()) {
+Component* Ui::handlerFor(Component* caught) {
+  for (Object* o = caught ? &caught->object() : nullptr; o != nullptr; o = o->parent()) {
     for (const auto& c : o->components()) {
-      if (!c->enabled) continue;
-      if (dynamic_cast<Button*>(c.get()) || dynamic_cast<PressTrigger*>(c.get())) return c.get();
+      if (c->enabled && c->handlesPointer()) return c.get();
     }
   }
   return nullptr;
@@ -73,15 +69,13 @@ void Ui::dispatch(Engine& engine, const std::vector<Input::Event>& events) {
     Component* handler = handlerFor(hitTest(engine, e.position));
     if (e.kind == Input::EventKind::Down) {
       pressed_.reset();
-      if (auto* trigger = dynamic_cast<PressTrigger*>(handler)) {
-        trigger->press();
-      } else if (auto* button = dynamic_cast<Button*>(handler)) {
-        pressed_ = button->handleAs(button);
-      }
+      if (handler == nullptr) continue;
+      pressed_ = handler->handleAs(handler);
+      handler->pointerPressed();
     } else {
-      Button* pressed = pressed_.get();
+      Component* pressed = pressed_.get();
       pressed_.reset();
-      if (pressed != nullptr && handler == pressed) pressed->click();
+      if (pressed != nullptr && handler == pressed) pressed->pointerClicked();
     }
   }
 }

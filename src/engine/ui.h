@@ -8,11 +8,9 @@
 
 namespace engine {
 
-class Button;
 class Canvas;
 class Component;
 class Engine;
-class Graphic;
 class Object;
 class Scene;
 
@@ -25,7 +23,8 @@ class Ui {
   Ui() { canvases_.reserve(8); }
 
   void dispatch(Engine& engine, const std::vector<Input::Event>& events);
-  Graphic* hitTest(Engine& engine, Vec2 screen);
+  // The topmost component that catches the pointer at this screen point, or null.
+  Component* hitTest(Engine& engine, Vec2 screen);
 
   // The canvas whose tree holds `o`, or null for a world object.
   static Canvas* canvasOf(const Object& o);
@@ -34,10 +33,10 @@ class Ui {
   static Vec2 screenPosition(Engine& engine, const Object& o);
 
  private:
-  Graphic* hitInTree(Object& o, Vec2 canvas_point);
-  Component* handlerFor(Graphic* g);
+  Component* hitInTree(Object& o, Vec2 canvas_point);
+  Component* handlerFor(Component* caught);
 
-  Handle<Button> pressed_;
+  Handle<Component> pressed_;
   std::vector<const Canvas*> canvases_;
 };
 
