@@ -26,8 +26,9 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake g++ make pkg-config nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev
   googletest libbenchmark-dev libglfw3-dev libgles-dev libopenal-dev)
 
-# What the tests need besides: a virtual display with software OpenGL for the window test.
-TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
+# What the tests need besides: a virtual display with software OpenGL for the window test, and
+# clang-format (with git to list the sources) for the source check.
+TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 clang-format git)
 
 # The browser build and its test: Debian's emscripten (with node-acorn for its optimiser),
 # Node.js with npm for the test's packages, and Chromium to run the page in. (Some Node.js

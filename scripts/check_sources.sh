@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Checks the C++ sources before a build: every file formatted as the repository's .clang-format
+# says, and the layers depending one way (app -> game, platform -> engine; the engine and the
+# game know no platform, and only src/platform includes a platform's headers).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mapfile -t sources < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c' | grep -v -E '^(build|web/node_modules)/')
+if ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/singalong-format.txt; then
+  grep -E '^[^ ].*: (error|warning):' /tmp/singalong-format.txt | cut -d: -f1 | sort -u | sed 's/^/  not formatted: /' >&2
+  echo "Format them with: clang-format -i FILE… (the repository's .clang-format)" >&2
+  exit 1
+fi
+
+game='util|content|game|traceo|characters|behaviours'
+fail=0
+refuse() {  # refuse DESCRIPTION FOLDERS PATTERN
+  local hits
+  hits=$(grep -rn -E "$3" $2 --include='*.cpp' --include='*.h' 2>/dev/null || true)
+  if [ -n "$hits" ]; then
+    echo "Layering: $1:" >&2
+    printf '  %s\n' "$hits" >&2
+    fail=1
+  fi
+}
+refuse "the engine includes only its own headers" src/engine "#include \"($game|platform|app)/"
+refuse "the game does not include a platform or the start-up" "$(echo src/{util,content,game,traceo,characters,behaviours})" '#include "(platform|app)/'
+refuse "a platform does not include the game or the start-up" src/platform "#include \"($game|app)/"
+refuse "only src/platform includes platform headers" "src/engine src/app app $(echo src/{util,content,game,traceo,characters,behaviours})" \
+  '#include <(GL|GLES[0-9]*|EGL|AL|GLFW|emscripten|execinfo\.h|unistd\.h|sys/)'
+exit $fail

@@ -1,0 +1,65 @@
+// The song catalog file: what it gives the game, and the mistakes it refuses with one message.
+#include "content/song_catalog.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+namespace {
+
+// A catalog of one language; `language` and `tables` replace its parts.
+std::string catalog(
+    const std::string& language = R"("code": "en", "stored": 0, "device": ["en"], "button": "b")",
+    const std::string& tables = R"({"t": [["images/letters/A", 1.5], ["CODE:NOTES", 2]]})",
+    const std::string& fallback = "en") {
+  const std::string songs =
+      R"("songs": {"letters": {"slow": {"clip": "a", "table": "t"}, "fast": {"clip": "b", "table": "t"}},
+                                         "numbers": {"slow": {"clip": "c", "table": "t"}, "fast": {"clip": "d", "table": "t"}}})";
+  return R"({"default_language": ")" + fallback + R"(", "tables": )" + tables + R"(, "languages": [{)" +
+         language + ", " + songs + "}]}";
+}
+
+TEST(SongCatalogTest, ChoosesSongsByStoredValuesWithTheDefaultForTheRest) {
+  SongCatalog c;
+  std::string error;
+  ASSERT_TRUE(SongCatalog::parse(catalog(), c, error)) << error;
+  EXPECT_EQ(c.choose(0, 0, 0)->clip, "a");
+  EXPECT_EQ(c.choose(0, 0, 1)->clip, "b");
+  EXPECT_EQ(c.choose(0, 1, 0)->clip, "c");
+  EXPECT_EQ(c.choose(7, 5, 2)->clip, "c")
+      << "unknown language: the default; other contents: numbers; speeds: slow";
+  EXPECT_EQ(c.choose(-1, -1, -1)->clip, "c");
+  ASSERT_NE(c.table("t"), nullptr);
+  EXPECT_EQ(c.table("t")->at(0).text, "images/letters/A");
+  EXPECT_EQ(c.table("t")->at(1).time, 2.0f);
+}
+
+TEST(SongCatalogTest, RefusesMistakesNamingThem) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"[]", "not a JSON object"},
+      {R"({"languages": []})", "the catalog needs \"tables\""},
+      {catalog(R"("code": "en", "stored": 1, "device": [], "button": "b")"), "\"stored\" must be 0"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "")"), "needs \"button\""},
+      {catalog(R"("code": "en", "stored": 0, "device": [3], "button": "b")"), "\"device\" lists texts"},
+      {catalog(R"("stored": 0, "device": [], "button": "b")"), "language 0 needs \"code\""},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", R"({"u": [["x", 1]]})"),
+       "no table \"t\""},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", R"({"t": [["x", -1]]})"),
+       "the time must be"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", R"({"t": [["x"]]})"),
+       "entry 0: expected [text, seconds]"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", R"({"t": []})"),
+       "non-empty list"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")",
+               R"({"t": [["images/letters/A", 1.5]]})", "de"),
+       "the default language \"de\" is not listed"},
+  };
+  for (const auto& [text, message] : cases) {
+    SongCatalog c;
+    std::string error;
+    EXPECT_FALSE(SongCatalog::parse(text, c, error)) << text;
+    EXPECT_THAT(error, ::testing::HasSubstr(message)) << text;
+  }
+}
+
+}  // namespace
