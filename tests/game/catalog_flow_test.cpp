@@ -19,7 +19,10 @@ class FourthLanguageTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    root_ = fs::path(::testing::TempDir()) / "singalong_four_languages";
+    // Each test its own folder: CTest runs them side by side.
+    root_ = fs::path(::testing::TempDir()) /
+            ("singalong_four_languages_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     const fs::path real = SINGALONG_ASSETS_DIR;
     const fs::path dutch = fs::path(SINGALONG_TEST_DATA_DIR) / "dutch";
