@@ -1,7 +1,9 @@
 """Scene pictures: art/pictures/*.svg listed in art/pictures/pictures.json -> assets/images/.
 
 A source ending in .svg.in is a template: {NAME} placeholders are filled from the entry's
-"vars" (the characters share their eye lids and mouths this way, in their own colours).
+"vars" (the characters share their eye lids and mouths this way, in their own colours) and
+from its "parts": SVG fragments read from files beside the sources (the language buttons
+share one template and each draws its own flag this way).
 """
 import json
 import os
@@ -27,6 +29,9 @@ def build(root):
             svg = f.read()
         values = dict(palettes.get(entry.get("palette", ""), {}))
         values.update(entry.get("vars", {}))
+        for key, part in entry.get("parts", {}).items():
+            with open(os.path.join(src_dir, part), encoding="utf-8") as f:
+                values[key] = f.read().strip()
         if entry["src"].endswith(".svg.in"):
             svg = fill(svg, values)
         width, height = entry["size"]
