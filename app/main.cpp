@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_location.h"
 #include "engine/backend/glfw_gles/desktop_runner.h"
 #include "engine/backend/headless/runner.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
     if (a == "--headless") headless = true;
   }
   engine::headless::RunnerOptions options;
-  if (!headless) options.duration = 0.0;  // a window stays until it is closed
+  options.assets = app::defaultAssetsDir();  // --assets overrides it
+  if (!headless) options.duration = 0.0;     // a window stays until it is closed
   std::string error;
   if (!engine::headless::parseRunnerArgs(args, options, error)) {
     std::cerr << "singalong: " << error << "\n" << engine::headless::runnerUsage() << "\n";
