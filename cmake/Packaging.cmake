@@ -27,6 +27,7 @@ endif()
 
 # The release notes are a Debian changelog; its newest entry names this version and its date.
 set(SINGALONG_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SINGALONG_CHANGELOG})
 file(STRINGS ${SINGALONG_CHANGELOG} _singalong_changelog_head LIMIT_COUNT 1)
 file(STRINGS ${SINGALONG_CHANGELOG} _singalong_changelog_dates REGEX "^ -- ")
 string(REGEX REPLACE "^[^ ]+ \\(([^)]+)\\).*" "\\1" _singalong_changelog_version "${_singalong_changelog_head}")
@@ -42,8 +43,9 @@ if(_singalong_date_status)
   message(FATAL_ERROR "packaging/changelog: cannot read the date \"${_singalong_changelog_date}\"")
 endif()
 
-# The files made for the package: the 128 px icon (halved from the 256 px one), the desktop
-# entry, the metadata, and the gzipped manual page and changelog. Made only when installing.
+# The files made for the package: the desktop entry and the metadata (when configuring), the
+# 128 px icon (halved from the 256 px one) and the gzipped manual page and changelog (when
+# installing).
 set(SINGALONG_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${SINGALONG_PACKAGING_OUT})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
