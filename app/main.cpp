@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_location.h"
 #include "app/desktop_run.h"
 #include "app/headless_run.h"
 #include "app/options.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     }
   }
   app::Options options;
-  options.headless = false;
+  options.assets = app::defaultAssetsDir();  // --assets overrides it
   for (const std::string& a : args) options.headless = options.headless || a == "--headless";
   if (!options.headless) options.duration = 0.0;  // a window stays until it is closed
   std::string error;

@@ -30,6 +30,11 @@ BUILD_PACKAGES=(cmake g++ make pkg-config nlohmann-json3-dev libstb-dev libgtest
 # clang-format (with git to list the sources) for the source check.
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 clang-format git)
 
+# Making and checking the Debian package: dpkg-shlibdeps (dpkg-dev) finds its dependencies,
+# ImageMagick halves the 256 px icon into the 128 px one, lintian, appstreamcli and
+# desktop-file-validate check the result, file reads the icons' sizes.
+PACKAGE_PACKAGES=(dpkg-dev imagemagick lintian appstream desktop-file-utils file)
+
 # The browser build and its test: Debian's emscripten (with node-acorn for its optimiser),
 # Node.js with npm for the test's packages, and Chromium to run the page in. (Some Node.js
 # packages bring npm along; Debian's own needs its npm package.)

@@ -1,0 +1,114 @@
+# Installing the desktop game and making its Debian package:
+#   cmake --build --preset release --target package   ->  build/release/singalong_<version>_<arch>.deb
+# The package holds the program (/usr/games/singalong), its assets (/usr/share/games/singalong,
+# found by the program without --assets), a menu entry, the icons, AppStream metadata, a manual
+# page and the copyright and changelog files. Its dependencies come from dpkg-shlibdeps.
+
+# Where the project is published. Placeholders under the reserved .example domain until the
+# maintainers choose real ones; the AppStream id must then stay the same for good.
+set(SINGALONG_PACKAGE_MAINTAINER "Singalong maintainers <maintainers@singalong.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(SINGALONG_HOMEPAGE "https://singalong.example/" CACHE STRING "Home page named by the package")
+set(SINGALONG_SCREENSHOT_URL "https://singalong.example/screenshots/menu.png"
+    CACHE STRING "Screenshot named by the AppStream metadata")
+set(SINGALONG_APPSTREAM_ID "example.singalong.Singalong" CACHE STRING "AppStream component id")
+
+# The version comes from project(); the game compares the same text at start (appVersionText).
+set(SINGALONG_VERSION "${SINGALONG_VERSION_TEXT}")
+
+# The release notes are a Debian changelog; its newest entry names this version and its date.
+set(SINGALONG_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SINGALONG_CHANGELOG})
+file(STRINGS ${SINGALONG_CHANGELOG} _singalong_changelog_head LIMIT_COUNT 1)
+file(STRINGS ${SINGALONG_CHANGELOG} _singalong_changelog_dates REGEX "^ -- ")
+string(REGEX REPLACE "^[^ ]+ \\(([^)]+)\\).*" "\\1" _singalong_changelog_version "${_singalong_changelog_head}")
+if(NOT _singalong_changelog_version STREQUAL SINGALONG_VERSION)
+  message(WARNING "packaging/changelog starts with version ${_singalong_changelog_version}, the project is "
+                  "${SINGALONG_VERSION}: add an entry for it before making a package.")
+endif()
+list(GET _singalong_changelog_dates 0 _singalong_changelog_date)
+string(REGEX REPLACE "^.*>  (.*)$" "\\1" _singalong_changelog_date "${_singalong_changelog_date}")
+execute_process(COMMAND date -u -d "${_singalong_changelog_date}" +%Y-%m-%d
+                OUTPUT_VARIABLE SINGALONG_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _singalong_date_status)
+if(_singalong_date_status)
+  message(FATAL_ERROR "packaging/changelog: cannot read the date \"${_singalong_changelog_date}\"")
+endif()
+
+# The files made for the package: the desktop entry and the metadata (when configuring), the
+# 128 px icon (halved from the 256 px one) and the gzipped manual page and changelog (when
+# installing).
+set(SINGALONG_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${SINGALONG_PACKAGING_OUT})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(SINGALONG_INSTALLED_BINARY ${CPACK_PACKAGING_INSTALL_PREFIX}/games/singalong)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/singalong.desktop.in ${SINGALONG_PACKAGING_OUT}/singalong.desktop @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/singalong.metainfo.xml.in
+               ${SINGALONG_PACKAGING_OUT}/${SINGALONG_APPSTREAM_ID}.metainfo.xml @ONLY)
+set(SINGALONG_ICON_DIR ${CMAKE_SOURCE_DIR}/assets/images/icons)
+add_custom_command(OUTPUT ${SINGALONG_PACKAGING_OUT}/icon_128.png
+  COMMAND convert ${SINGALONG_ICON_DIR}/icon_256.png -filter Lanczos -resize 128x128 -strip
+          -define png:exclude-chunks=date,time ${SINGALONG_PACKAGING_OUT}/icon_128.png
+  DEPENDS ${SINGALONG_ICON_DIR}/icon_256.png VERBATIM)
+add_custom_command(OUTPUT ${SINGALONG_PACKAGING_OUT}/singalong.6.gz
+  COMMAND sh -c "gzip -9n -c '${CMAKE_SOURCE_DIR}/packaging/singalong.6' > singalong.6.gz"
+  WORKING_DIRECTORY ${SINGALONG_PACKAGING_OUT} DEPENDS ${CMAKE_SOURCE_DIR}/packaging/singalong.6 VERBATIM)
+add_custom_command(OUTPUT ${SINGALONG_PACKAGING_OUT}/changelog.gz
+  COMMAND sh -c "gzip -9n -c '${SINGALONG_CHANGELOG}' > changelog.gz"
+  WORKING_DIRECTORY ${SINGALONG_PACKAGING_OUT} DEPENDS ${SINGALONG_CHANGELOG} VERBATIM)
+add_custom_target(singalong_package_files DEPENDS ${SINGALONG_PACKAGING_OUT}/icon_128.png
+  ${SINGALONG_PACKAGING_OUT}/singalong.6.gz ${SINGALONG_PACKAGING_OUT}/changelog.gz)
+
+# Installing (and so packaging) builds only the game and these files, not every target: the
+# tests and benchmarks have no place in the package. The package rule runs CPack outside make's
+# job server, so this build leaves make's flags behind and sets its own number of jobs.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+install(CODE "
+  set(jobs \"\$ENV{CMAKE_BUILD_PARALLEL_LEVEL}\")
+  if(NOT jobs)
+    cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
+  execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+                          \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --parallel \${jobs}
+                          --target singalong singalong_package_files
+                  RESULT_VARIABLE status)
+  if(status)
+    message(FATAL_ERROR \"building the game for installing it failed\")
+  endif()")
+
+install(TARGETS singalong RUNTIME DESTINATION games)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/games/singalong)
+install(FILES ${SINGALONG_PACKAGING_OUT}/singalong.desktop DESTINATION share/applications)
+install(FILES ${SINGALONG_PACKAGING_OUT}/${SINGALONG_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
+foreach(size 64 256 512)
+  install(FILES ${SINGALONG_ICON_DIR}/icon_${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+          RENAME singalong.png)
+endforeach()
+install(FILES ${SINGALONG_PACKAGING_OUT}/icon_128.png DESTINATION share/icons/hicolor/128x128/apps
+        RENAME singalong.png)
+install(FILES ${SINGALONG_PACKAGING_OUT}/singalong.6.gz DESTINATION share/man/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${SINGALONG_PACKAGING_OUT}/changelog.gz
+        DESTINATION share/doc/singalong)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME singalong)
+set(CPACK_PACKAGE_VERSION "${SINGALONG_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Singalong developers")
+set(CPACK_PACKAGE_CONTACT "${SINGALONG_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sing-along game for small children")
+# The long description, wrapped as Debian wants it (no line over 80 columns).
+set(CPACK_PACKAGE_DESCRIPTION [=[
+The child presses ABC or 123: the alphabet song or the counting song plays,
+in English, Mexican Spanish or German, slow or fast, and the letters or
+numbers pop into a wooden letter box in time with the music while two cartoon
+characters dance beside it. After some songs the child joins the dots of a
+picture with the mouse or a finger.]=])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SINGALONG_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SINGALONG_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
