@@ -20,7 +20,9 @@ Vec3 LineRenderer::getPosition(int index) const {
 
 }  // namespace engine
 
-REGISTER_COMPONENT(engine::LineRenderer, engine::field("positions", &engine::LineRenderer::positions),
+REGISTER_COMPONENT(engine::LineRenderer,
+                   engine::field("positions", &engine::LineRenderer::positions, 0,
+                                 engine::LineRenderer::kMaxVertices),
                    engine::field("start_color", &engine::LineRenderer::start_color),
                    engine::field("end_color", &engine::LineRenderer::end_color),
                    engine::field("width", &engine::LineRenderer::width),
