@@ -84,7 +84,7 @@ std::string Resources::resolve(std::string_view path, std::string_view extension
   return root_ + "/" + std::string(path) + std::string(extension);
 }
 
-FileStatus Resources::readFile(const std::string& file, std::string& out) const {
+FileStatus Resources::readFile(const std::string& file, std::string& out, bool* refused) const {
   // The text of the path stays inside the root; a symbolic link on the way must too. The
   // comparison is of real paths, so a root that is itself a link is fine.
   namespace fs = std::filesystem;
@@ -94,6 +94,7 @@ FileStatus Resources::readFile(const std::string& file, std::string& out) const 
     const fs::path real_root = fs::canonical(root_.empty() ? "." : root_, ec);
     if (ec || !inside(real, real_root)) {
       log("resources: refused " + inQuotes(file) + ": it leads outside the assets folder");
+      if (refused != nullptr) *refused = true;
       return FileStatus::Unreadable;
     }
   }
@@ -118,7 +119,9 @@ SpritePtr Resources::loadSprite(std::string_view path) {
   const std::string file = resolve(path, ".png");
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
-  const FileStatus status = readFile(file, *bytes);
+  bool refused = false;
+  const FileStatus status = readFile(file, *bytes, &refused);
+  if (refused) return nullptr;  // said why
   auto sprite = std::make_shared<Sprite>();
   if (status != FileStatus::Ok || !readPngSize(*bytes, sprite->width, sprite->height)) {
     std::string reason = status != FileStatus::Ok ? why(status) : "is not a PNG";
@@ -144,7 +147,9 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   const std::string file = resolve(path, ".ogg");
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
-  const FileStatus status = readFile(file, *bytes);
+  bool refused = false;
+  const FileStatus status = readFile(file, *bytes, &refused);
+  if (refused) return nullptr;  // said why
   if (status != FileStatus::Ok) {
     log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " " + why(status) + ")");
     return nullptr;

@@ -85,7 +85,8 @@ class Resources {
   bool readText(std::string_view path, std::string& out) const { return read(path, out) == FileStatus::Ok; }
 
  private:
-  FileStatus readFile(const std::string& file, std::string& out) const;
+  // `refused` (when given) is set when the file's real place is outside the root (logged).
+  FileStatus readFile(const std::string& file, std::string& out, bool* refused = nullptr) const;
 
   std::string root_;
   const Platform* platform_;
