@@ -1,7 +1,12 @@
-/* Implementation unit for the stb decoders from Debian's libstb-dev headers. */
+/* Implementation unit for the stb code from Debian's libstb-dev headers: the PNG writer, and the
+   decoders where they are used (the browser build; tests reading asset files themselves). */
+#ifdef SINGALONG_STB_DECODERS
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 #include <stb/stb_vorbis.h>
+#endif
+#ifdef SINGALONG_STB_WRITER
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#endif

@@ -51,7 +51,8 @@ int runDesktop(const Options& options) {
     // Keep to the target frame rate when the display does not pace us.
     std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / engine->targetFrameRate()));
   }
-  return status;  // the renderer goes before the engine and its window
+  if (!engine->failedScene().empty()) status = 3;  // the loader said why
+  return status;                                   // the renderer goes before the engine and its window
 }
 
 }  // namespace app

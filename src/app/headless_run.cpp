@@ -12,6 +12,7 @@
 #include "engine/ui.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/software_renderer.h"
+#include "platform/posix/posix.h"
 
 namespace app {
 namespace {
@@ -66,15 +67,14 @@ Object* findScriptObject(Engine& engine, const std::string& name) {
 
 bool readScript(const std::string& file, std::vector<ScriptStep>& script) {
   if (file.empty()) return true;
-  std::ifstream in(file);
-  if (!in) {
+  std::string text;
+  // A folder given as the script cannot be read either.
+  if (platform::posix::readFile(file, text) != engine::FileStatus::Ok) {
     std::cerr << "singalong: cannot read the script " << file << "\n";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
-  if (!parseScript(text.str(), script, error)) {
+  if (!parseScript(text, script, error)) {
     std::cerr << "singalong: " << file << ": " << error << "\n";
     return false;
   }
@@ -154,9 +154,14 @@ int runHeadless(const Options& options) {
   if (status == 0) {
     RunnerInput input(*engine);
     std::size_t next = 0;
-    platform::headless::SoftwareRenderer renderer(static_cast<int>(options.size.x),
-                                                  static_cast<int>(options.size.y));
-    Presenter presenter(renderer, options.screenshots);
+    // The picture of the screen is only drawn for screenshots: without one, no memory for it.
+    std::unique_ptr<platform::headless::SoftwareRenderer> renderer;
+    std::unique_ptr<Presenter> presenter;
+    if (!options.screenshots.empty()) {
+      renderer = std::make_unique<platform::headless::SoftwareRenderer>(static_cast<int>(options.size.x),
+                                                                        static_cast<int>(options.size.y));
+      presenter = std::make_unique<Presenter>(*renderer, options.screenshots);
+    }
     while (!engine->quitRequested() && engine->time().time + 1e-9 < options.duration) {
       input.beforeFrame();
       if (!applyDueSteps(*engine, input, script, next)) {
@@ -168,12 +173,21 @@ int runHeadless(const Options& options) {
         for (const engine::AutoplayDriver& drive : engine::autoplayDrivers()) drive(*engine, input);
       }
       engine->frame();
-      presenter.present(*engine, true);
+      if (presenter && !presenter->present(*engine, true)) {
+        std::cerr << "singalong: a screenshot could not be written (" << renderer->lastError() << ")\n";
+        status = 5;
+        break;
+      }
     }
   }
+  if (status == 0 && !engine->failedScene().empty()) status = 3;  // the loader said why
   if (trace) {
     trace->end();
     trace->detach();
+    if (!trace->finish()) {
+      std::cerr << "singalong: the trace " << options.trace_file << " could not be written in full\n";
+      if (status == 0) status = 5;
+    }
   }
   engine.reset();
   return status;

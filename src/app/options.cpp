@@ -24,7 +24,8 @@ bool parseSize(const std::string& text, engine::Vec2& out) {
   double w = 0.0;
   double h = 0.0;
   if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
-  if (w < 1.0 || h < 1.0 || w > 16384.0 || h > 16384.0 || w != std::floor(w) || h != std::floor(h))
+  if (w < 1.0 || h < 1.0 || w > kMaxScreenSide || h > kMaxScreenSide || w != std::floor(w) ||
+      h != std::floor(h))
     return false;
   out = {static_cast<float>(w), static_cast<float>(h)};
   return true;
@@ -32,20 +33,50 @@ bool parseSize(const std::string& text, engine::Vec2& out) {
 
 }  // namespace
 
-bool parseIsoDateTime(const std::string& text, long long& ticks) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-  double s = 0.0;
-  char sep = 0;
-  int used = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &used) < 6)
-    return false;
-  if (sep != 'T' && sep != ' ') return false;
-  std::string rest = text.substr(static_cast<std::size_t>(used));
-  if (!rest.empty()) {
-    if (rest[0] != ':' || !parseNumber(rest.substr(1), s)) return false;
+namespace {
+
+// `count` digits at `at`, as a number; false for anything else (a sign, a space, too few).
+bool digits(const std::string& text, std::size_t at, std::size_t count, int& out) {
+  if (at + count > text.size()) return false;
+  out = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    out = out * 10 + (text[i] - '0');
   }
-  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s < 0.0 ||
-      s >= 60.0) {
+  return true;
+}
+
+int daysInMonth(int year, int month) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+bool parseIsoDateTime(const std::string& text, long long& ticks) {
+  // YYYY-MM-DDTHH:MM, then optionally :SS with an optional fraction; every field zero-padded.
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, whole = 0;
+  if (text.size() < 16 || !digits(text, 0, 4, y) || text[4] != '-' || !digits(text, 5, 2, mo) ||
+      text[7] != '-' || !digits(text, 8, 2, d) || (text[10] != 'T' && text[10] != ' ') ||
+      !digits(text, 11, 2, h) || text[13] != ':' || !digits(text, 14, 2, mi)) {
+    return false;
+  }
+  double s = 0.0;
+  if (text.size() > 16) {
+    if (text[16] != ':' || !digits(text, 17, 2, whole)) return false;
+    s = whole;
+    if (text.size() > 19) {
+      double fraction = 0.0;
+      if (text[19] != '.' || text.size() == 20 ||
+          text.find_first_not_of("0123456789", 20) != std::string::npos ||
+          !parseNumber("0" + text.substr(19), fraction)) {
+        return false;
+      }
+      s += fraction;
+    }
+  }
+  if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s >= 60.0) {
     return false;
   }
   ticks = engine::ticksFromCivil(y, mo, d, h, mi, s);
@@ -95,7 +126,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(v)) return false;
       long long ticks = 0;
       if (!parseIsoDateTime(v, ticks)) {
-        error = "--clock takes a local date and time like 2026-12-22T18:30:00, not \"" + v + "\"";
+        error = "--clock takes a real local date and time like 2026-12-22T18:30:00, not \"" + v + "\"";
         return false;
       }
       out.clock_ticks = ticks;
@@ -108,7 +139,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
     } else if (a == "--size") {
       if (!value(v)) return false;
       if (!parseSize(v, out.size)) {
-        error = "--size takes WIDTHxHEIGHT in pixels, like 1280x720, not \"" + v + "\"";
+        error = "--size takes WIDTHxHEIGHT in pixels from 1x1 to " + std::to_string(kMaxScreenSide) + "x" +
+                std::to_string(kMaxScreenSide) + ", like 1280x720, not \"" + v + "\"";
         return false;
       }
     } else {

@@ -9,6 +9,9 @@
 
 namespace app {
 
+// The largest --size side: a screenshot of it takes 16 bytes a pixel (1 GB at the limit).
+inline constexpr int kMaxScreenSide = 8192;
+
 // The command line, the same for the window, the headless runner and (fixed) the browser page.
 struct Options {
   bool headless = false;
@@ -29,7 +32,8 @@ struct Options {
 // Parses the program's arguments; false with a message in `error`. "--help" is not an option
 // here (the program prints the usage for it).
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
-// Parses "2026-12-22T18:30:00" (seconds may have a fraction) to local 100-ns ticks.
+// Parses "2026-12-22T18:30:00" (seconds optional and may have a fraction; every field zero-padded;
+// the date must exist) to local 100-ns ticks.
 bool parseIsoDateTime(const std::string& text, long long& ticks);
 
 std::string usage();

@@ -29,13 +29,23 @@ void TraceWriter::detach() {
 
 void TraceWriter::end() { write({{"ev", "end"}}); }
 
+bool TraceWriter::finish() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (out_.is_open()) out_.close();
+  failed_ = failed_ || out_.fail();
+  return !failed_;
+}
+
 void TraceWriter::write(nlohmann::ordered_json event) {
   std::lock_guard<std::mutex> lock(mutex_);
   nlohmann::ordered_json line = {{"t", engine_ ? engine_->timeFromAnyThread() : 0.0}};
   for (auto& [key, value] : event.items()) line[key] = value;
   // Invalid UTF-8 in a log line must not stop the run.
+  if (failed_ || !out_.is_open()) return;
   out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
   out_.flush();
+  // A failed write is told once, when the run ends (the log itself is traced).
+  failed_ = out_.fail();
 }
 
 void TraceWriter::sceneLoaded(const std::string& name) { write({{"ev", "scene"}, {"name", name}}); }

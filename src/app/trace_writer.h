@@ -15,7 +15,9 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
  public:
   explicit TraceWriter(const std::string& file);
   ~TraceWriter() override;
-  bool ok() const { return static_cast<bool>(out_); }
+  bool ok() const { return !failed_ && static_cast<bool>(out_); }
+  // Closes the file; false when any line could not be written (a full disk).
+  bool finish();
 
   void attach(engine::Engine& engine);
   void detach();
@@ -32,6 +34,7 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
   void write(nlohmann::ordered_json event);
 
   std::ofstream out_;
+  bool failed_ = false;
   std::mutex mutex_;
   engine::Engine* engine_ = nullptr;
   int log_id_ = 0;

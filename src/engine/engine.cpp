@@ -175,7 +175,11 @@ void Engine::endOfFrame() {
   pending_scene_.clear();
   std::unique_ptr<Scene> next = loadSceneFile(resources(), name);
   if (!next) {
-    log("the scene \"" + name + "\" could not be loaded; staying in \"" + scene_->name() + "\"");
+    // The game cannot go on without a scene it asks for: it ends, as when the first scene
+    // cannot load, rather than showing the old one for ever.
+    log("the scene \"" + name + "\" could not be loaded; the game ends");
+    failed_scene_ = name;
+    quit_requested_ = true;
     return;
   }
   setScene(std::move(next));

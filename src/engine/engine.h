@@ -88,6 +88,8 @@ class Engine {
 
   void quit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
+  // The scene the game asked for that could not load (the game then quits); empty if none.
+  const std::string& failedScene() const { return failed_scene_; }
 
   void setObserver(EngineObserver* observer) { observer_ = observer; }
   EngineObserver* observer() const { return observer_; }
@@ -120,6 +122,7 @@ class Engine {
   Input input_;
   int target_frame_rate_ = 60;
   bool quit_requested_ = false;
+  std::string failed_scene_;
   EngineObserver* observer_ = nullptr;
   std::unique_ptr<class Ui> ui_;
   struct RoutineSlot;

@@ -56,7 +56,9 @@ void LineRenderer::draw(DrawContext& ctx) const {
 
 }  // namespace engine
 
-REGISTER_COMPONENT(engine::LineRenderer, engine::field("positions", &engine::LineRenderer::positions),
+REGISTER_COMPONENT(engine::LineRenderer,
+                   engine::field("positions", &engine::LineRenderer::positions, 0,
+                                 engine::LineRenderer::kMaxVertices),
                    engine::field("start_color", &engine::LineRenderer::start_color),
                    engine::field("end_color", &engine::LineRenderer::end_color),
                    engine::field("width", &engine::LineRenderer::width),

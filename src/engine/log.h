@@ -6,8 +6,14 @@
 
 namespace engine {
 
-// The engine log: one plain line per call, written to stderr and handed to every subscriber.
-// Safe to call from any thread; subscribers are called one at a time, on the calling thread.
+// A log line fit to read: every quoted ("…") value longer than kMaxQuotedInLog bytes is cut to
+// that length, and the whole line to kMaxLogLine bytes, each cut marked with how much it left out.
+inline constexpr std::size_t kMaxQuotedInLog = 160;
+inline constexpr std::size_t kMaxLogLine = 2000;
+std::string readableLogLine(std::string_view line);
+
+// The engine log: one plain line per call (made readable as above), written to stderr and handed to every
+// subscriber. Safe to call from any thread; subscribers are called one at a time, on the calling thread.
 void log(std::string_view line);
 
 using LogSubscriber = std::function<void(std::string_view line)>;

@@ -125,8 +125,17 @@ Object* Object::find(std::string_view path) const {
 }
 
 std::string Object::path() const {
-  std::string p = parent_ ? parent_->path() : std::string();
-  return p + "/" + name_;
+  // Linear in the depth: the length first, then each name in its place.
+  std::size_t length = 0;
+  for (const Object* o = this; o != nullptr; o = o->parent_) length += o->name_.size() + 1;
+  std::string p(length, '/');
+  std::size_t end = length;
+  for (const Object* o = this; o != nullptr; o = o->parent_) {
+    end -= o->name_.size();
+    p.replace(end, o->name_.size(), o->name_);
+    --end;
+  }
+  return p;
 }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ void ParticleSystem::forEachSystem(F f) {
 }
 
 void ParticleSystem::awake() {
-  particles_.reserve(static_cast<std::size_t>(std::max(0, max_particles)));
+  particles_.reserve(static_cast<std::size_t>(std::clamp(max_particles, 0, kMaxParticles)));
   // Each copy gets its own sequence, so the particles of a burst do not all fly alike.
   rng_ = 2166136261u ^ static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this) >> 4);
   if (play_on_awake) {
@@ -80,7 +80,8 @@ void ParticleSystem::emit(int count) {
   const Vec3 origin = transform().position();
   const float up = (transform().rotation() + 90.0f) * std::numbers::pi_v<float> / 180.0f;
   const float scale = transform().localScale().x;
-  for (int i = 0; i < count && particles_.size() < static_cast<std::size_t>(max_particles); ++i) {
+  const auto most = static_cast<std::size_t>(std::clamp(max_particles, 0, kMaxParticles));
+  for (int i = 0; i < count && particles_.size() < most; ++i) {
     const float spread = spread_degrees * std::numbers::pi_v<float> / 180.0f;
     const float angle = up + (random01() * 2.0f - 1.0f) * spread;
     const float speed = start_speed * scale * (0.5f + random01());
@@ -170,8 +171,10 @@ REGISTER_COMPONENT(engine::ParticleSystem,
                    engine::field("spread_degrees", &engine::ParticleSystem::spread_degrees),
                    engine::field("spin_degrees", &engine::ParticleSystem::spin_degrees),
                    engine::field("emission_rate", &engine::ParticleSystem::emission_rate),
-                   engine::field("burst_count", &engine::ParticleSystem::burst_count),
-                   engine::field("max_particles", &engine::ParticleSystem::max_particles),
+                   engine::field("burst_count", &engine::ParticleSystem::burst_count, 0,
+                                 engine::ParticleSystem::kMaxParticles),
+                   engine::field("max_particles", &engine::ParticleSystem::max_particles, 0,
+                                 engine::ParticleSystem::kMaxParticles),
                    engine::field("sprite", &engine::ParticleSystem::sprite),
                    engine::field("destroy_when_finished", &engine::ParticleSystem::destroy_when_finished),
                    engine::command("play", &engine::ParticleSystem::play),

@@ -40,6 +40,8 @@ class ParticleSystem : public Renderer {
   float spin_degrees = 0.0f;
   float emission_rate = 0.0f;
   int burst_count = 10;
+  // A scene asking for more particles than this is refused (the loader says which).
+  static constexpr int kMaxParticles = 10000;
   int max_particles = 100;
   SpritePtr sprite;
   bool destroy_when_finished = false;

@@ -57,5 +57,13 @@ void commandArgumentMissing(std::string_view command, LoadContext& ctx) {
   ctx.fail("the command \"" + std::string(command) + "\" needs an \"arg\"");
 }
 
+void outsideLimits(long long value, long long lo, long long hi, bool count, LoadContext& ctx) {
+  if (count) {
+    ctx.fail("holds " + std::to_string(value) + " entries; at most " + std::to_string(hi) + " are allowed");
+  }
+  ctx.fail("must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
+           std::to_string(value));
+}
+
 }  // namespace detail
 }  // namespace engine

@@ -57,6 +57,11 @@ template <class C, class M>
 struct FieldDef {
   const char* name;
   M C::*member;
+  // With limits, a number must lie in [lo, hi] and a list hold at most `hi` entries, or the
+  // scene is refused: counts that size memory stay sane.
+  bool limited = false;
+  long long lo = 0;
+  long long hi = 0;
 };
 
 template <class C, class... A>
@@ -70,6 +75,11 @@ FieldDef<C, M> field(const char* name, M C::*member) {
   return {name, member};
 }
 
+template <class C, class M>
+FieldDef<C, M> field(const char* name, M C::*member, long long lo, long long hi) {
+  return {name, member, true, lo, hi};
+}
+
 template <class C, class... A>
 CommandDef<C, A...> command(const char* name, void (C::*method)(A...)) {
   return {name, method};
@@ -78,6 +88,18 @@ CommandDef<C, A...> command(const char* name, void (C::*method)(A...)) {
 namespace detail {
 
 std::string typeNameFromMacro(const char* spelled);
+[[noreturn]] void outsideLimits(long long value, long long lo, long long hi, bool count, LoadContext& ctx);
+
+template <class M>
+void checkLimits(const M& value, long long lo, long long hi, LoadContext& ctx) {
+  if constexpr (std::is_integral_v<M>) {
+    const auto v = static_cast<long long>(value);
+    if (v < lo || v > hi) outsideLimits(v, lo, hi, false, ctx);
+  } else if constexpr (requires { value.size(); }) {
+    const auto n = static_cast<long long>(value.size());
+    if (n < lo || n > hi) outsideLimits(n, lo, hi, true, ctx);
+  }
+}
 [[noreturn]] void commandArgumentMissing(std::string_view command, LoadContext& ctx);
 
 template <class T, class C, class M>
@@ -85,8 +107,10 @@ void addDef(ComponentType& type, FieldDef<C, M> def) {
   static_assert(std::is_base_of_v<C, T>);
   M C::*member = def.member;
   type.fields.push_back(FieldInfo{def.name,
-                                  [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                                    FieldCodec<M>::read(static_cast<T&>(c).*member, j, ctx);
+                                  [member, def](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                    M& value = static_cast<T&>(c).*member;
+                                    FieldCodec<M>::read(value, j, ctx);
+                                    if (def.limited) checkLimits(value, def.lo, def.hi, ctx);
                                   },
                                   [member](const Component& src, Component& dst, CopyContext& ctx) {
                                     FieldCodec<M>::copy(static_cast<const T&>(src).*member,

@@ -1,6 +1,9 @@
 #include "engine/resources.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "engine/decoders.h"
 #include "engine/log.h"
@@ -8,7 +11,7 @@
 namespace engine {
 namespace {
 
-std::string quoted(std::string_view path) {
+std::string inQuotes(std::string_view path) {
   std::string out = "\"";
   for (char c : path) {
     if (c == '\0') {
@@ -29,6 +32,24 @@ template <class Ptr>
 Ptr cached(const std::vector<Ptr>& cache, std::string_view path) {
   auto it = std::find_if(cache.begin(), cache.end(), [path](const Ptr& p) { return p->path == path; });
   return it == cache.end() ? nullptr : *it;
+}
+
+// One line per resource that cannot be decoded, however often it is asked for.
+bool firstFailure(const std::string& path) {
+  static std::mutex mutex;
+  static std::set<std::string> failed;
+  std::lock_guard<std::mutex> lock(mutex);
+  return failed.insert(path).second;
+}
+
+// Whether `real` (a resolved path) is `root` or lies under it.
+bool inside(const std::filesystem::path& real, const std::filesystem::path& root) {
+  auto r = root.begin();
+  auto p = real.begin();
+  for (; r != root.end(); ++r, ++p) {
+    if (p == real.end() || *p != *r) return false;
+  }
+  return true;
 }
 
 const char* why(FileStatus status) { return status == FileStatus::Missing ? "is missing" : "cannot be read"; }
@@ -57,13 +78,26 @@ bool Resources::isSafePath(std::string_view path) {
 
 std::string Resources::resolve(std::string_view path, std::string_view extension) const {
   if (!isSafePath(path)) {
-    log("resources: refused the path " + quoted(path) + ": it must stay inside the assets folder");
+    log("resources: refused the path " + inQuotes(path) + ": it must stay inside the assets folder");
     return {};
   }
   return root_ + "/" + std::string(path) + std::string(extension);
 }
 
-FileStatus Resources::readFile(const std::string& file, std::string& out) const {
+FileStatus Resources::readFile(const std::string& file, std::string& out, bool* refused) const {
+  // The text of the path stays inside the root; a symbolic link on the way must too. The
+  // comparison is of real paths, so a root that is itself a link is fine.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path real = fs::canonical(file, ec);
+  if (!ec) {
+    const fs::path real_root = fs::canonical(root_.empty() ? "." : root_, ec);
+    if (ec || !inside(real, real_root)) {
+      log("resources: refused " + inQuotes(file) + ": it leads outside the assets folder");
+      if (refused != nullptr) *refused = true;
+      return FileStatus::Unreadable;
+    }
+  }
   const Platform* platform = platform_ != nullptr ? platform_ : currentPlatform();
   if (platform == nullptr) {
     log("resources: no platform to read " + file + " with");
@@ -80,16 +114,26 @@ FileStatus Resources::read(std::string_view path, std::string& out) const {
 
 SpritePtr Resources::loadSprite(std::string_view path) {
   if (SpritePtr s = cached(sprites_, path)) return s;
+  if (failed_.count(path) != 0) return nullptr;  // said once already
+  failed_.emplace(path);                         // until it loads
   const std::string file = resolve(path, ".png");
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
-  const FileStatus status = readFile(file, *bytes);
+  bool refused = false;
+  const FileStatus status = readFile(file, *bytes, &refused);
+  if (refused) return nullptr;  // said why
   auto sprite = std::make_shared<Sprite>();
   if (status != FileStatus::Ok || !readPngSize(*bytes, sprite->width, sprite->height)) {
-    log("resources: cannot load the sprite " + quoted(path) + " (" + file +
-        (status != FileStatus::Ok ? std::string(" ") + why(status) : std::string(" is not a PNG")) + ")");
+    std::string reason = status != FileStatus::Ok ? why(status) : "is not a PNG";
+    if (status == FileStatus::Ok && (sprite->width > kMaxPictureSide || sprite->height > kMaxPictureSide)) {
+      reason = "is " + std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
+               " pixels, past the largest picture of " + std::to_string(kMaxPictureSide) + "x" +
+               std::to_string(kMaxPictureSide);
+    }
+    log("resources: cannot load the sprite " + inQuotes(path) + " (" + file + " " + reason + ")");
     return nullptr;
   }
+  failed_.erase(failed_.find(path));
   sprite->path = std::string(path);
   sprite->encoded = std::move(bytes);
   sprites_.push_back(sprite);
@@ -98,23 +142,29 @@ SpritePtr Resources::loadSprite(std::string_view path) {
 
 AudioClipPtr Resources::loadAudio(std::string_view path) {
   if (AudioClipPtr c = cached(clips_, path)) return c;
+  if (failed_.count(path) != 0) return nullptr;  // said once already
+  failed_.emplace(path);                         // until it loads
   const std::string file = resolve(path, ".ogg");
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
-  const FileStatus status = readFile(file, *bytes);
+  bool refused = false;
+  const FileStatus status = readFile(file, *bytes, &refused);
+  if (refused) return nullptr;  // said why
   if (status != FileStatus::Ok) {
-    log("resources: cannot load the sound " + quoted(path) + " (" + file + " " + why(status) + ")");
+    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " " + why(status) + ")");
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
   if (!readOggInfo(*bytes, clip->channels, clip->sample_rate, clip->length_seconds)) {
-    log("resources: cannot load the sound " + quoted(path) + " (" + file + " cannot be decoded)");
+    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " cannot be decoded" +
+        (clip->channels > 0 ? ": only mono or stereo sounds of at most 15 minutes play" : "") + ")");
     return nullptr;
   }
   if (clip->length_seconds <= 0.0 || clip->sample_rate <= 0) {
-    log("resources: cannot load the sound " + quoted(path) + " (" + file + " holds no audio)");
+    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " holds no audio)");
     return nullptr;
   }
+  failed_.erase(failed_.find(path));
   clip->path = std::string(path);
   clip->encoded = std::move(bytes);
   clips_.push_back(clip);
@@ -128,13 +178,15 @@ void Resources::release(std::string_view path) {
 
 bool decodePixels(const Sprite& sprite, Pixels& out) {
   if (sprite.encoded && decodePng(*sprite.encoded, out)) return true;
-  log("resources: cannot decode the sprite \"" + sprite.path + "\"");
+  if (firstFailure("images:" + sprite.path))
+    log("resources: cannot decode the sprite " + inQuotes(sprite.path));
   return false;
 }
 
 std::unique_ptr<SoundStream> openSound(const AudioClip& clip) {
-  std::unique_ptr<SoundStream> stream = clip.encoded ? openOgg(clip.encoded) : nullptr;
-  if (!stream) log("resources: cannot decode the sound \"" + clip.path + "\"");
+  std::unique_ptr<SoundStream> stream = clip.encoded ? openOgg(clip.encoded, clip.path) : nullptr;
+  if (!stream && firstFailure("sounds:" + clip.path))
+    log("resources: cannot decode the sound " + inQuotes(clip.path));
   return stream;
 }
 

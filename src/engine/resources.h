@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,9 @@ std::unique_ptr<SoundStream> openSound(const AudioClip& clip);
 // extension, from the assets root, reading files through the platform. This is the one place
 // that reads and decodes assets: renderers receive pixels and sound outputs samples from here.
 // Paths are confined to the root: an absolute path, "..", a backslash or a NUL byte is refused
-// with a log line. A missing or undecodable file is logged and gives null. Loaded resources are
-// kept until released.
+// with a log line, and so is a path whose real location (after symbolic links) is outside the real
+// assets root. A missing or undecodable file is logged once and gives null on every later try.
+// Loaded resources are kept until released.
 class Resources {
  public:
   // Reads through `platform`; without one, through the platform of the running game.
@@ -83,12 +85,14 @@ class Resources {
   bool readText(std::string_view path, std::string& out) const { return read(path, out) == FileStatus::Ok; }
 
  private:
-  FileStatus readFile(const std::string& file, std::string& out) const;
+  // `refused` (when given) is set when the file's real place is outside the root (logged).
+  FileStatus readFile(const std::string& file, std::string& out, bool* refused = nullptr) const;
 
   std::string root_;
   const Platform* platform_;
   std::vector<SpritePtr> sprites_;
   std::vector<AudioClipPtr> clips_;
+  std::set<std::string, std::less<>> failed_;  // paths that could not load, told once each
 };
 
 // The resource loader of the running game.

@@ -96,10 +96,19 @@ void readComponent(Object& o, const json& j, LoadContext& ctx) {
   ctx.field.clear();
 }
 
+// Objects nest at most this deep: far beyond any real scene, well within the stack.
+constexpr int kMaxObjectDepth = 256;
+
 std::unique_ptr<Object> readObject(const json& j, LoadContext& ctx, const std::string& parent_path,
-                                   std::vector<std::pair<Object*, const json*>>& with_components) {
+                                   std::vector<std::pair<Object*, const json*>>& with_components,
+                                   int depth = 1) {
   ctx.object_path = parent_path + "/?";
   ctx.field.clear();
+  if (depth > kMaxObjectDepth) {
+    ctx.object_path = parent_path;
+    ctx.field = "children";
+    ctx.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  }
   if (!j.is_object()) ctx.fail("an object is {\"name\": …}, got " + jsonTypeName(j));
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
     ctx.field = "name";
@@ -135,7 +144,7 @@ std::unique_ptr<Object> readObject(const json& j, LoadContext& ctx, const std::s
   const std::string my_path = ctx.object_path;
   if (j.contains("children")) {
     for (const auto& child : j["children"]) {
-      std::unique_ptr<Object> c = readObject(child, ctx, my_path, with_components);
+      std::unique_ptr<Object> c = readObject(child, ctx, my_path, with_components, depth + 1);
       o->addChild(std::move(c));
     }
   }

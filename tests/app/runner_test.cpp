@@ -82,14 +82,35 @@ TEST(RunnerArgsTest, ReadsOptionsAndRefusesBadOnes) {
       {"--duration", "5s"},
       {"--size", "800"},
       {"--size", "0x600"},
+      {"--size", "16384x16384"},
+      {"--size", "8193x100"},
+      {"--clock", "2026-02-31T12:00"},
+      {"--clock", "2025-02-29T12:00"},
+      {"--clock", "2026-01-01T-1:00"},
+      {"--clock", "2026-1-01T00:00"},
+      {"--clock", "2026-01-01T1:00"},
+      {"--clock", "2026-01-01T00:00:5"},
+      {"--clock", "2026-01-01T00:00:05."},
+      {"--clock", "2026-01-01T24:00"},
       {"--trace"},
       {"--colour", "red"},
   };
   for (const auto& args : bad) {
     app::Options ignored;
-    EXPECT_FALSE(app::parseOptions(args, ignored, error)) << args[0];
+    EXPECT_FALSE(app::parseOptions(args, ignored, error))
+        << args[0] << " " << (args.size() > 1 ? args[1] : "");
     EXPECT_FALSE(error.empty());
   }
+
+  for (const char* clock : {"2024-02-29T23:59:59.25", "2026-01-01 00:00", "0001-01-01T00:00:00"}) {
+    app::Options ok;
+    EXPECT_TRUE(app::parseOptions({"--clock", clock}, ok, error)) << clock << ": " << error;
+  }
+  app::Options large;
+  EXPECT_TRUE(app::parseOptions({"--size", "8192x8192"}, large, error)) << error;
+  app::Options ignored;
+  EXPECT_FALSE(app::parseOptions({"--size", "16384x16384"}, ignored, error));
+  EXPECT_THAT(error, ::testing::HasSubstr("from 1x1 to 8192x8192"));
 }
 
 TEST(ClockTest, TicksCountFromYearOne) {
@@ -198,9 +219,28 @@ TEST_F(RunnerProgramTest, FailuresExitNonZeroWithOneClearLine) {
   EXPECT_EQ(run("--duration soon"), 2);
   EXPECT_THAT(err, ::testing::HasSubstr("--duration takes a number of seconds"));
 
+  EXPECT_EQ(run("--duration 1 --script " + dir.string()), 2) << "a folder is no script";
+  EXPECT_THAT(err, ::testing::HasSubstr("cannot read the script"));
+
+  // A full disk: the run says so and fails rather than leaving empty files behind.
+  EXPECT_EQ(run("--duration 1 --trace /dev/full"), 5);
+  EXPECT_THAT(err, ::testing::HasSubstr("the trace /dev/full could not be written"));
+  EXPECT_EQ(run("--duration 1 --screenshot 0.5:/dev/full"), 5);
+  EXPECT_THAT(err, ::testing::HasSubstr("a screenshot could not be written (No space left on device)"));
+
   // Languages are the song catalog's.
   EXPECT_EQ(run("--duration 1 --language fr"), 2);
   EXPECT_THAT(err, ::testing::HasSubstr("--language takes en, es or de, not \"fr\""));
+}
+
+// The splash moves on to the game scene; without it the game must end, not wait for ever.
+TEST_F(RunnerProgramTest, AMissingSceneTheGameNeedsEndsTheRun) {
+  const fs::path assets = dir / "assets";
+  fs::copy(SINGALONG_ASSETS_DIR, assets, fs::copy_options::recursive);
+  fs::remove(assets / "scenes" / "sceneGame.json");
+  EXPECT_EQ(run("--duration 30 --assets " + assets.string()), 3);
+  EXPECT_THAT(err, ::testing::HasSubstr("scenes/sceneGame.json: cannot read the scene file"));
+  EXPECT_THAT(err, ::testing::HasSubstr("the scene \"sceneGame\" could not be loaded; the game ends"));
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/decoders.h"
 #include "engine/log.h"
+#include "engine/scene_loader.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -61,6 +68,133 @@ TEST_F(ResourcesTest, MissingOrUndecodableFilesGiveNullAndOneLine) {
   EXPECT_THAT(lines[1], ::testing::HasSubstr("\"sounds/nothing\""));
   EXPECT_THAT(lines[1], ::testing::HasSubstr("missing"));
   EXPECT_THAT(lines[2], ::testing::HasSubstr("cannot be decoded"));
+}
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int linesNaming(const std::vector<std::string>& lines, const std::string& what) {
+  return static_cast<int>(std::count_if(
+      lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; }));
+}
+
+// Reads a sound to its end, as playing it would.
+long long playThrough(const engine::AudioClip& clip) {
+  std::unique_ptr<engine::SoundStream> s = engine::openSound(clip);
+  if (!s) return -1;
+  std::vector<std::int16_t> piece(4096 * static_cast<std::size_t>(s->channels()));
+  long long frames = 0;
+  for (int n = 0; (n = s->read(piece.data(), 4096)) > 0;) frames += n;
+  return frames;
+}
+
+TEST_F(ResourcesTest, ACutSoundPlaysWhatItHasAndSaysSoOnce) {
+  engine::AudioClipPtr clip = resources.loadAudio("damaged/cut");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_GT(playThrough(*clip), 0);
+  EXPECT_GT(playThrough(*clip), 0);
+  EXPECT_EQ(linesNaming(lines, "\"damaged/cut\" stops early"), 1) << "one line, however often it plays";
+  EXPECT_EQ(lines.size(), 1u);
+
+  lines.clear();
+  engine::AudioClipPtr whole = resources.loadAudio("sounds/beep");
+  EXPECT_EQ(playThrough(*whole), std::lround(whole->length_seconds * whole->sample_rate))
+      << "a whole file plays to its end and says nothing";
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(ResourcesTest, AFailedLoadIsToldOncePerAsset) {
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(resources.loadAudio("sounds/not_a_sound"), nullptr);
+    EXPECT_EQ(resources.loadSprite("images/nothing"), nullptr);
+    EXPECT_EQ(resources.loadSprite("damaged/huge"), nullptr);
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_THAT(lines[2], ::testing::HasSubstr("5000x5000 pixels, past the largest picture of 4096x4096"));
+}
+
+// Every cut and many corruptions of a real file: each loads (and plays to its end) or is
+// refused with a line; nothing crashes, leaks or hangs (the sanitizers watch).
+TEST_F(ResourcesTest, DamagedFilesNeverCrashTheDecoders) {
+  const std::string sound = fileBytes(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds/beep.ogg");
+  const std::string picture = fileBytes(fs::path(SINGALONG_TEST_DATA_DIR) / "images/square.png");
+  std::vector<std::string> sounds;
+  std::vector<std::string> pictures;
+  for (std::size_t cut = 0; cut < sound.size(); cut += 37) sounds.push_back(sound.substr(0, cut));
+  for (std::size_t at = 0; at < sound.size(); at += 23) {
+    std::string damaged = sound;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5a);
+    sounds.push_back(damaged);
+  }
+  for (std::size_t at = 0; at < picture.size(); ++at) {
+    pictures.push_back(picture.substr(0, at));
+    std::string damaged = picture;
+    damaged[at] = static_cast<char>(~damaged[at]);
+    pictures.push_back(damaged);
+  }
+  for (const std::string& bytes : sounds) {
+    engine::AudioClip clip;
+    clip.path = "damaged";
+    clip.encoded = std::make_shared<const std::string>(bytes);
+    if (engine::readOggInfo(bytes, clip.channels, clip.sample_rate, clip.length_seconds)) {
+      EXPECT_LE(playThrough(clip), static_cast<long long>(clip.length_seconds * clip.sample_rate) + 1);
+    }
+  }
+  for (const std::string& bytes : pictures) {
+    engine::Pixels pixels;
+    if (engine::decodePng(bytes, pixels)) {
+      EXPECT_EQ(pixels.rgba.size(), static_cast<std::size_t>(pixels.width * pixels.height * 4));
+    }
+  }
+}
+
+// A temporary assets root with links inside it, some leading out.
+class ConfinementTest : public ResourcesTest {
+ protected:
+  void SetUp() override {
+    ResourcesTest::SetUp();
+    root = fs::path(::testing::TempDir()) / "singalong_confinement";
+    fs::remove_all(root);
+    fs::create_directories(root / "images");
+    fs::create_directories(root / "scenes");
+    const fs::path data = SINGALONG_TEST_DATA_DIR;
+    fs::copy_file(data / "images/square.png", root / "images/square.png");
+    fs::create_symlink(root / "images/square.png", root / "images/alias.png");
+    fs::create_symlink(data / "images/square.png", root / "images/outside.png");
+    fs::create_directory_symlink(data / "images", root / "images/elsewhere");
+    fs::create_symlink("/etc/passwd", root / "scenes/passwd.json");
+  }
+  void TearDown() override {
+    ResourcesTest::TearDown();
+    fs::remove_all(root);
+  }
+  fs::path root;
+};
+
+TEST_F(ConfinementTest, LinksLeadingOutOfTheAssetsAreRefused) {
+  engine::Resources confined(root.string(), &platform);
+  EXPECT_NE(confined.loadSprite("images/square"), nullptr);
+  EXPECT_NE(confined.loadSprite("images/alias"), nullptr) << "a link within the assets is fine";
+  EXPECT_TRUE(lines.empty());
+
+  for (const char* path : {"images/outside", "images/elsewhere/square"}) {
+    lines.clear();
+    EXPECT_EQ(confined.loadSprite(path), nullptr) << path;
+    ASSERT_EQ(lines.size(), 1u) << path;
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("outside the assets folder")) << path;
+  }
+
+  lines.clear();
+  EXPECT_EQ(engine::loadSceneFile(confined, "passwd"), nullptr);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("outside the assets folder"));
+  for (const std::string& l : lines) EXPECT_THAT(l, ::testing::Not(::testing::HasSubstr("root"))) << l;
 }
 
 }  // namespace

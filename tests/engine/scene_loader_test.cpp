@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/graphic.h"
+#include "engine/log.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -50,6 +51,12 @@ const BadScene kBadScenes[] = {
      ": object \"/A/?\": field \"name\": every object needs a non-empty \"name\" text"},
     {"bad layout value", R"({"objects": [{"name": "A", "rect": {"size": [1]}}]})",
      ": object \"/A\": field \"rect.size\": expected a list of 2 numbers, got a list"},
+    {"particle count past the limit",
+     R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "max_particles": 2147483647}]}]})",
+     ": object \"/A\": field \"ParticleSystem.max_particles\": must be from 0 to 10000, not 2147483647"},
+    {"negative burst",
+     R"({"objects": [{"name": "A", "components": [{"type": "ParticleSystem", "burst_count": -1}]}]})",
+     ": object \"/A\": field \"ParticleSystem.burst_count\": must be from 0 to 10000, not -1"},
 };
 
 class BadSceneTest : public ProbeTest, public ::testing::WithParamInterface<BadScene> {};
@@ -76,6 +83,62 @@ TEST_F(ProbeTest, ARefusedSceneFileLogsOneLineAndLoadsNothing) {
       "field \"sprit\"");
   EXPECT_FALSE(engine->loadSceneNow("no_such_scene"));
   EXPECT_EQ(engine->loadSceneNow("../tiny"), false);
+}
+
+// A chain of objects `depth` deep, each the only child of the one before.
+std::string nestedScene(int depth) {
+  std::string text = R"({"objects": [)";
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST_F(ProbeTest, NestingPastTheLimitIsRefusedNotAStackOverflow) {
+  EXPECT_NO_THROW(engine::parseScene(nestedScene(256), "scenes/deep.json", "deep"));
+  for (int depth : {257, 20000}) {
+    try {
+      engine::parseScene(nestedScene(depth), "scenes/deep.json", "deep");
+      FAIL() << depth << " levels were accepted";
+    } catch (const engine::SceneError& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith("scenes/deep.json: object \"/N/N/N/"));
+      EXPECT_THAT(e.what(),
+                  ::testing::EndsWith("\": field \"children\": objects nest deeper than 256 levels"));
+    }
+  }
+}
+
+TEST_F(ProbeTest, CountsThatSizeMemoryAreRefusedPastTheirLimits) {
+  std::string points;
+  for (int i = 0; i < 1025; ++i) points += std::string(i == 0 ? "" : ", ") + "[0, 0, 0]";
+  try {
+    engine::parseScene(
+        R"({"objects": [{"name": "A", "components": [{"type": "LineRenderer", "positions": [)" + points +
+            "]}]}]}",
+        "scenes/line.json", "line");
+    FAIL() << "1025 line points were accepted";
+  } catch (const engine::SceneError& e) {
+    EXPECT_STREQ(
+        e.what(),
+        "scenes/line.json: object \"/A\": field \"LineRenderer.positions\": holds 1025 entries; at most "
+        "1024 are allowed");
+  }
+}
+
+TEST_F(ProbeTest, AHugeValueMakesAReadableLogLine) {
+  const std::string huge(1 << 20, 'x');
+  try {
+    engine::parseScene(R"({"objects": [{"name": "A", "components": [{"type": ")" + huge + R"("}]}]})",
+                       "scenes/huge.json", "huge");
+    FAIL() << "accepted";
+  } catch (const engine::SceneError& e) {
+    lines.clear();
+    engine::log(e.what());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LT(lines[0].size(), 400u);
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("unknown component type \"xxxx"));
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("…(" + std::to_string(huge.size() - engine::kMaxQuotedInLog) +
+                                               " more bytes)\""));
+  }
 }
 
 TEST_F(ProbeTest, SceneFilesSetFieldsLayoutAndCommands) {

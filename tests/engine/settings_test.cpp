@@ -1,9 +1,12 @@
 #include "engine/settings.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/log.h"
 #include "platform/posix/settings_file.h"
@@ -38,6 +41,22 @@ class SettingsFileTest : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << text;
   }
 
+  static std::string contents(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Everything in the settings folder but the settings file.
+  std::vector<std::string> others() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(file).parent_path())) {
+      if (e.path() != fs::path(file)) names.push_back(e.path().filename().string());
+    }
+    return names;
+  }
+
   fs::path dir;
   std::string file;
   std::vector<std::string> lines;
@@ -58,7 +77,7 @@ TEST_F(SettingsFileTest, ValuesSurviveARestart) {
   EXPECT_EQ(again.getInt("playnum"), -7);
   EXPECT_EQ(again.getString("version"), "1.2.3");
   EXPECT_TRUE(again.hasKey("version"));
-  EXPECT_FALSE(fs::exists(file + ".tmp")) << "the temporary file is renamed into place";
+  EXPECT_THAT(others(), ::testing::IsEmpty()) << "the temporary file is renamed into place";
 
   again.deleteAll();
   EXPECT_FALSE(open().hasKey("lang"));
@@ -72,9 +91,77 @@ TEST_F(SettingsFileTest, AnUnusableFileIsLoggedAndReadAsEmpty) {
     EXPECT_FALSE(s.hasKey("lang")) << text;
     ASSERT_EQ(lines.size(), 1u) << text;
     EXPECT_THAT(lines[0], ::testing::HasSubstr(file));
+    EXPECT_EQ(contents(file + ".bad"), text) << "kept for a parent to recover";
     s.setInt("lang", 1);  // and the store works again afterwards
     EXPECT_EQ(open().getInt("lang"), 1);
   }
+  EXPECT_THAT(others(), ::testing::ElementsAre("settings.json.bad")) << "one generation is kept";
+}
+
+// A settings file that is there but cannot be read must never be replaced by defaults.
+TEST_F(SettingsFileTest, AnUnreadableFileIsToldOnceAndNeverOverwritten) {
+  struct Case {
+    const char* name;
+    bool needs_permissions;  // root reads anything: these only hold for other users
+    std::function<void(const std::string&)> make_unreadable;
+    std::function<void(const std::string&)> undo;
+  };
+  const std::string folder = fs::path(file).parent_path().string();
+  const Case cases[] = {
+      {"a folder where the file should be", false, [](const std::string& f) { fs::create_directories(f); },
+       [](const std::string& f) { fs::remove(f); }},
+      {"a file without read permission", true, [](const std::string& f) { ::chmod(f.c_str(), 0); },
+       [](const std::string& f) { ::chmod(f.c_str(), 0644); }},
+      {"a folder without permissions", true, [folder](const std::string&) { ::chmod(folder.c_str(), 0); },
+       [folder](const std::string&) { ::chmod(folder.c_str(), 0755); }},
+  };
+  for (const Case& c : cases) {
+    if (c.needs_permissions && ::geteuid() == 0) continue;
+    fs::remove_all(dir);
+    lines.clear();
+    const bool as_folder = std::string(c.name).rfind("a folder where", 0) == 0;
+    if (!as_folder) writeRaw(R"({"lang": 2})");
+    c.make_unreadable(file);
+    {
+      engine::Settings s = open();
+      EXPECT_FALSE(s.hasKey("lang")) << c.name;
+      s.setInt("lang", 1);
+      s.setInt("speed", 1);
+      EXPECT_EQ(s.getInt("lang"), 1) << c.name << ": the game plays on with the choice in memory";
+    }
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_THAT(lines[0], ::testing::HasSubstr(file)) << c.name;
+    EXPECT_THAT(lines[0], ::testing::HasSubstr("cannot be read")) << c.name;
+    c.undo(file);
+    if (!as_folder) {
+      EXPECT_EQ(contents(file), R"({"lang": 2})") << c.name << ": the child's settings are kept";
+    }
+    EXPECT_THAT(others(), ::testing::IsEmpty()) << c.name;
+  }
+}
+
+TEST_F(SettingsFileTest, TwoRunningCopiesShareTheFileWithoutClashing) {
+  engine::Settings first = open();
+  engine::Settings second = open();
+  for (int i = 0; i < 50; ++i) {
+    first.setInt("lang", i);
+    second.setInt("speed", i);
+  }
+  EXPECT_THAT(lines, ::testing::IsEmpty());
+  EXPECT_EQ(open().getInt("speed"), 49) << "the last write wins, whole";
+  EXPECT_THAT(others(), ::testing::IsEmpty());
+}
+
+TEST_F(SettingsFileTest, TemporariesOfGoneProcessesAreRemovedAtStart) {
+  writeRaw(R"({"lang": 2})");
+  const fs::path folder = fs::path(file).parent_path();
+  const std::string alive = "settings.json.tmp-" + std::to_string(::getpid()) + "-7";
+  for (const std::string& name :
+       {std::string("settings.json.tmp"), std::string("settings.json.tmp-999999999-1"), alive}) {
+    std::ofstream(folder / name) << "{";
+  }
+  EXPECT_EQ(open().getInt("lang"), 2);
+  EXPECT_THAT(others(), ::testing::ElementsAre(alive)) << "a running copy's temporary stays";
 }
 
 TEST_F(SettingsFileTest, ValuesOfAnotherKindAreSkippedNotFatal) {

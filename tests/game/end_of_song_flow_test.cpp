@@ -120,12 +120,13 @@ class SilentSongTest : public EndOfSongTest, public ::testing::WithParamInterfac
     fs::remove_all(root_);
     fs::create_directories(root_ / "sounds");
     const fs::path real = SINGALONG_ASSETS_DIR;
+    // Copies, not links: the loader refuses files whose real place is outside the assets root.
     for (const char* dir : {"scenes", "templates", "images"})
-      fs::create_directory_symlink(real / dir, root_ / dir);
-    fs::create_symlink(real / "songs.json", root_ / "songs.json");
+      fs::copy(real / dir, root_ / dir, fs::copy_options::recursive);
+    fs::copy_file(real / "songs.json", root_ / "songs.json");
     for (const auto& entry : fs::directory_iterator(real / "sounds")) {
       if (entry.path().filename() != "song_english_letters_slow.ogg") {
-        fs::create_symlink(entry.path(), root_ / "sounds" / entry.path().filename());
+        fs::copy_file(entry.path(), root_ / "sounds" / entry.path().filename());
       }
     }
     if (std::string(GetParam()) == "broken") {

@@ -82,11 +82,12 @@ class TraceoTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     const fs::path assets = SINGALONG_ASSETS_DIR;
+    // Copies, not links: the loader refuses files whose real place is outside the assets root.
     for (const char* d : {"images", "sounds", "templates"})
-      fs::create_directory_symlink(assets / d, root_ / d);
-    fs::create_directory_symlink(assets / "project.json", root_ / "project.json");
+      fs::copy(assets / d, root_ / d, fs::copy_options::recursive);
+    fs::copy_file(assets / "project.json", root_ / "project.json");
     fs::create_directory(root_ / "scenes");
-    fs::create_symlink(assets / "scenes" / "sceneTraceo.json", root_ / "scenes" / "sceneTraceo.json");
+    fs::copy_file(assets / "scenes" / "sceneTraceo.json", root_ / "scenes" / "sceneTraceo.json");
     std::ofstream(root_ / "scenes" / "sceneGame.json") << R"({"objects": [{"name": "StandIn"}]})";
 
     engine::EngineConfig config;

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "platform/posix/posix.h"
 
 namespace platform::headless {
 
@@ -144,7 +145,18 @@ void SoftwareRenderer::draw(const DrawList& list) {
 }
 
 bool SoftwareRenderer::savePng(const std::string& file) const {
-  return stbi_write_png(file.c_str(), width_, height_, 4, pixels_.data(), width_ * 4) != 0;
+  // Encoded in memory, then written with every step checked: a full disk is an error, not a
+  // file of 0 bytes.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
+  if (stbi_write_png_to_func(append, &png, width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
+    last_error_ = "the picture cannot be encoded";
+    return false;
+  }
+  return platform::posix::writeFile(file, png, last_error_);
 }
 
 }  // namespace platform::headless

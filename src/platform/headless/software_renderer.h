@@ -18,6 +18,8 @@ class SoftwareRenderer : public engine::ScreenRenderer {
 
   void draw(const engine::DrawList& list) override;
   bool savePng(const std::string& file) const override;
+  // Why the last savePng failed.
+  const std::string& lastError() const { return last_error_; }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -34,6 +36,7 @@ class SoftwareRenderer : public engine::ScreenRenderer {
   std::vector<float> frame_;  // RGB floats, for blending
   std::vector<std::uint8_t> pixels_;
   std::map<std::string, engine::Pixels> textures_;
+  mutable std::string last_error_;
 };
 
 }  // namespace platform::headless

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #if __has_include(<execinfo.h>)
@@ -28,6 +29,23 @@ engine::FileStatus readFile(const std::string& path, std::string& out) {
     return engine::FileStatus::Unreadable;
   }
   return engine::FileStatus::Ok;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes, std::string& problem) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  if (!ok) problem = std::strerror(errno);
+  if (std::fclose(f) != 0 && ok) {
+    problem = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) std::remove(path.c_str());
+  return ok;
 }
 
 std::int64_t localDateTimeTicks() {

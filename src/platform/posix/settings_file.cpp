@@ -1,25 +1,89 @@
 #include "platform/posix/settings_file.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/log.h"
+#include "platform/posix/posix.h"
 
 using engine::log;
 
 namespace platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTempMark = ".tmp-";
+
+std::string folderOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// Flushes the folder's entry list to the disk, so a rename in it survives a power cut.
+bool syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+void FileSettingsStorage::removeStaleTemporaries() const {
+  const fs::path target(path_);
+  const std::string prefix = target.filename().string() + kTempMark;
+  const std::string old_temp = target.filename().string() + ".tmp";  // the name before per-process ones
+  std::error_code ec;
+  fs::directory_iterator it(folderOf(path_), ec);
+  if (ec) return;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) return;
+    const std::string name = it->path().filename().string();
+    bool stale = name == old_temp;
+    if (name.rfind(prefix, 0) == 0) {
+      // <file>.tmp-<pid>-<n>: stale once the process that wrote it is gone.
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      stale = pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    }
+    std::error_code ignored;
+    if (stale) fs::remove(it->path(), ignored);
+  }
+}
 
 engine::SettingsStorage::Values FileSettingsStorage::read() {
+  removeStaleTemporaries();
   Values values;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return values;  // no file yet: nothing stored
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  const engine::FileStatus status = posix::readFile(path_, text);
+  if (status == engine::FileStatus::Missing) return values;  // no file yet: nothing stored
+  if (status == engine::FileStatus::Unreadable) {
+    read_only_ = true;
+    log("settings: " + path_ + " exists but cannot be read (" + std::strerror(errno) +
+        "); playing with default settings, and the file is left as it is");
+    return values;
+  }
   std::vector<std::string> skipped;
-  if (!engine::settingsFromJson(text.str(), values, skipped)) {
-    log("settings: " + path_ + " is not a readable settings file; starting with no stored settings");
+  if (!engine::settingsFromJson(text, values, skipped)) {
+    const std::string bad = path_ + ".bad";
+    std::error_code ec;
+    fs::rename(path_, bad, ec);
+    if (ec) {
+      // Not kept aside: then it must not be replaced either.
+      read_only_ = true;
+      log("settings: " + path_ + " is not a readable settings file and cannot be kept aside (" +
+          ec.message() + "); playing with default settings, and the file is left as it is");
+    } else {
+      log("settings: " + path_ + " is not a readable settings file; it is kept as " + bad +
+          " and the game starts with default settings");
+    }
     return {};
   }
   for (const std::string& key : skipped) {
@@ -28,32 +92,59 @@ engine::SettingsStorage::Values FileSettingsStorage::read() {
   return values;
 }
 
+bool FileSettingsStorage::writeFile(const std::string& temp, const std::string& text,
+                                    std::string& problem) const {
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    problem = "cannot create " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      problem = "writing " + temp + " failed: " + std::strerror(n < 0 ? errno : ENOSPC);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    problem = "writing " + temp + " failed: " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    problem = "writing " + temp + " failed: " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 void FileSettingsStorage::write(const Values& values) {
-  namespace fs = std::filesystem;
+  if (read_only_) return;  // said when it was read
   std::error_code ec;
   const fs::path target(path_);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string temp = path_ + ".tmp";
-  {
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f == nullptr) {
-      log("settings: cannot write " + temp + "; the change is kept for this run only");
-      return;
-    }
-    const std::string text = engine::settingsToJson(values);
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-    std::fclose(f);
-    if (!ok) {
-      log("settings: writing " + temp + " failed; the change is kept for this run only");
-      fs::remove(temp, ec);
-      return;
+  const std::string temp = path_ + kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++writes_);
+  std::string problem;
+  bool ok = writeFile(temp, engine::settingsToJson(values), problem);
+  if (ok) {
+    fs::rename(temp, target, ec);
+    if (ec) {
+      problem = "cannot replace " + path_ + ": " + ec.message();
+      ok = false;
+    } else if (!syncFolder(folderOf(path_))) {
+      problem = "cannot flush the folder of " + path_ + " to the disk: " + std::strerror(errno);
+      ok = false;
     }
   }
-  fs::rename(temp, target, ec);
-  if (ec) {
-    log("settings: cannot replace " + path_ + ": " + ec.message());
+  if (!ok) {
     fs::remove(temp, ec);
+    if (!failing_) log("settings: " + problem + "; the change is kept for this run only");
   }
+  failing_ = !ok;
 }
 
 }  // namespace platform::posix

@@ -208,6 +208,10 @@ engine::SettingsStorage::Values LocalStorageSettings::read() {
     engine::log("settings: the stored settings of this browser are unreadable; starting with none");
     return {};
   }
+  for (const std::string& key : skipped) {
+    engine::log("settings: this browser's stored settings: ignoring \"" + key +
+                "\", which is neither a whole number nor a text");
+  }
   return values;
 }
 
