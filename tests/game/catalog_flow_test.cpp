@@ -24,16 +24,13 @@ class FourthLanguageTest : public GameTest {
             ("singalong_four_languages_" +
              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
+    fs::create_directories(root_);
     const fs::path real = SINGALONG_ASSETS_DIR;
     const fs::path dutch = fs::path(SINGALONG_TEST_DATA_DIR) / "dutch";
-    fs::create_directories(root_ / "sounds");
-    fs::create_directories(root_ / "images");
-    for (const char* item : {"scenes", "templates", "project.json"})
-      fs::create_symlink(real / item, root_ / item);
-    for (const auto& entry : fs::directory_iterator(real / "images"))
-      fs::create_symlink(entry.path(), root_ / "images" / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(real / "sounds"))
-      fs::create_symlink(entry.path(), root_ / "sounds" / entry.path().filename());
+    // Copies, not links: the loader refuses files whose real place is outside the assets root.
+    for (const char* item : {"scenes", "templates", "images", "sounds"})
+      fs::copy(real / item, root_ / item, fs::copy_options::recursive);
+    fs::copy_file(real / "project.json", root_ / "project.json");
     fs::create_directories(root_ / "images" / "dutch");
     fs::copy_file(dutch / "button_lang_dutch.png", root_ / "images" / "dutch" / "button_lang_dutch.png");
     for (const char* song : {"song_dutch_letters_slow", "song_dutch_letters_fast", "song_dutch_numbers_slow",
