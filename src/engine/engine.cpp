@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+// Scene serials count over every engine of the process, so a serial never names two scenes.
+std::atomic<std::uint64_t> g_scene_serials{0};
 }  // namespace
 
 struct Engine::RoutineSlot {
@@ -60,7 +62,7 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
   new_routines_.clear();
   scene_.reset();
   scene_ = std::move(scene);
-  ++scene_serial_;
+  scene_serial_ = ++g_scene_serials;
   scene_->awakeAll();
   if (observer_) observer_->sceneLoaded(scene_->name());
 }

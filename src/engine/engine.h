@@ -65,8 +65,8 @@ class Engine {
   void setScene(std::unique_ptr<Scene> scene);
   Scene& scene() { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }
-  // Counts the scenes installed so far: what was looked up in a scene stays valid while this
-  // stays the same (handles still tell when an object goes).
+  // Names the installed scene, unique over the process: what was looked up in a scene stays
+  // valid while this stays the same (handles still tell when an object goes).
   std::uint64_t sceneSerial() const { return scene_serial_; }
 
   // One frame: input, fixed ticks due by the new time, frame ticks, routines, end of frame.
