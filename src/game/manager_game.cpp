@@ -158,6 +158,9 @@ void ManagerGame::tickLoad() {
   // the letters always follow the audio.
   const SongCatalog::Song* chosen = songCatalog().choose(
       stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
+  // The browser fetches a song when it is first chosen: the load waits for it (the page shows
+  // its progress picture meanwhile).
+  if (chosen != nullptr && !engine::resources().ready("sounds/" + chosen->clip, ".ogg")) return;
   data->setup();
   if (chosen == nullptr || data->char_idx_max == 0) {
     // The catalog has already said why; the menu comes back instead of a song that cannot play.
