@@ -14,6 +14,8 @@ class AudioOutput {
   virtual int play(const AudioClip& clip, bool loop, float volume) = 0;
   virtual void stop(int voice) = 0;
   virtual void setVolume(int voice, float volume) = 0;
+  // Called once a frame: an output that streams decodes the next pieces of what plays here.
+  virtual void update() {}
 };
 
 }  // namespace engine

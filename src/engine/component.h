@@ -80,6 +80,8 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   std::size_t scene_index_ = 0;
+  std::size_t start_slot_ = kNoStartSlot;  // index in the scene's list of starts to run
+  static constexpr std::size_t kNoStartSlot = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

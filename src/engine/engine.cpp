@@ -11,6 +11,8 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
+// Scene serials count over every engine of the process, so a serial never names two scenes.
+std::atomic<std::uint64_t> g_scene_serials{0};
 }  // namespace
 
 struct Engine::RoutineSlot {
@@ -60,6 +62,7 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
   new_routines_.clear();
   scene_.reset();
   scene_ = std::move(scene);
+  scene_serial_ = ++g_scene_serials;
   scene_->awakeAll();
   if (observer_) observer_->sceneLoaded(scene_->name());
 }
@@ -79,6 +82,7 @@ void Engine::frame(double seconds) {
   shared_time_.store(time_.time, std::memory_order_relaxed);
   ++time_.frame_count;
   platform_->timeAdvanced(time_.time);
+  platform_->audio().update();
   const std::vector<Input::Event>& events = input_.beginFrame();
   fixedTicks();
   ui_->dispatch(*this, events);
@@ -89,13 +93,46 @@ void Engine::frame(double seconds) {
 }
 
 void Engine::runStarts() {
-  const auto& list = scene_->components();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    Component* c = list[i];
-    if (c == nullptr || c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
-    c->started_ = true;
-    c->start();
+  // Only the components still waiting for their start are looked at, in the order they joined
+  // the scene (those joining during the pass start in it too).
+  Scene& scene = *scene_;
+  std::vector<Component*>& pending = scene.pending_starts_;
+  if (pending.empty()) return;
+  if (scene.starts_added_) {
+    std::sort(pending.begin(), pending.end(), [](const Component* a, const Component* b) {
+      if (a == nullptr || b == nullptr) return b != nullptr;
+      return a->scene_index_ < b->scene_index_;
+    });
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      if (pending[i] != nullptr) pending[i]->start_slot_ = i;
+    }
+    scene.starts_added_ = false;
   }
+  bool changed = false;
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    Component* c = pending[i];
+    if (c == nullptr) {
+      changed = true;
+      continue;
+    }
+    if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    changed = true;
+    c->start();
+    if (scene_.get() != &scene) return;  // a start replaced the scene
+  }
+  if (!changed) return;
+  std::size_t out = 0;
+  for (Component* c : pending) {
+    if (c == nullptr) continue;
+    if (c->started_ || !c->awoken_) {
+      c->start_slot_ = Component::kNoStartSlot;
+      continue;
+    }
+    c->start_slot_ = out;
+    pending[out++] = c;
+  }
+  pending.resize(out);
 }
 
 void Engine::tickAll(void (Component::*hook)()) {

@@ -65,6 +65,9 @@ class Engine {
   void setScene(std::unique_ptr<Scene> scene);
   Scene& scene() { return *scene_; }
   bool hasScene() const { return scene_ != nullptr; }
+  // Names the installed scene, unique over the process: what was looked up in a scene stays
+  // valid while this stays the same (handles still tell when an object goes).
+  std::uint64_t sceneSerial() const { return scene_serial_; }
 
   // One frame: input, fixed ticks due by the new time, frame ticks, routines, end of frame.
   void frame(double seconds);
@@ -123,6 +126,7 @@ class Engine {
   int target_frame_rate_ = 60;
   bool quit_requested_ = false;
   std::string failed_scene_;
+  std::uint64_t scene_serial_ = 0;
   EngineObserver* observer_ = nullptr;
   std::unique_ptr<class Ui> ui_;
   struct RoutineSlot;

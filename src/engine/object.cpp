@@ -85,10 +85,7 @@ Component& Object::addComponent(std::unique_ptr<Component> component, const Comp
   components_.push_back(std::move(component));
   if (scene_ != nullptr) {
     scene_->registerComponent(c);
-    if (active_in_hierarchy_ && !c.awoken_) {
-      c.awoken_ = true;
-      c.awake();
-    }
+    if (active_in_hierarchy_ && !c.awoken_) scene_->awakeComponent(c);
   }
   return c;
 }

@@ -27,6 +27,10 @@ class Platform {
   virtual AudioOutput& audio() = 0;
   // Reads a whole file into `out`.
   virtual FileStatus readFile(const std::string& path, std::string& out) const = 0;
+  // Whether a file can be read now. A port that fetches files on demand (the browser) starts
+  // fetching it and says false until it has arrived or fetching has failed (then true, and
+  // reading it reports it missing), so a caller can wait a few ticks instead of going without.
+  virtual bool fileReady(const std::string& /*path*/) const { return true; }
   // The place stored settings persist; null keeps them in memory for this run.
   virtual std::unique_ptr<SettingsStorage> openSettings() = 0;
   // Device language as an ISO-like code ("en", "es-MX", "de_DE.UTF-8", ...).

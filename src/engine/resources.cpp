@@ -171,6 +171,12 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   return clip;
 }
 
+bool Resources::ready(std::string_view path, std::string_view extension) const {
+  if (!isSafePath(path)) return true;
+  const Platform* platform = platform_ != nullptr ? platform_ : currentPlatform();
+  return platform == nullptr || platform->fileReady(root_ + "/" + std::string(path) + std::string(extension));
+}
+
 void Resources::release(std::string_view path) {
   forget(sprites_, path);
   forget(clips_, path);

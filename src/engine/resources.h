@@ -70,6 +70,9 @@ class Resources {
   const std::string& root() const { return root_; }
   SpritePtr loadSprite(std::string_view path);
   AudioClipPtr loadAudio(std::string_view path);
+  // Whether the resource's file can be read now (see Platform::fileReady); an unsafe path is
+  // "ready", so loading it says why it is refused.
+  bool ready(std::string_view path, std::string_view extension) const;
   // Drops the loader's hold on a resource; it is freed once no one else holds it.
   void release(std::string_view path);
 

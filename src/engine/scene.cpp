@@ -7,6 +7,7 @@ namespace engine {
 Scene::Scene(std::string name) : name_(std::move(name)) {
   components_.reserve(256);
   pending_destroy_.reserve(64);
+  pending_starts_.reserve(256);
 }
 
 Scene::~Scene() {
@@ -93,12 +94,19 @@ void Scene::awakeTree(Object& o) {
   // Index loops: an awake() may add components or children.
   for (std::size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
-    if (!c.awoken_) {
-      c.awoken_ = true;
-      c.awake();
-    }
+    if (!c.awoken_) awakeComponent(c);
   }
   for (std::size_t i = 0; i < o.children_.size(); ++i) awakeTree(*o.children_[i]);
+}
+
+void Scene::awakeComponent(Component& c) {
+  c.awoken_ = true;
+  if (!c.started_ && c.start_slot_ == Component::kNoStartSlot) {
+    c.start_slot_ = pending_starts_.size();
+    pending_starts_.push_back(&c);
+    starts_added_ = true;
+  }
+  c.awake();
 }
 
 void Scene::requestDestroy(Object& o) { pending_destroy_.push_back(o.handle()); }
@@ -130,6 +138,10 @@ void Scene::unregisterTree(Object& o) {
       components_[c->scene_index_] = nullptr;
       needs_compact_ = true;
     }
+    if (c->start_slot_ < pending_starts_.size() && pending_starts_[c->start_slot_] == c.get()) {
+      pending_starts_[c->start_slot_] = nullptr;
+    }
+    c->start_slot_ = Component::kNoStartSlot;
   }
   for (Object* child : o.children_) unregisterTree(*child);
 }

@@ -53,6 +53,8 @@ class Scene {
   void registerComponent(Component& c);
   void unregisterTree(Object& o);
   void awakeTree(Object& o);
+  // Runs awake() and puts the component on the list of starts still to run.
+  void awakeComponent(Component& c);
   void destroyTree(Object& o);  // calls onDestroy depth first
   void compact();
   void detachRoot(Object& o);
@@ -62,6 +64,10 @@ class Scene {
   std::vector<Object*> roots_;  // owned
   std::vector<Component*> components_;
   std::vector<Handle<Object>> pending_destroy_;
+  // Awoken components that have not started, so the engine's start pass never looks at the
+  // ones that have (null slots: destroyed). `starts_added_` says the order needs restoring.
+  std::vector<Component*> pending_starts_;
+  bool starts_added_ = false;
   bool needs_compact_ = false;
 };
 

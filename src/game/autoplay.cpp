@@ -2,6 +2,8 @@
 // button in turn, through the normal input path, as a child would.
 #include "engine/autoplay.h"
 
+#include <cstdint>
+
 #include "engine/button.h"
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -14,6 +16,10 @@ constexpr double kMenuPauseSeconds = 1.5;
 struct AutoplayState {
   double menu_ready_since = -1.0;
   bool next_is_123 = false;
+  // The two buttons, looked up once per scene rather than every frame.
+  std::uint64_t scene_serial = 0;
+  engine::Handle<engine::Object> abc;
+  engine::Handle<engine::Object> b123;
 };
 
 bool ready(const engine::Object* o) {
@@ -22,14 +28,24 @@ bool ready(const engine::Object* o) {
   return b != nullptr && b->interactable;
 }
 
+engine::Handle<engine::Object> lookUp(engine::Engine& engine, const char* name) {
+  engine::Object* o = engine.scene().findUnique(name);
+  return o != nullptr ? o->handle() : engine::Handle<engine::Object>();
+}
+
 void drive(engine::Engine& engine, engine::AutoplayInput& input) {
   static AutoplayState s;
   if (!engine.hasScene() || engine.scene().name() != "sceneGame") {
     s.menu_ready_since = -1.0;
     return;
   }
-  engine::Object* abc = engine.scene().findUnique("ButtonPlayAbc");
-  engine::Object* b123 = engine.scene().findUnique("ButtonPlay123");
+  if (s.scene_serial != engine.sceneSerial()) {
+    s.scene_serial = engine.sceneSerial();
+    s.abc = lookUp(engine, "ButtonPlayAbc");
+    s.b123 = lookUp(engine, "ButtonPlay123");
+  }
+  engine::Object* abc = s.abc.get();
+  engine::Object* b123 = s.b123.get();
   if (!ready(abc) || !ready(b123)) {
     s.menu_ready_since = -1.0;
     return;

@@ -158,6 +158,9 @@ void ManagerGame::tickLoad() {
   // the letters always follow the audio.
   const SongCatalog::Song* chosen = songCatalog().choose(
       stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
+  // The browser fetches a song when it is first chosen: the load waits for it (the page shows
+  // its progress picture meanwhile).
+  if (chosen != nullptr && !engine::resources().ready("sounds/" + chosen->clip, ".ogg")) return;
   data->setup();
   if (chosen == nullptr || data->char_idx_max == 0) {
     // The catalog has already said why; the menu comes back instead of a song that cannot play.
@@ -170,6 +173,13 @@ void ManagerGame::tickLoad() {
 
   // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
   audio_clip_song = engine::resources().loadAudio("sounds/" + chosen->clip);
+  song_sprites.clear();
+  for (int i = 0; i < data->char_idx_max; ++i) {
+    const std::string& entry = data->list_char[static_cast<std::size_t>(i)];
+    if (entry.compare(0, kCodePrefix.size(), kCodePrefix) != 0) {
+      song_sprites.push_back(engine::resources().loadSprite(entry));
+    }
+  }
   engine::AudioSource* song = audio_source_song.get();
   if (song != nullptr) song->clip = audio_clip_song;
   char_timer = 0.0f;
@@ -277,6 +287,7 @@ void ManagerGame::tickCelebrate() {
   if (songPlaying()) return;
   if (audio_clip_song) engine::resources().release(audio_clip_song->path);
   audio_clip_song.reset();
+  song_sprites.clear();
   if (engine::AudioSource* song = audio_source_song.get()) song->clip.reset();
   stored().setInt(KEY_PLAYNUM, stored().getInt(KEY_PLAYNUM) + 1);
   AnalyticsClient::instance().logEvent(kEventSongComplete);

@@ -162,6 +162,9 @@ class ManagerGame : public engine::Component {
 
   int state = STATE_PRE_SETUP;
   engine::AudioClipPtr audio_clip_song;
+  // The pictures of the song's entries, loaded with the song: a letter's first showing then
+  // reads no file and allocates nothing.
+  std::vector<engine::SpritePtr> song_sprites;
   int col_box_ctr = 0;
   engine::Color32 col_red;
   engine::Color32 col_green;

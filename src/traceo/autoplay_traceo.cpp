@@ -1,10 +1,12 @@
 // The headless runner's --autoplay in the connect-the-dots scene: a finger presses the start
 // marker, drags to the end marker over a few frames, lifts, and does it again for every
 // segment, so a run goes through whole visits and back to the main screen.
+#include <cstdint>
 #include <vector>
 
 #include "engine/autoplay.h"
 #include "engine/engine.h"
+#include "engine/object.h"
 #include "engine/ui.h"
 #include "traceo/dot_end.h"
 #include "traceo/dot_start.h"
@@ -20,17 +22,38 @@ struct Drag {
   double idle_since = -1.0;
 };
 
-engine::Object* shown(engine::Engine& engine, bool start) {
-  static std::vector<DotStart*> starts;
-  static std::vector<DotEnd*> ends;
-  starts.clear();
-  ends.clear();
-  if (start) {
-    engine.scene().findAllActive(starts);
-    return starts.empty() ? nullptr : &starts.front()->object();
+// The markers, looked up once per scene (shown and hidden ones: the manager shows and hides
+// the same objects), so no frame scans the tree.
+struct Markers {
+  std::uint64_t scene_serial = 0;
+  std::vector<engine::Handle<engine::Object>> starts;
+  std::vector<engine::Handle<engine::Object>> ends;
+};
+
+template <class T>
+void collect(engine::Engine& engine, std::vector<engine::Handle<engine::Object>>& out) {
+  std::vector<T*> found;
+  for (engine::Object* root : engine.scene().roots()) root->getComponentsInChildren(found, true);
+  out.clear();
+  for (T* c : found) out.push_back(c->object().handle());
+}
+
+engine::Object* firstShown(const std::vector<engine::Handle<engine::Object>>& list) {
+  for (const auto& h : list) {
+    engine::Object* o = h.get();
+    if (o != nullptr && o->activeInHierarchy()) return o;
   }
-  engine.scene().findAllActive(ends);
-  return ends.empty() ? nullptr : &ends.front()->object();
+  return nullptr;
+}
+
+engine::Object* shown(engine::Engine& engine, bool start) {
+  static Markers m;
+  if (m.scene_serial != engine.sceneSerial()) {
+    m.scene_serial = engine.sceneSerial();
+    collect<DotStart>(engine, m.starts);
+    collect<DotEnd>(engine, m.ends);
+  }
+  return firstShown(start ? m.starts : m.ends);
 }
 
 void drive(engine::Engine& engine, engine::AutoplayInput& input) {

@@ -61,7 +61,9 @@ TEST_F(KelScalerTest, CallingTheCreationStepAgainTakesTheCurrentScaleAsRest) {
   ticks(1);
   EXPECT_EQ(o.transform().localScale(), engine::Vec3(2, 0.5f, 3)) << "still the rest from creation";
   o.transform().setLocalScale({1, 1, 1});
-  o.getComponent<KelScaler>()->awake();
+  KelScaler* scaler = o.getComponent<KelScaler>();
+  ASSERT_NE(scaler, nullptr);
+  scaler->awake();
   ticks(1);
   EXPECT_EQ(o.transform().localScale(), engine::Vec3(1, 1, 1));
 }

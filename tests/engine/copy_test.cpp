@@ -36,7 +36,9 @@ TEST_F(ProbeTest, CopiesOfSceneObjectsKeepReferencesThatPointOutside) {
     {"name": "Target"},
     {"name": "Original", "components": [{"type": "Probe", "tag": "o", "other": "/Target"}]}]})");
   engine::Object& copy = engine->instantiate(at("/Original"), nullptr);
-  EXPECT_EQ(copy.getComponent<Probe>()->other.get(), &at("/Target"));
+  const Probe* probe = copy.getComponent<Probe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->other.get(), &at("/Target"));
 }
 
 TEST_F(ProbeTest, CopiesKeepInactiveChildrenAsleep) {

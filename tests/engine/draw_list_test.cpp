@@ -21,7 +21,9 @@ TEST_F(ProbeTest, TheDrawListShowsWhatIsActiveInDrawOrder) {
   EXPECT_FLOAT_EQ(button.corners[2].y, 315.0f);
 
   at("/Canvas/Picture").setActive(false);
-  at("/Canvas/ButtonBeep").getComponent<engine::Image>()->color = {0.0f, 1.0f, 0.0f, 0.5f};
+  engine::Image* beep = at("/Canvas/ButtonBeep").getComponent<engine::Image>();
+  ASSERT_NE(beep, nullptr);
+  beep->color = {0.0f, 1.0f, 0.0f, 0.5f};
   engine::buildDrawList(*engine, list);
   ASSERT_EQ(list.quads.size(), 1u);
 

@@ -1,6 +1,7 @@
 // Steady-state frames must not touch the heap: this program counts every operator new.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -9,11 +10,19 @@
 #include "engine/draw_list.h"
 #include "engine/registry.h"
 #include "support/engine_fixture.h"
+#include "support/real_game.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
+// Counted on the thread that runs the game only (the analytics worker is not a tick's work).
+thread_local bool g_counting = false;
 }  // namespace
+
+// The replacements below pair malloc with free; GCC sees a `new` expression's memory reach free()
+// once they are inlined and would call that a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 
 void* operator new(std::size_t size) {
   if (g_counting) ++g_allocations;
@@ -76,6 +85,46 @@ TEST_F(EngineTest, SteadyStateFramesAllocateNothing) {
   }
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
+}
+
+// The real game played by autoplay for a quarter of an hour: every song frame (each letter's
+// first showing included), every burst tick and every tracing frame of connect-the-dots.
+// Not yet met (disabled until it is): a burst tick still copies its 75 templates (about 460
+// allocations), a few song ticks and about one tracing frame in twenty allocate a handful of
+// times. ./test --bench reports the same figures as AllocsPerTick/*.
+TEST(RealGameAllocations, DISABLED_SongBurstAndTraceTicksAllocateNothing) {
+  engine::setLogToStderr(false);
+  real_game::Session game(SINGALONG_ASSETS_DIR);
+  ASSERT_TRUE(game.ok());
+  struct Tally {
+    long ticks = 0;
+    long allocating = 0;
+    long most = 0;
+  };
+  Tally tally[4];
+  // Warm-up: the first song, so the buffers that grow once have grown.
+  while (game.step() != real_game::FrameKind::Song) {
+  }
+  while (game.inSong()) game.step();
+  while (game.engine().time().time < 900.0) {
+    game.prepare();
+    g_allocations = 0;
+    g_counting = true;
+    game.run();
+    g_counting = false;
+    Tally& t = tally[static_cast<int>(game.kind())];
+    ++t.ticks;
+    if (g_allocations > 0) ++t.allocating;
+    t.most = std::max(t.most, g_allocations.load());
+  }
+  engine::setLogToStderr(true);
+  for (real_game::FrameKind k :
+       {real_game::FrameKind::Song, real_game::FrameKind::Burst, real_game::FrameKind::Trace}) {
+    const Tally& t = tally[static_cast<int>(k)];
+    EXPECT_GT(t.ticks, 0) << real_game::kindName(k) << ": autoplay never came to such a tick";
+    EXPECT_EQ(t.allocating, 0) << real_game::kindName(k) << ": " << t.allocating << " of " << t.ticks
+                               << " ticks allocated, up to " << t.most << " times";
+  }
 }
 
 }  // namespace

@@ -43,6 +43,6 @@ export async function openPage(url, { width = 1280, height = 720, touch = false 
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
   await page.goto(url);
-  await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 60000 });
+  await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
   return { browser, context, page, lines };
 }

@@ -93,7 +93,7 @@ test('keeps the speed choice and starts again offline', async () => {
 
     await context.setOffline(true);
     await page.reload();
-    await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 60000 });
+    await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
     await page.waitForTimeout(2000);
     assert.equal((await stored(page)).speed, before === 1 ? 0 : 1, 'the choice survives a restart');
     assert.ok(distinctColours(PNG.read(await page.screenshot())) > 50, 'the game runs offline');

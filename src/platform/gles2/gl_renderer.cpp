@@ -103,7 +103,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
-  for (auto& [file, tex] : textures_) glDeleteTextures(1, &tex);
+  for (auto& [file, tex] : textures_) glDeleteTextures(1, &tex.id);
   if (white_ != 0) glDeleteTextures(1, &white_);
   if (vertex_buffer_ != 0) glDeleteBuffers(1, &vertex_buffer_);
   if (program_ != 0) glDeleteProgram(program_);
@@ -112,7 +112,10 @@ GlRenderer::~GlRenderer() {
 unsigned GlRenderer::texture(const engine::Sprite* sprite) {
   if (sprite == nullptr) return white_;
   auto it = textures_.find(sprite->path);
-  if (it != textures_.end()) return it->second;
+  if (it != textures_.end()) {
+    it->second.last_drawn = frame_;
+    return it->second.id;
+  }
   engine::Pixels pixels;
   unsigned tex = 0;
   if (engine::decodePixels(*sprite, pixels)) {
@@ -123,8 +126,23 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite) {
     }
     tex = upload(pixels.width, pixels.height, pixels.rgba.data());
   }
-  textures_[sprite->path] = tex;
+  // The decoded pixels go with this function: the GL texture is the only copy kept.
+  textures_[sprite->path] = {tex, frame_};
   return tex;
+}
+
+void GlRenderer::sweepTextures() {
+  // Half a minute unseen: long enough that a letter shown again in the same song keeps its
+  // texture, short enough that a scene left behind gives its pictures back.
+  constexpr std::int64_t kUnseenFrames = 1800;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.last_drawn > kUnseenFrames) {
+      if (it->second.id != 0) glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void GlRenderer::quad(const Vec2 (&c)[4], const Color (&col)[4]) {
@@ -156,6 +174,7 @@ void GlRenderer::draw(const DrawList& list) {
   const int height = static_cast<int>(list.screen.y);
   width_ = width;
   height_ = height;
+  if (++frame_ % 600 == 0) sweepTextures();
   glViewport(0, 0, width, height);
   glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,7 +35,15 @@ class GlRenderer : public engine::ScreenRenderer {
   int attr_pos_ = -1, attr_uv_ = -1, attr_color_ = -1, uni_screen_ = -1, uni_tex_ = -1;
   unsigned white_ = 0;
   unsigned vertex_buffer_ = 0;
-  std::map<std::string, unsigned> textures_;
+  // Frees the textures no frame has drawn for a while: those of scenes that have gone.
+  void sweepTextures();
+
+  struct Texture {
+    unsigned id = 0;
+    std::int64_t last_drawn = 0;  // frame number
+  };
+  std::map<std::string, Texture> textures_;
+  std::int64_t frame_ = 0;
   std::vector<Vertex> batch_;
   int width_ = 0;
   int height_ = 0;

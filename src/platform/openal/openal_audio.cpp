@@ -3,9 +3,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <cstdint>
-#include <vector>
-
 #include "engine/log.h"
 
 namespace platform::openal {
@@ -27,15 +24,13 @@ OpenAlAudio::OpenAlAudio() {
   }
   device_ = device;
   context_ = context;
+  samples_.resize(static_cast<std::size_t>(kBufferFrames) * 2);
 }
 
 OpenAlAudio::~OpenAlAudio() {
   if (context_ == nullptr) return;
-  for (auto& [voice, source] : sources_) {
-    alSourceStop(source);
-    alDeleteSources(1, &source);
-  }
-  for (auto& [file, buf] : buffers_) alDeleteBuffers(1, &buf);
+  for (auto& [id, v] : voices_) release(v);
+  voices_.clear();
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(static_cast<ALCdevice*>(device_));
@@ -45,64 +40,117 @@ double OpenAlAudio::clock() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-unsigned OpenAlAudio::buffer(const engine::AudioClip& clip) {
-  auto it = buffers_.find(clip.path);
-  if (it != buffers_.end()) return it->second;
-  unsigned buf = 0;
-  std::unique_ptr<engine::SoundStream> stream = engine::openSound(clip);
-  if (stream && (stream->channels() == 1 || stream->channels() == 2)) {
-    std::vector<std::int16_t> samples;
-    std::vector<std::int16_t> piece(4096 * static_cast<std::size_t>(stream->channels()));
-    for (int n = 0; (n = stream->read(piece.data(), 4096)) > 0;) {
-      samples.insert(samples.end(), piece.begin(), piece.begin() + n * stream->channels());
+bool OpenAlAudio::fill(Voice& v, unsigned buffer) {
+  const int channels = v.stream->channels();
+  int got = 0;
+  while (got < kBufferFrames) {
+    const int n =
+        v.stream->read(samples_.data() + static_cast<std::ptrdiff_t>(got) * channels, kBufferFrames - got);
+    if (n > 0) {
+      got += n;
+      continue;
     }
-    if (!samples.empty()) {
-      alGenBuffers(1, &buf);
-      alBufferData(buf, stream->channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
-                   static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), stream->sampleRate());
-    }
+    // The end: a looping voice starts its clip over, the others have given everything.
+    if (!v.loop) break;
+    v.stream = engine::openSound(v.clip);
+    if (!v.stream || v.stream->channels() != channels) break;
   }
-  buffers_[clip.path] = buf;
-  return buf;
+  if (got < kBufferFrames) v.ended = true;
+  if (got == 0) return false;
+  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples_.data(),
+               static_cast<ALsizei>(static_cast<std::size_t>(got) * static_cast<std::size_t>(channels) *
+                                    sizeof(std::int16_t)),
+               v.stream ? v.stream->sampleRate() : v.clip.sample_rate);
+  ALuint b = buffer;
+  alSourceQueueBuffers(v.source, 1, &b);
+  v.frames_queued += got;
+  return true;
+}
+
+bool OpenAlAudio::feed(Voice& v) {
+  ALint processed = 0;
+  alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0; --processed) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(v.source, 1, &b);
+    if (!v.ended && v.stream) fill(v, b);
+  }
+  ALint queued = 0;
+  ALint state = 0;
+  alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+  if (queued == 0) return false;  // played to the end
+  if (state != AL_PLAYING && state != AL_PAUSED) {
+    // The queue ran dry (frames came too far apart) while there is more to play: play on from
+    // where the clock says the clip is, so what is heard stays with the letters timed by it.
+    if (!v.ended && v.stream) {
+      const double should = (clock() - v.started_at) * v.stream->sampleRate();
+      std::int64_t behind = static_cast<std::int64_t>(should) - v.frames_queued;
+      while (behind > 0 && !v.ended) {
+        const int n = v.stream->read(samples_.data(),
+                                     static_cast<int>(behind < kBufferFrames ? behind : kBufferFrames));
+        if (n <= 0) break;
+        behind -= n;
+        v.frames_queued += n;
+      }
+    }
+    alSourcePlay(v.source);
+  }
+  return true;
 }
 
 int OpenAlAudio::play(const engine::AudioClip& clip, bool loop, float volume) {
-  const int voice = next_voice_++;
-  if (context_ == nullptr) return voice;
-  const unsigned buf = buffer(clip);
-  if (buf == 0) return voice;
-  // Sources that have finished are given back before a new one is made.
-  for (auto it = sources_.begin(); it != sources_.end();) {
-    ALint state = 0;
-    alGetSourcei(it->second, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED) {
-      alDeleteSources(1, &it->second);
-      it = sources_.erase(it);
-    } else {
-      ++it;
-    }
+  const int id = next_voice_++;
+  if (context_ == nullptr) return id;
+  std::unique_ptr<engine::SoundStream> stream = engine::openSound(clip);
+  if (!stream || (stream->channels() != 1 && stream->channels() != 2)) return id;
+  Voice& v = voices_[id];
+  v.stream = std::move(stream);
+  v.clip.path = clip.path;
+  v.clip.encoded = clip.encoded;
+  v.clip.sample_rate = clip.sample_rate;
+  v.loop = loop;
+  alGenSources(1, &v.source);
+  alGenBuffers(kBuffers, v.buffers.data());
+  alSourcef(v.source, AL_GAIN, volume);
+  for (unsigned b : v.buffers) {
+    if (!fill(v, b)) break;
   }
-  ALuint source = 0;
-  alGenSources(1, &source);
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(buf));
-  alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-  alSourcef(source, AL_GAIN, volume);
-  alSourcePlay(source);
-  sources_[voice] = source;
-  return voice;
+  v.started_at = clock();
+  alSourcePlay(v.source);
+  return id;
+}
+
+void OpenAlAudio::release(Voice& v) {
+  alSourceStop(v.source);
+  alSourcei(v.source, AL_BUFFER, 0);  // unqueues everything
+  alDeleteSources(1, &v.source);
+  alDeleteBuffers(kBuffers, v.buffers.data());
+  v.stream.reset();
 }
 
 void OpenAlAudio::stop(int voice) {
-  auto it = sources_.find(voice);
-  if (it == sources_.end()) return;
-  alSourceStop(it->second);
-  alDeleteSources(1, &it->second);
-  sources_.erase(it);
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  release(it->second);
+  voices_.erase(it);
 }
 
 void OpenAlAudio::setVolume(int voice, float volume) {
-  auto it = sources_.find(voice);
-  if (it != sources_.end()) alSourcef(it->second, AL_GAIN, volume);
+  auto it = voices_.find(voice);
+  if (it != voices_.end()) alSourcef(it->second.source, AL_GAIN, volume);
+}
+
+void OpenAlAudio::update() {
+  if (context_ == nullptr) return;
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    if (feed(it->second)) {
+      ++it;
+    } else {
+      release(it->second);
+      it = voices_.erase(it);
+    }
+  }
 }
 
 }  // namespace platform::openal

@@ -1,16 +1,20 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/audio_output.h"
 
 namespace platform::openal {
 
-// Sound through OpenAL Soft. Without a sound device (or when it fails to open) the game runs on
+// Sound through OpenAL Soft (emscripten's OpenAL in the browser). Clips are streamed: each voice
+// decodes its clip a piece at a time into a few queued buffers, and update() refills the ones
+// played, so starting a song costs a fraction of a second of decoding and nothing decoded stays
+// once the voice ends. Without a sound device (or when it fails to open) the game runs on
 // silently: the clock still advances and sources still end on time.
 class OpenAlAudio : public engine::AudioOutput {
  public:
@@ -24,15 +28,34 @@ class OpenAlAudio : public engine::AudioOutput {
   int play(const engine::AudioClip& clip, bool loop, float volume) override;
   void stop(int voice) override;
   void setVolume(int voice, float volume) override;
+  void update() override;
+
+  // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz.
+  static constexpr int kBufferFrames = 8192;
+  static constexpr int kBuffers = 6;
 
  private:
-  unsigned buffer(const engine::AudioClip& clip);
+  struct Voice {
+    unsigned source = 0;
+    std::array<unsigned, kBuffers> buffers{};
+    std::unique_ptr<engine::SoundStream> stream;
+    engine::AudioClip clip;  // path and encoded bytes, to start over when looping
+    bool loop = false;
+    bool ended = false;  // the stream has given its last sample
+    double started_at = 0.0;
+    std::int64_t frames_queued = 0;  // since the start, over every loop
+  };
+  // Decodes the next piece into `buffer` and queues it; false when there is nothing left.
+  bool fill(Voice& v, unsigned buffer);
+  // Keeps a voice fed; false when it has finished and can go.
+  bool feed(Voice& v);
+  void release(Voice& v);
 
   void* device_ = nullptr;
   void* context_ = nullptr;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  std::map<std::string, unsigned> buffers_;
-  std::map<int, unsigned> sources_;
+  std::map<int, Voice> voices_;
+  std::vector<std::int16_t> samples_;
   int next_voice_ = 1;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #if __has_include(<execinfo.h>)
 #include <execinfo.h>
@@ -44,7 +45,10 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& p
     problem = std::strerror(errno);
     ok = false;
   }
-  if (!ok) std::remove(path.c_str());
+  // A half-written picture is not left behind; a device or anything else that is not a plain
+  // file (a screenshot sent to /dev/full) is never removed.
+  std::error_code ec;
+  if (!ok && std::filesystem::is_regular_file(path, ec)) std::remove(path.c_str());
   return ok;
 }
 

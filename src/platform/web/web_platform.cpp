@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/log.h"
@@ -50,6 +51,37 @@ EM_JS(char*, singalong_language, (), {
 EM_JS(void, singalong_unlock_audio, (), {
   var ctx = typeof AL != "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
   if (ctx && ctx.state != "running") ctx.resume();
+});
+
+// Fetches a file of the site into the page's file system at the same path, once; returns 0
+// while it is on its way, 1 when it has arrived, 2 when it could not be fetched. The progress
+// picture shows while any fetch is on its way.
+EM_JS(int, singalong_fetch_state, (const char* file), {
+  var path = UTF8ToString(file);
+  var fetches = Module.singalongFetches || (Module.singalongFetches = { state: {}, pending: 0 });
+  if (path in fetches.state) return fetches.state[path];
+  fetches.state[path] = 0;
+  fetches.pending++;
+  var status = document.getElementById("status");
+  if (status) status.hidden = false;
+  fetch(path.charAt(0) == "/" ? path.substring(1) : path)
+    .then(function (r) {
+      if (!r.ok) throw new Error(r.status);
+      return r.arrayBuffer();
+    })
+    .then(function (bytes) {
+      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+      FS.writeFile(path, new Uint8Array(bytes));
+      fetches.state[path] = 1;
+    })
+    .catch(function (e) {
+      console.log("web: cannot fetch " + path + ": " + e);
+      fetches.state[path] = 2;
+    })
+    .finally(function () {
+      if (--fetches.pending == 0 && status) status.hidden = true;
+    });
+  return 0;
 });
 
 // clang-format on
@@ -166,6 +198,15 @@ void WebPlatform::fitCanvas() {
 
 engine::FileStatus WebPlatform::readFile(const std::string& path, std::string& out) const {
   return posix::readFile(path, out);
+}
+
+bool WebPlatform::fileReady(const std::string& path) const {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f != nullptr) {
+    std::fclose(f);
+    return true;
+  }
+  return singalong_fetch_state(path.c_str()) != 0;
 }
 
 std::unique_ptr<engine::SettingsStorage> WebPlatform::openSettings() {

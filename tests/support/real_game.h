@@ -1,0 +1,160 @@
+#pragma once
+
+// The real game, headless, started as the headless runner starts it (the project's first
+// scene, the real assets) and played by the autoplay drivers, one frame at a time. Each frame is
+// classified, so benchmarks and the allocation test can pick the frames they measure.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/boot.h"
+#include "app/options.h"
+#include "engine/audio_source.h"
+#include "engine/autoplay.h"
+#include "engine/draw_list.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/ui.h"
+#include "platform/headless/headless_platform.h"
+
+namespace real_game {
+
+enum class FrameKind { Other, Song, Burst, Trace };
+
+inline const char* kindName(FrameKind k) {
+  switch (k) {
+    case FrameKind::Song:
+      return "Song";
+    case FrameKind::Burst:
+      return "Burst";
+    case FrameKind::Trace:
+      return "Trace";
+    case FrameKind::Other:
+      break;
+  }
+  return "Other";
+}
+
+// Presses as a finger would: a tap presses in one frame and releases in the next.
+class Finger : public engine::AutoplayInput {
+ public:
+  explicit Finger(engine::Engine& e) : engine_(e) {}
+  void tap(const engine::Object& object) override {
+    last_ = engine::Ui::screenPosition(engine_, object);
+    engine_.input().pointerDown(last_);
+    release_at_ = engine_.time().frame_count + 1;
+  }
+  void press(engine::Vec2 p) override {
+    engine_.input().pointerDown(p);
+    last_ = p;
+    down_ = true;
+  }
+  void moveTo(engine::Vec2 p) override {
+    engine_.input().pointerMove(p);
+    last_ = p;
+  }
+  void release() override {
+    engine_.input().pointerUp(last_);
+    down_ = false;
+  }
+  void beforeFrame() {
+    if (release_at_ >= 0 && engine_.time().frame_count >= release_at_) {
+      engine_.input().pointerUp(last_);
+      release_at_ = -1;
+    }
+  }
+  bool down() const { return down_; }
+
+ private:
+  engine::Engine& engine_;
+  engine::Vec2 last_;
+  std::int64_t release_at_ = -1;
+  bool down_ = false;
+};
+
+class Session {
+ public:
+  explicit Session(const std::string& assets) {
+    app::Options options;
+    options.headless = true;
+    options.assets = assets;
+    auto platform = std::make_unique<platform::headless::HeadlessPlatform>(options.size);
+    ok_ = app::boot(options, std::move(platform), engine_) == 0 && engine_ != nullptr;
+    if (ok_) finger_ = std::make_unique<Finger>(*engine_);
+  }
+  ~Session() {
+    finger_.reset();
+    engine_.reset();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  bool ok() const { return ok_; }
+  engine::Engine& engine() { return *engine_; }
+
+  // The drivers' input for the coming frame (untimed, outside what a frame measures).
+  void prepare() {
+    finger_->beforeFrame();
+    for (const engine::AutoplayDriver& drive : engine::autoplayDrivers()) drive(*engine_, *finger_);
+    serial_ = engine_->sceneSerial();
+    components_ = engine_->scene().components().size();
+    was_song_ = inSong();
+  }
+  // The frame itself and what a window draws for it: the part measured.
+  void run() {
+    engine_->frame();
+    engine::buildDrawList(*engine_, list_);
+  }
+  // What kind of frame that was.
+  FrameKind kind() {
+    if (engine_->sceneSerial() != serial_) return FrameKind::Other;  // a scene load
+    if (engine_->scene().components().size() >= components_ + 75) return FrameKind::Burst;
+    if (was_song_ && inSong()) return FrameKind::Song;
+    if (engine_->scene().name() == "sceneTraceo" && finger_->down()) return FrameKind::Trace;
+    return FrameKind::Other;
+  }
+  // One whole frame; returns its kind.
+  FrameKind step() {
+    prepare();
+    run();
+    return kind();
+  }
+  // Runs frames until one of `wanted` kind has run, timing only that one (seconds); negative
+  // when none came within `limit_seconds` of simulated time.
+  double timeNext(FrameKind wanted, double limit_seconds = 900.0) {
+    const double end = engine_->time().time + limit_seconds;
+    while (engine_->time().time < end) {
+      prepare();
+      const auto t0 = std::chrono::steady_clock::now();
+      run();
+      const auto t1 = std::chrono::steady_clock::now();
+      if (kind() == wanted) return std::chrono::duration<double>(t1 - t0).count();
+    }
+    return -1.0;
+  }
+
+  bool inSong() {
+    if (engine_->scene().name() != "sceneGame") return false;
+    // The song's source plays from the song's start to its end.
+    if (song_serial_ != engine_->sceneSerial()) {
+      song_serial_ = engine_->sceneSerial();
+      engine::Object* o = engine_->scene().find("/AudioSong");
+      song_ = o ? o->getComponent<engine::AudioSource>() : nullptr;
+    }
+    return song_ != nullptr && song_->isPlaying();
+  }
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Finger> finger_;
+  engine::DrawList list_;
+  bool ok_ = false;
+  std::uint64_t serial_ = 0;
+  std::size_t components_ = 0;
+  bool was_song_ = false;
+  std::uint64_t song_serial_ = 0;
+  const engine::AudioSource* song_ = nullptr;
+};
+
+}  // namespace real_game
