@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,8 +15,10 @@ namespace app {
 class TraceWriter : public engine::EngineObserver, public engine::SettingsObserver {
  public:
   explicit TraceWriter(const std::string& file);
+  // Hands each line (without its newline) to `sink` instead of a file (the browser's console).
+  explicit TraceWriter(std::function<void(const std::string&)> sink);
   ~TraceWriter() override;
-  bool ok() const { return static_cast<bool>(out_); }
+  bool ok() const { return sink_ || static_cast<bool>(out_); }
 
   void attach(engine::Engine& engine);
   void detach();
@@ -32,6 +35,7 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
   void write(nlohmann::ordered_json event);
 
   std::ofstream out_;
+  std::function<void(const std::string&)> sink_;
   std::mutex mutex_;
   engine::Engine* engine_ = nullptr;
   int log_id_ = 0;
