@@ -6,6 +6,8 @@ namespace app {
 
 TraceWriter::TraceWriter(const std::string& file) : out_(file, std::ios::trunc) {}
 
+TraceWriter::TraceWriter(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
+
 TraceWriter::~TraceWriter() { detach(); }
 
 void TraceWriter::attach(engine::Engine& engine) {
@@ -41,8 +43,13 @@ void TraceWriter::write(nlohmann::ordered_json event) {
   nlohmann::ordered_json line = {{"t", engine_ ? engine_->timeFromAnyThread() : 0.0}};
   for (auto& [key, value] : event.items()) line[key] = value;
   // Invalid UTF-8 in a log line must not stop the run.
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (sink_) {
+    sink_(text);
+    return;
+  }
   if (failed_ || !out_.is_open()) return;
-  out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+  out_ << text << '\n';
   out_.flush();
   // A failed write is told once, when the run ends (the log itself is traced).
   failed_ = out_.fail();

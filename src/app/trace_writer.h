@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,8 +15,10 @@ namespace app {
 class TraceWriter : public engine::EngineObserver, public engine::SettingsObserver {
  public:
   explicit TraceWriter(const std::string& file);
+  // Hands each line (without its newline) to `sink` instead of a file (the browser's console).
+  explicit TraceWriter(std::function<void(const std::string&)> sink);
   ~TraceWriter() override;
-  bool ok() const { return !failed_ && static_cast<bool>(out_); }
+  bool ok() const { return sink_ || (!failed_ && static_cast<bool>(out_)); }
   // Closes the file; false when any line could not be written (a full disk).
   bool finish();
 
@@ -35,6 +38,7 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
 
   std::ofstream out_;
   bool failed_ = false;
+  std::function<void(const std::string&)> sink_;
   std::mutex mutex_;
   engine::Engine* engine_ = nullptr;
   int log_id_ = 0;

@@ -30,7 +30,8 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-export async function openPage(url, { width = 1280, height = 720, touch = false } = {}) {
+// `cpuSlowdown` throttles the page's CPU as DevTools does (4: a mid-range phone).
+export async function openPage(url, { width = 1280, height = 720, touch = false, cpuSlowdown = 1 } = {}) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
@@ -42,7 +43,9 @@ export async function openPage(url, { width = 1280, height = 720, touch = false 
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
+  const cdp = await context.newCDPSession(page);
+  if (cpuSlowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
-  return { browser, context, page, lines };
+  return { browser, context, page, lines, cdp };
 }

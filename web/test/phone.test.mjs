@@ -1,0 +1,105 @@
+// What a child does on a phone (844 x 390, touch, the CPU slowed four times): a real touch on
+// ABC, then the first letters come on time by the song's clock; in connect-the-dots a finger
+// drag from the start marker to the end marker fixes a segment. The page is found through
+// window.singalong.rect and followed through the ?trace=1 console lines.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve, openPage } from './site.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
+let server;
+
+before(async () => {
+  assert.ok(existsSync(join(site, 'singalong.wasm')), `no web build in ${site}: run ./test, which builds it`);
+  server = await serve(site);
+});
+after(() => server && server.close());
+
+const PHONE = { width: 844, height: 390, touch: true, cpuSlowdown: 4 };
+
+function traceEvents(lines) {
+  return lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
+}
+
+async function waitForEvent(lines, match, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const e = traceEvents(lines).find(match);
+    if (e) return e;
+    if (Date.now() > end) assert.fail('no such trace event came; the trace has:\n' + lines.slice(-20).join('\n'));
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
+const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+
+// The table of a song clip, from the catalog.
+function tableOf(clip) {
+  for (const lang of catalog.languages) {
+    for (const content of Object.values(lang.songs)) {
+      for (const song of Object.values(content)) if ('sounds/' + song.clip === clip) return catalog.tables[song.table];
+    }
+  }
+  return null;
+}
+
+test('a touch on ABC starts the song and the first letters come on time', async () => {
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', PHONE);
+  try {
+    assert.equal(await page.evaluate(() => window.singalong.rect('NoSuchObject')), null);
+    // The menu is up once the play buttons have slid in and stopped.
+    let abc = null;
+    for (let last = null; ; last = abc) {
+      await page.waitForTimeout(1000);
+      abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
+      if (abc && last && Math.abs(abc.x - last.x) < 0.5 && abc.x + abc.width > 0 && abc.x < 844) break;
+    }
+    const p = centre(abc);
+    await page.touchscreen.tap(p.x, p.y);
+    await waitForEvent(lines, (e) => e.ev === 'command' && e.name === 'startGameAbc', 10000);
+    const play = await waitForEvent(lines, (e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play');
+    const table = tableOf(play.clip);
+    assert.ok(table, `no table for ${play.clip}`);
+    const letters = () => traceEvents(lines).filter((e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter' && e.sprite);
+    const end = Date.now() + (table[3][1] + 20) * 1000;
+    while (letters().length < 4 && Date.now() < end) await page.waitForTimeout(250);
+    const seen = letters();
+    assert.ok(seen.length >= 4, `only ${seen.length} letters came`);
+    for (let i = 0; i < 4; i++) {
+      assert.equal(seen[i].sprite, table[i][0], `entry ${i}`);
+      assert.equal(typeof seen[i].song_time, 'number', 'the trace gives the song clock');
+      const late = seen[i].song_time - table[i][1];
+      assert.ok(late > -0.001 && late <= 0.05, `${table[i][0]} came ${(late * 1000).toFixed(0)} ms off its time`);
+    }
+    assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
+
+test('in connect-the-dots a finger drag fixes a segment', async () => {
+  const { browser, page, lines, cdp } = await openPage(server.url + '?trace=1&scene=sceneTraceo', PHONE);
+  try {
+    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneTraceo');
+    await page.waitForTimeout(1500);
+    const from = centre(await page.evaluate(() => window.singalong.rect('DotStart')));
+    const to = centre(await page.evaluate(() => window.singalong.rect('DotEnd')));
+    const touch = (type, at) => cdp.send('Input.dispatchTouchEvent', {
+      type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y: at.y, id: 1 }] });
+    await touch('touchStart', from);
+    for (let i = 1; i <= 15; i++) {
+      await touch('touchMove', { x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15 });
+      await page.waitForTimeout(50);
+    }
+    await page.waitForTimeout(300);
+    await touch('touchEnd', to);
+    await waitForEvent(lines, (e) => e.ev === 'audio' && e.object === '/Audio/LineEnd' && e.action === 'play', 10000);
+  } finally {
+    await browser.close();
+  }
+});
