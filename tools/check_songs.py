@@ -3,7 +3,8 @@
 
 - onset: the worst distance (ms) from an entry time to the sung start of its name, found in
   the lead voice (tests/assets/voice/) and confirmed in the shipped mix (tools/measure.py);
-- match: the weakest correlation of a name's voice with the mix at that place;
+- match: the weakest correlation of a name's voice with the mix at that place (0 where the
+  mix matches the voice better at another lag);
 - pitch: the worst mean deviation (cents) of a held note from its note;
 - loudness (LUFS integrated) and true peak (dBTP) of the decoded mix, and the file size;
 - for English: the share of sung names that pocketsphinx (en-us model, a grammar of only the
@@ -77,11 +78,9 @@ def main():
         notes = make_songs.sung_notes(score, song)
         for _, text, start, end, key in notes:
             near = min(onsets, key=lambda o: abs(o - start))
-            lag, r = measure.match(hp_stem, hp_mix, stem_rate, near)
-            if abs(lag) > measure.MATCH_SLACK:
-                r = 0.0
-            worst_onset = max(worst_onset, abs(near + (lag if abs(lag) < 1 else 0) - start))
-            worst_match = min(worst_match, r)
+            r, far = measure.match(hp_stem, hp_mix, stem_rate, near)
+            worst_onset = max(worst_onset, abs(near - start))
+            worst_match = min(worst_match, r if measure.carries(r, far) else 0.0)
             cents = measure.pitch_cents(stem, stem_rate, start + 0.12, end - 0.1,
                                         make_songs.hz(key))
             if cents == cents:

@@ -114,6 +114,27 @@ def speech_for(text, engine, voice_name, seconds):
     return x
 
 
+def sing_line(notes, speeches, shifts, length):
+    """Lead and double of the names, each started shifts[k] before its entry."""
+    placed = []
+    for k, ((_, _, start, end, key), speech) in enumerate(zip(notes, speeches)):
+        start -= shifts[k]
+        # A name that ends on a hiss ("seis", "sechs") leaves a longer breath before the
+        # next, so that the next name's own start is heard.
+        gap = voice.GAP if not placed or voice.ends_voiced(placed[-1][3]) else 4 * voice.GAP
+        if placed and placed[-1][1] > start - gap:
+            placed[-1] = (placed[-1][0], start - gap) + placed[-1][2:]
+        placed.append((start, end, key, speech))
+    line, cursor = voice.Line(), 0.0
+    for start, end, key, speech in placed:
+        line.add_silence(start - cursor)
+        line.add_name(speech, end - start)
+        cursor = end
+    line.add_silence(length - cursor)
+    lead, double = voice.sing(line, [(s, e, hz(m)) for s, e, m, _ in placed], RATE)
+    return lead, double, placed
+
+
 def heard_start(speech):
     """Seconds from the start of a spoken name to where the measure hears it begin."""
     pad = int(0.1 * voice.SPEECH_RATE)
@@ -158,22 +179,23 @@ def render(score, song, log):
     band_mix = band.render(tracks, length)
 
     # Each name starts a little before its entry by as much as its first sounds take to
-    # reach the level at which the measure hears the name begin (a soft "th" or "s").
-    line, cursor, placed = voice.Line(), 0.0, []
-    for k, (_, text, start, end, key) in enumerate(notes):
+    # reach the level at which the measure hears the name begin (a soft "th" or "s"). The
+    # sung line is then measured as the tests measure it and every name moved by what is
+    # left over, once.
+    speeches, shifts = [], []
+    for _, text, start, end, _ in notes:
         speech = speech_for(text, names.get("engine", "espeak"), names["voice"], end - start)
         parts = voice.Line.plan(speech, end - start)
-        lead_in = min(0.08, voice.Line.song_offset(parts, heard_start(speech)))
-        start -= lead_in
-        if k and placed[-1][1] > start - voice.GAP:
-            placed[-1] = (placed[-1][0], start - voice.GAP) + placed[-1][2:]
-        placed.append((start, end, key, speech))
-    for start, end, key, speech in placed:
-        line.add_silence(start - cursor)
-        line.add_name(speech, end - start)
-        cursor = end
-    line.add_silence(length - cursor)
-    lead, double = voice.sing(line, [(s, e, hz(m)) for s, e, m, _ in placed], RATE)
+        speeches.append(speech)
+        shifts.append(min(0.08, voice.Line.song_offset(parts, heard_start(speech))))
+    for attempt in range(3):
+        lead, double, placed = sing_line(notes, speeches, shifts, length)
+        if attempt < 2:
+            found = measure.voice_onsets(voice.resample(lead, RATE, STEM_RATE), STEM_RATE)
+            for k, (_, _, entry, _, _) in enumerate(notes):
+                near = min(found, key=lambda o: abs(o - entry))
+                if abs(near - entry) < 0.12:
+                    shifts[k] = min(0.12, max(-0.05, shifts[k] + near - entry))
     lead, double = fit(lead, n), fit(double, n)
     delay = int(DOUBLE_DELAY * RATE)
     double = np.concatenate([np.zeros(delay), double[:n - delay]]) * DOUBLE_GAIN

@@ -16,7 +16,8 @@ from scipy import signal
 import voice
 
 SONG_LUFS = -16.0
-TRUE_PEAK_CEILING_DB = -2.2  # before encoding; what Vorbis adds stays below -1 dBTP
+EFFECT_LUFS = -17.0  # touch and trace sounds: a little under the music
+TRUE_PEAK_CEILING_DB = -2.6  # before encoding; what Vorbis adds stays below -1 dBTP
 
 
 def _k_weighting(rate):
@@ -101,13 +102,18 @@ def _max_filter(x, size):
     return maximum_filter1d(x, size=size, mode="nearest")
 
 
-def master(x, rate, target_lufs, ceiling_db=TRUE_PEAK_CEILING_DB):
-    """Bring x to target_lufs with its true peak under the ceiling."""
+def master(x, rate, target_lufs, ceiling_db=TRUE_PEAK_CEILING_DB, loop=False):
+    """Bring x to target_lufs with its true peak under the ceiling. A loop is limited as a
+    circle (its end runs on into its start), so the seam stays clean."""
     y = np.asarray(x, dtype=np.float64)
     for _ in range(4):
         y = y * 10 ** ((target_lufs - loudness(y, rate)) / 20)
         if true_peak_db(y) > ceiling_db:
-            y = limit(y, rate, ceiling_db - 0.2)
+            if loop:
+                pad = int(0.2 * rate)
+                y = limit(np.concatenate([y[-pad:], y, y[:pad]]), rate, ceiling_db - 0.2)[pad:-pad]
+            else:
+                y = limit(y, rate, ceiling_db - 0.2)
         if abs(loudness(y, rate) - target_lufs) < 0.1:
             break
     return y
@@ -119,6 +125,20 @@ def encode(samples, rate, out_path, serial, quality):
         voice.write_wav(wav, samples, rate)
         subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial), "-o", out_path, wav],
                        check=True)
+
+
+def encode_at(samples, rate, out_path, serial, quality, target_lufs, loop=False):
+    """Encode, then measure the decoded file and correct once for what the codec changed in
+    loudness and peaks (noisy sounds such as shakers come back louder and peakier)."""
+    y = master(samples, rate, target_lufs, loop=loop)
+    encode(y, rate, out_path, serial, quality)
+    x, _ = decode(out_path)
+    error = loudness(x, rate) - target_lufs
+    over = true_peak_db(x) - (-1.0 - 0.3)
+    if abs(error) > 0.2 or over > 0:
+        y = master(samples, rate, target_lufs - error,
+                   ceiling_db=TRUE_PEAK_CEILING_DB - max(0.0, over), loop=loop)
+        encode(y, rate, out_path, serial, quality)
 
 
 def decode(path):

@@ -3,12 +3,15 @@
 - Sung starts: found in the lead voice alone (tests/assets/voice/<song>.ogg): a rise of at
   least RISE_DB within 40 ms to a level no more than 35 dB under the voice's peak; the start
   is where the rise comes within 20 dB of the loudest frame of the next 150 ms.
-- The mix carries that voice there: the first 250 ms of each sung name in the voice alone,
-  correlated with the decoded mix (both high-passed at 300 Hz) over lags of +-80 ms, must
-  match best within +-5 ms of no lag, with a correlation of at least MIN_MATCH.
+- The mix carries that voice there: the voice alone from 30 ms before to 120 ms after each
+  sung start, correlated with the decoded mix (both high-passed at 300 Hz), must match with
+  at least MIN_MATCH within +-5 ms of no lag, and no other lag up to +-80 ms may match it
+  better by more than MATCH_MARGIN (a mix that runs late matches best at its delay).
 - Pitch: over each note from 120 ms in (after the scoop) to 100 ms before its end (the next
   name may begin up to 80 ms before its entry), the
-  voice's period by autocorrelation near the note's period; the mean deviation in cents.
+  voice's period by autocorrelation near the note's period in voiced frames; the median
+  deviation in cents (a frame at the edge of the voicing, where a vowel glides into an r,
+  does not count more than any other).
 """
 import math
 
@@ -21,10 +24,12 @@ RISE_DB = 15.0
 LOOKBACK = 0.040
 FLOOR_BELOW_PEAK_DB = 35.0
 START_BELOW_DB = 20.0
-MATCH_SECONDS = 0.25
+MATCH_BEFORE = 0.03
+MATCH_AFTER = 0.12
 MATCH_LAG = 0.080
 MATCH_SLACK = 0.005
 MIN_MATCH = 0.3
+MATCH_MARGIN = 0.1
 
 
 def levels(x, rate):
@@ -70,23 +75,36 @@ def to_rate(mix, rate, stem_rate):
 
 
 def match(stem, mix, rate, at):
-    """(best lag s, correlation) of the stem's MATCH_SECONDS from at against the mix."""
-    a, n = int(round(at * rate)), int(round(MATCH_SECONDS * rate))
-    lag = int(round(MATCH_LAG * rate))
+    """(near, far): the best normalised correlation of the voice from MATCH_BEFORE before to
+    MATCH_AFTER after at with the mix, within MATCH_SLACK of no lag and at lags beyond that
+    up to MATCH_LAG (every second sample). The mix carries the voice there when near is at
+    least MIN_MATCH and not beaten by far by more than MATCH_MARGIN."""
+    a = int(round((at - MATCH_BEFORE) * rate))
+    n = int(round((MATCH_BEFORE + MATCH_AFTER) * rate))
+    slack, lag = int(round(MATCH_SLACK * rate)), int(round(MATCH_LAG * rate))
+    if a - lag < 0 or a + n + lag > min(len(stem), len(mix)):
+        return 0.0, 1.0
     s = stem[a:a + n]
-    if a - lag < 0 or a + n + lag > len(mix) or len(s) < n:
-        return math.inf, 0.0
-    m = mix[a - lag:a + n + lag]
-    num = np.correlate(m, s, "valid")
-    c = np.concatenate([[0.0], np.cumsum(m * m)])
-    energy = c[n:] - c[:-n]
-    r = num / np.sqrt(energy * float(np.dot(s, s)) + 1e-20)
-    k = int(np.argmax(r))
-    return (k - lag) / rate, float(r[k])
+    ss = float(np.dot(s, s))
+    near = far = 0.0
+    for k in range(-lag, lag + 1):
+        if abs(k) > slack and k % 2:
+            continue
+        m = mix[a + k:a + k + n]
+        r = float(np.dot(s, m)) / math.sqrt(ss * float(np.dot(m, m)) + 1e-20)
+        if abs(k) <= slack:
+            near = max(near, r)
+        else:
+            far = max(far, r)
+    return near, far
+
+
+def carries(near, far):
+    return near >= MIN_MATCH and near + MATCH_MARGIN >= far
 
 
 def pitch_cents(stem, rate, start, end, freq):
-    """Mean deviation in cents of the voice from freq between start and end."""
+    """Median deviation in cents of the voice from freq between start and end."""
     win = int(0.04 * rate)
     hop = int(0.01 * rate)
     period = rate / freq
@@ -114,4 +132,4 @@ def pitch_cents(stem, rate, start, end, freq):
         found = lo + k + shift
         devs.append(1200 * math.log2(period / found))
         t += hop / rate
-    return float(np.mean(devs)) if devs else math.nan
+    return float(np.median(devs)) if devs else math.nan

@@ -137,6 +137,13 @@ def vowel(x):
     return a + (b - a) // 4, a + 3 * (b - a) // 4
 
 
+def ends_voiced(x):
+    """Whether a spoken name ends on its voice (a vowel, n, l) rather than a hiss or a stop."""
+    hop = int(0.005 * SPEECH_RATE)
+    tail = voiced_frames(x, hop)[-8:]
+    return bool(np.any(tail[-4:]))
+
+
 class Line:
     """The names of one song laid out as a source recording and a time map to the song."""
 
