@@ -16,6 +16,7 @@ import json
 import math
 import multiprocessing
 import os
+import tempfile
 
 import numpy as np
 
@@ -30,6 +31,7 @@ INTRO_BEATS = 16
 CODE_PREFIX = "CODE:"
 MAX_SONG_BYTES = 500 * 1024 - 8 * 1024  # a little margin under the 500 KB a song may take
 STEM_RATE = 11025
+STEM_QUALITY = 0
 VOICE_OVER_BAND_LU = 4.0      # the voice sits this much louder than the band
 DOUBLE_DELAY = 0.022          # seconds the second voice lags behind
 DOUBLE_GAIN = 0.5
@@ -135,6 +137,16 @@ def sing_line(notes, speeches, shifts, length):
     return lead, double, placed
 
 
+def stem_as_tested(lead):
+    """The lead voice as the tests will read it: at the voice rate, through the codec."""
+    x = voice.resample(lead, RATE, STEM_RATE)
+    x *= 0.5 / max(1e-9, float(np.max(np.abs(x))))
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "stem.ogg")
+        master.encode(x, STEM_RATE, path, 1, STEM_QUALITY)
+        return master.decode(path)[0][:, 0]
+
+
 def heard_start(speech):
     """Seconds from the start of a spoken name to where the measure hears it begin."""
     pad = int(0.1 * voice.SPEECH_RATE)
@@ -191,7 +203,7 @@ def render(score, song, log):
     for attempt in range(3):
         lead, double, placed = sing_line(notes, speeches, shifts, length)
         if attempt < 2:
-            found = measure.voice_onsets(voice.resample(lead, RATE, STEM_RATE), STEM_RATE)
+            found = measure.voice_onsets(stem_as_tested(lead), STEM_RATE)
             for k, (_, _, entry, _, _) in enumerate(notes):
                 near = min(found, key=lambda o: abs(o - entry))
                 if abs(near - entry) < 0.12:
@@ -232,7 +244,7 @@ def make_one(args):
     stem_dir = os.path.join(root, "tests", "assets", "voice")
     os.makedirs(stem_dir, exist_ok=True)
     stem = voice.resample(gain * lead, RATE, STEM_RATE)
-    master.encode(stem, STEM_RATE, os.path.join(stem_dir, song["file"] + ".ogg"), serial, 0)
+    master.encode(stem, STEM_RATE, os.path.join(stem_dir, song["file"] + ".ogg"), serial, STEM_QUALITY)
     if song["file"] == BAND_ONLY_SONG:
         # The band of one song without its voice: the asset tests must tell it from a song.
         cut = int(20.0 * RATE)
