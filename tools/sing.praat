@@ -10,7 +10,7 @@ form Sing
     sentence double_out
 endform
 sound = Read from file: src$
-manipulation = To Manipulation: 0.01, 100, 500
+manipulation = To Manipulation: 0.01, 75, 600
 durationTier = Read from file: durations$
 selectObject: manipulation, durationTier
 Replace duration tier
@@ -22,11 +22,16 @@ for part to 2
         pitchFile$ = double_pitch$
         outFile$ = double_out$
     endif
+    # Overlap-add draws random grains in unvoiced stretches: the same seed for every run
+    # makes the song come out the same, byte for byte.
+    random_initializeWithSeedUnsafelyButPredictably (1000 + part)
     pitchTier = Read from file: pitchFile$
     selectObject: manipulation, pitchTier
     Replace pitch tier
     selectObject: manipulation
     sung = Get resynthesis (overlap-add)
+    # The source was scaled to a peak of 0.5 (speech with louder consonants would clip);
+    # 16-bit WAV keeps what overshoots the re-pitching makes.
     Save as WAV file: outFile$
     removeObject: sung, pitchTier
 endfor

@@ -10,6 +10,7 @@ of the little choir.
 """
 import math
 import os
+import shutil
 import subprocess
 import tempfile
 import wave
@@ -70,6 +71,9 @@ def speak(text, engine, voice, speed):
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "say.wav")
         if engine == "festival":
+            if not shutil.which("text2wave"):
+                raise RuntimeError("a language sung by Festival needs the Debian packages "
+                                   "festival and festvox-kallpc16k")
             txt = os.path.join(tmp, "say.txt")
             with open(txt, "w", encoding="utf-8") as f:
                 f.write(text + "\n")
@@ -249,6 +253,8 @@ def pitch_curve(notes, detune_cents=0.0, vibrato_hz=VIBRATO_HZ, phase=0.0, step=
 def sing(line, notes, rate_out):
     """Render the line: returns (lead, double) at rate_out, in song time from 0."""
     src = line.source()
+    scale = 0.5 / max(1e-9, float(np.max(np.abs(src))))
+    src = src * scale
     src_t, dst_t = line.time_map()
     to_source = lambda t: float(np.interp(t, dst_t, src_t))  # noqa: E731
     lead = [(to_source(t), f) for t, f in pitch_curve(notes)]
@@ -268,5 +274,5 @@ def sing(line, notes, rate_out):
         out = []
         for name in ("lead.wav", "double.wav"):
             x, rate = read_wav(paths[name])
-            out.append(resample(x, rate, rate_out))
+            out.append(resample(x, rate, rate_out) / scale)
     return out
