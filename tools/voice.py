@@ -28,7 +28,7 @@ VIBRATO_HZ = 5.5
 VIBRATO_CENTS = 40.0      # peak deviation, reached 350 ms into a note
 VIBRATO_START = 0.15      # seconds into a note before the vibrato begins
 DOUBLE_CENTS = 9.0        # the second voice sings this much sharp
-CONSONANT_GAIN = 1.8      # the consonants before a vowel, louder than speech has them
+CONSONANT_GAIN = 2.4      # the consonants before a vowel, louder than speech has them
 GAP = 0.012               # a breath of silence between two names, so each starts anew
 
 
