@@ -13,6 +13,7 @@
     tools/check_songs.py [song_file ...]
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -21,7 +22,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import numpy as np  # noqa: E402
 from scipy import signal  # noqa: E402
 
-import catalog  # noqa: E402
 import make_songs  # noqa: E402
 import master  # noqa: E402
 import measure  # noqa: E402
@@ -30,6 +30,13 @@ import voice  # noqa: E402
 MODEL = "/usr/share/pocketsphinx/model/en-us"
 LETTER_WORDS = "a b c d e f g h i j k l m n o p q r s t u v w x y z".split()
 NUMBER_WORDS = "one two three four five six seven eight nine ten".split()
+
+
+def have_recogniser():
+    if shutil.which("pocketsphinx_batch") and os.path.isdir(MODEL):
+        return True
+    print("(no recognition figures: install pocketsphinx and pocketsphinx-en-us)")
+    return False
 
 
 def recognise(cuts, words):
@@ -61,6 +68,7 @@ def main():
     only = sys.argv[1:]
     score, songs = make_songs.load(root)
     ok = True
+    can_recognise = have_recogniser()
     print("%-28s %7s %6s %6s %7s %6s %6s %s" % ("song", "onset", "match", "pitch", "LUFS",
                                                   "dBTP", "KB", "recognised"))
     for song in songs:
@@ -88,7 +96,7 @@ def main():
         lufs, peak = master.loudness(mix, rate), master.true_peak_db(mix)
         size = os.path.getsize(path)
         heard = ""
-        if song["lang"] == "en":
+        if song["lang"] == "en" and can_recognise:
             words = LETTER_WORDS if "letters" in song["file"] else NUMBER_WORDS
             mono16 = signal.resample_poly(mix.mean(axis=1), 16000, rate)
             cuts, truth = [], []

@@ -57,10 +57,10 @@ def resample(x, rate_in, rate_out):
     """Band-limited resampling with sox (its very-high-quality rate converter)."""
     if rate_in == rate_out:
         return x
+    gain = max(1.0, float(np.max(np.abs(x))) / 0.9)  # keep the WAV in between from clipping
     with tempfile.TemporaryDirectory() as tmp:
         src, dst = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.wav")
-        write_wav(src, x / max(1.0, float(np.max(np.abs(x))) / 0.9), rate_in)
-        gain = max(1.0, float(np.max(np.abs(x))) / 0.9)
+        write_wav(src, x / gain, rate_in)
         subprocess.run(["sox", "-D", src, dst, "rate", "-v", str(rate_out)], check=True)
         y, _ = read_wav(dst)
     return y * gain

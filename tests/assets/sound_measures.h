@@ -26,7 +26,8 @@ struct Decoded {
     std::vector<double> out(frames());
     for (std::size_t i = 0; i < out.size(); ++i) {
       double sum = 0.0;
-      for (int c = 0; c < channels; ++c) sum += samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+      for (int c = 0; c < channels; ++c)
+        sum += samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
       out[i] = sum / channels;
     }
     return out;
@@ -77,7 +78,8 @@ inline Biquad highpass(double hz, int rate, double q = std::numbers::sqrt2 / 2) 
 // BS.1770-4 integrated loudness in LUFS; a sound shorter than a 400 ms block is one block.
 inline double loudness(const Decoded& d) {
   const double k = std::tan(std::numbers::pi * 1681.974450955533 / d.rate);
-  const double q = 0.7071752369554196, vh = std::pow(10.0, 3.999843853973347 / 20.0), vb = std::pow(vh, 0.4996667741545416);
+  const double q = 0.7071752369554196, vh = std::pow(10.0, 3.999843853973347 / 20.0),
+               vb = std::pow(vh, 0.4996667741545416);
   const double s0 = 1.0 + k / q + k * k;
   const Biquad shelf{(vh + vb * k / q + k * k) / s0, 2.0 * (k * k - vh) / s0, (vh - vb * k / q + k * k) / s0,
                      2.0 * (k * k - 1.0) / s0, (1.0 - k / q + k * k) / s0};
@@ -87,12 +89,14 @@ inline double loudness(const Decoded& d) {
   std::vector<double> power(d.frames(), 0.0);
   for (int c = 0; c < d.channels; ++c) {
     std::vector<double> x(d.frames());
-    for (std::size_t i = 0; i < x.size(); ++i) x[i] = d.samples[i * static_cast<std::size_t>(d.channels) + static_cast<std::size_t>(c)];
+    for (std::size_t i = 0; i < x.size(); ++i)
+      x[i] = d.samples[i * static_cast<std::size_t>(d.channels) + static_cast<std::size_t>(c)];
     shelf.run(x);
     high.run(x);
     for (std::size_t i = 0; i < x.size(); ++i) power[i] += x[i] * x[i];
   }
-  const std::size_t block = static_cast<std::size_t>(0.4 * d.rate), hop = static_cast<std::size_t>(0.1 * d.rate);
+  const std::size_t block = static_cast<std::size_t>(0.4 * d.rate),
+                    hop = static_cast<std::size_t>(0.1 * d.rate);
   std::vector<double> z;
   if (power.size() < block) {
     double sum = 0.0;
@@ -101,7 +105,8 @@ inline double loudness(const Decoded& d) {
   } else {
     std::vector<double> cum(power.size() + 1, 0.0);
     for (std::size_t i = 0; i < power.size(); ++i) cum[i + 1] = cum[i] + power[i];
-    for (std::size_t s = 0; s + block <= power.size(); s += hop) z.push_back((cum[s + block] - cum[s]) / static_cast<double>(block));
+    for (std::size_t s = 0; s + block <= power.size(); s += hop)
+      z.push_back((cum[s + block] - cum[s]) / static_cast<double>(block));
   }
   const auto lufs = [](double p) { return -0.691 + 10.0 * std::log10(p + 1e-20); };
   const auto gated_mean = [&](double gate) {
@@ -138,7 +143,9 @@ inline double truePeakDb(const Decoded& d) {
           const double x = k - frac;
           const double sinc = std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
           const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * x / taps);
-          sum += d.samples[(i + static_cast<std::size_t>(k + taps) - static_cast<std::size_t>(taps)) * ch + c] * sinc * window;
+          sum +=
+              d.samples[(i + static_cast<std::size_t>(k + taps) - static_cast<std::size_t>(taps)) * ch + c] *
+              sinc * window;
         }
         peak = std::max(peak, std::abs(sum));
       }
@@ -164,7 +171,8 @@ inline std::vector<double> quarterRate(const std::vector<double>& x) {
     const long centre = static_cast<long>(4 * j);
     for (int k = -half; k <= half; ++k) {
       const long i = centre + k;
-      if (i >= 0 && i < static_cast<long>(x.size())) acc += x[static_cast<std::size_t>(i)] * h[static_cast<std::size_t>(k + half)];
+      if (i >= 0 && i < static_cast<long>(x.size()))
+        acc += x[static_cast<std::size_t>(i)] * h[static_cast<std::size_t>(k + half)];
     }
     out[j] = acc / sum;
   }
@@ -173,11 +181,13 @@ inline std::vector<double> quarterRate(const std::vector<double>& x) {
 
 // Level in dB per 2.5 ms of 10 ms frames.
 inline std::vector<double> levels(const std::vector<double>& x, int rate) {
-  const std::size_t hop = static_cast<std::size_t>(std::lround(0.0025 * rate)), win = static_cast<std::size_t>(std::lround(0.010 * rate));
+  const std::size_t hop = static_cast<std::size_t>(std::lround(0.0025 * rate)),
+                    win = static_cast<std::size_t>(std::lround(0.010 * rate));
   std::vector<double> cum(x.size() + 1, 0.0);
   for (std::size_t i = 0; i < x.size(); ++i) cum[i + 1] = cum[i] + x[i] * x[i];
   std::vector<double> out;
-  for (std::size_t s = 0; s + win < x.size(); s += hop) out.push_back(10.0 * std::log10((cum[s + win] - cum[s]) / static_cast<double>(win) + 1e-12));
+  for (std::size_t s = 0; s + win < x.size(); s += hop)
+    out.push_back(10.0 * std::log10((cum[s + win] - cum[s]) / static_cast<double>(win) + 1e-12));
   return out;
 }
 
@@ -198,7 +208,8 @@ inline std::vector<double> voiceOnsets(const std::vector<double>& x, int rate) {
     const auto quietest = std::min_element(lo, hi);
     const double floor = *quietest;
     if (lv[i] - floor >= 15.0 && lv[i] >= top - 35.0) {
-      const double here = *std::max_element(lv.begin() + static_cast<long>(i), lv.begin() + static_cast<long>(std::min(lv.size(), i + ahead)));
+      const double here = *std::max_element(lv.begin() + static_cast<long>(i),
+                                            lv.begin() + static_cast<long>(std::min(lv.size(), i + ahead)));
       std::size_t j = static_cast<std::size_t>(quietest - lv.begin());
       while (lv[j] < std::max(floor + 6.0, here - 20.0)) ++j;
       found.push_back(static_cast<double>(j) * step);
@@ -222,7 +233,8 @@ inline Match match(const std::vector<double>& voice, const std::vector<double>& 
   const long slack = std::lround(0.005 * rate), reach = std::lround(0.08 * rate);
   if (a - reach < 0 || a + n + reach > static_cast<long>(std::min(voice.size(), mix.size()))) return {};
   double vv = 0.0;
-  for (long i = 0; i < n; ++i) vv += voice[static_cast<std::size_t>(a + i)] * voice[static_cast<std::size_t>(a + i)];
+  for (long i = 0; i < n; ++i)
+    vv += voice[static_cast<std::size_t>(a + i)] * voice[static_cast<std::size_t>(a + i)];
   Match out{0.0, 0.0};
   for (long lag = -reach; lag <= reach; ++lag) {
     const bool near = std::abs(lag) <= slack;
@@ -247,7 +259,8 @@ inline Match match(const std::vector<double>& voice, const std::vector<double>& 
 inline double pitchCents(const std::vector<double>& x, int rate, double start, double end, double hz) {
   const std::size_t win = static_cast<std::size_t>(0.04 * rate), hop = static_cast<std::size_t>(0.01 * rate);
   const double period = rate / hz;
-  const std::size_t lo = std::max<std::size_t>(2, static_cast<std::size_t>(period * std::pow(2.0, -3.0 / 12))),
+  const std::size_t lo =
+                        std::max<std::size_t>(2, static_cast<std::size_t>(period * std::pow(2.0, -3.0 / 12))),
                     hi = static_cast<std::size_t>(period * std::pow(2.0, 3.0 / 12)) + 2;
   std::vector<double> devs;
   for (double t = start; t + 0.04 <= end; t += static_cast<double>(hop) / rate) {

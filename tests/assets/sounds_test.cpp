@@ -68,7 +68,8 @@ std::vector<Song> catalogSongs(const std::string& table_override = "") {
     for (const char* content : {"letters", "numbers"}) {
       for (const char* speed : {"slow", "fast"}) {
         const auto& entry = language["songs"][content][speed];
-        Song song{entry["clip"], table_override.empty() ? entry["table"].get<std::string>() : table_override, {}};
+        Song song{
+            entry["clip"], table_override.empty() ? entry["table"].get<std::string>() : table_override, {}};
         const auto& arrangement = score["tables"][song.table];
         const double beat = arrangement["beat"];
         const auto& melody = score["tunes"][arrangement["tune"].get<std::string>()]["melody"];
@@ -116,16 +117,19 @@ Placement checkPlacement(const Song& song, const Decoded& mix, const Decoded& vo
     std::ostringstream fault;
     if (std::abs(nearest - note.due) > 0.030) {
       fault << note.entry << " due at " << note.due << " s: the voice starts at " << nearest << " s";
-    } else if (const auto [near, far] = assets_test::match(v, m, voice.rate, nearest); near < kMinMatch || near + 0.1 < far) {
-      fault << note.entry << " at " << note.due << " s: the mix does not carry the voice there (correlation " << near
-            << ", at another lag " << far << ")";
+    } else if (const auto [near, far] = assets_test::match(v, m, voice.rate, nearest);
+               near < kMinMatch || near + 0.1 < far) {
+      fault << note.entry << " at " << note.due << " s: the mix does not carry the voice there (correlation "
+            << near << ", at another lag " << far << ")";
     }
     if (!fault.str().empty()) out.faults.push_back(fault.str());
   }
   return out;
 }
 
-Decoded songMix(const Song& song) { return assets_test::decode((kAssets / "sounds" / (song.file + ".ogg")).string()); }
+Decoded songMix(const Song& song) {
+  return assets_test::decode((kAssets / "sounds" / (song.file + ".ogg")).string());
+}
 Decoded songVoice(const Song& song) { return assets_test::decode((kVoices / (song.file + ".ogg")).string()); }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -143,11 +147,12 @@ TEST_P(SongTest, EveryNameIsSungOnItsEntryOnItsNote) {
   ASSERT_GT(mix.frames(), 0u) << song.file << " does not decode";
   ASSERT_GT(voice.frames(), 0u) << song.file << ": no lead voice in " << kVoices;
   ASSERT_FALSE(song.notes.empty());
-  EXPECT_GT(mix.seconds(), song.notes.back().due + 1.0) << "the song must go on a little after its last entry";
+  EXPECT_GT(mix.seconds(), song.notes.back().due + 1.0)
+      << "the song must go on a little after its last entry";
 
   const Placement placement = checkPlacement(song, mix, voice);
-  EXPECT_TRUE(placement.faults.empty()) << song.file << ": " << placement.faults.size() << " of " << placement.names
-                                        << " names misplaced:" << joined(placement.faults);
+  EXPECT_TRUE(placement.faults.empty()) << song.file << ": " << placement.faults.size() << " of "
+                                        << placement.names << " names misplaced:" << joined(placement.faults);
 
   // Held notes: from 120 ms in (past the scoop) to 100 ms before the note ends.
   const std::vector<double> v = voice.mono();
@@ -156,7 +161,8 @@ TEST_P(SongTest, EveryNameIsSungOnItsEntryOnItsNote) {
     if (note.end - 0.1 - (note.due + 0.12) < 0.08) continue;
     const double cents = assets_test::pitchCents(v, voice.rate, note.due + 0.12, note.end - 0.1, note.hz);
     if (std::isnan(cents) || std::abs(cents) > 25.0) {
-      off.push_back(note.entry + " at " + std::to_string(note.due) + " s: " + std::to_string(cents) + " cents");
+      off.push_back(note.entry + " at " + std::to_string(note.due) + " s: " + std::to_string(cents) +
+                    " cents");
     }
   }
   EXPECT_TRUE(off.empty()) << song.file << ": held notes off pitch:" << joined(off);
@@ -176,7 +182,9 @@ TEST_P(SongTest, LoudnessPeakAndSize) {
 void PrintTo(const Song& song, std::ostream* out) { *out << song.file; }
 
 INSTANTIATE_TEST_SUITE_P(AllSongs, SongTest, ::testing::ValuesIn(catalogSongs()),
-                         [](const ::testing::TestParamInfo<Song>& param_info) { return param_info.param.file; });
+                         [](const ::testing::TestParamInfo<Song>& param_info) {
+                           return param_info.param.file;
+                         });
 
 // The placement check must catch the faults it is there for: a song that runs 50 ms late, a
 // song checked against another table, and a band playing the tune without the voice.
@@ -187,7 +195,8 @@ TEST(SongPlacementTest, CatchesALateSongAWrongTableAndABandWithoutVoice) {
   ASSERT_GT(mix.frames(), 0u);
 
   Decoded late = mix;
-  const std::size_t shift = static_cast<std::size_t>(0.05 * mix.rate) * static_cast<std::size_t>(mix.channels);
+  const std::size_t shift =
+      static_cast<std::size_t>(0.05 * mix.rate) * static_cast<std::size_t>(mix.channels);
   late.samples.insert(late.samples.begin(), shift, 0.0f);
   Decoded late_voice = voice;
   late_voice.samples.insert(late_voice.samples.begin(), static_cast<std::size_t>(0.05 * voice.rate), 0.0f);
@@ -214,7 +223,8 @@ TEST(SongPlacementTest, CatchesALateSongAWrongTableAndABandWithoutVoice) {
     out.channels = 1;
     out.rate = band.rate / 2;
     out.samples.clear();
-    for (std::size_t i = 0; i + 1 < m.size(); i += 2) out.samples.push_back(static_cast<float>(0.5 * (m[i] + m[i + 1])));
+    for (std::size_t i = 0; i + 1 < m.size(); i += 2)
+      out.samples.push_back(static_cast<float>(0.5 * (m[i] + m[i + 1])));
     return out;
   }();
   const Placement band_only = checkPlacement(first_part, band_at_voice_rate, voice);
@@ -225,11 +235,14 @@ TEST(SongPlacementTest, CatchesALateSongAWrongTableAndABandWithoutVoice) {
 TEST(SoundMeasureTest, LoudnessTruePeakOnsetsAndPitchOfKnownSignals) {
   // A full-scale 1 kHz sine reads -3.01 LUFS (BS.1770); at -20 dBFS, -23 LUFS.
   Decoded sine{1, 48000, {}};
-  for (int i = 0; i < 48000 * 3; ++i) sine.samples.push_back(static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 1000.0 * i / 48000)));
+  for (int i = 0; i < 48000 * 3; ++i)
+    sine.samples.push_back(static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 1000.0 * i / 48000)));
   EXPECT_NEAR(assets_test::loudness(sine), -23.0, 0.1);
   // A sine at a quarter of the rate, sampled off its peaks, peaks 3 dB above its samples.
   Decoded quarter{1, 44100, {}};
-  for (int i = 0; i < 4410; ++i) quarter.samples.push_back(static_cast<float>(0.5 * std::sin(std::numbers::pi / 2 * i + std::numbers::pi / 4)));
+  for (int i = 0; i < 4410; ++i)
+    quarter.samples.push_back(
+        static_cast<float>(0.5 * std::sin(std::numbers::pi / 2 * i + std::numbers::pi / 4)));
   EXPECT_NEAR(assets_test::truePeakDb(quarter), 20 * std::log10(0.5), 0.3);
 
   // Three tones after silence: found where they start; their pitch read to a cent.
@@ -239,7 +252,8 @@ TEST(SoundMeasureTest, LoudnessTruePeakOnsetsAndPitchOfKnownSignals) {
   for (double s : starts) {
     for (int i = 0; i < rate / 2; ++i) {
       const double t = static_cast<double>(i) / rate;
-      x[static_cast<std::size_t>(s * rate) + static_cast<std::size_t>(i)] = 0.3 * std::min(1.0, t / 0.01) * std::sin(2 * std::numbers::pi * 262.0 * t);
+      x[static_cast<std::size_t>(s * rate) + static_cast<std::size_t>(i)] =
+          0.3 * std::min(1.0, t / 0.01) * std::sin(2 * std::numbers::pi * 262.0 * t);
     }
   }
   const std::vector<double> found = assets_test::voiceOnsets(x, rate);
@@ -253,8 +267,8 @@ TEST(SoundMeasureTest, LoudnessTruePeakOnsetsAndPitchOfKnownSignals) {
 
 // The menu loop, the dot-picture music and the effect sounds sit within 2 LU of the songs.
 TEST(SoundLoudnessTest, MusicAndEffectsSitAtTheSongsLoudness) {
-  for (const char* name : {"intro_loop", "traceo_good", "traceo_bad", "traceo_complete", "closing", "line_start",
-                           "line_end", "rattle_red", "rattle_blue", "bells"}) {
+  for (const char* name : {"intro_loop", "traceo_good", "traceo_bad", "traceo_complete", "closing",
+                           "line_start", "line_end", "rattle_red", "rattle_blue", "bells"}) {
     const Decoded sound = assets_test::decode((kAssets / "sounds" / (std::string(name) + ".ogg")).string());
     ASSERT_GT(sound.frames(), 0u) << name;
     EXPECT_NEAR(assets_test::loudness(sound), kSongLufs, 2.0) << name;
