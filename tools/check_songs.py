@@ -1,39 +1,122 @@
 #!/usr/bin/python3
-"""Measure the finished songs: decode each OGG with sox and report, for every sung entry,
-the distance from its entry time to the nearest detected onset of the voice band."""
+"""Measure the finished songs as a listener would, song by song:
+
+- onset: the worst distance (ms) from an entry time to the sung start of its name, found in
+  the lead voice (tests/assets/voice/) and confirmed in the shipped mix (tools/measure.py);
+- match: the weakest correlation of a name's voice with the mix at that place (0 where the
+  mix matches the voice better at another lag);
+- pitch: the worst mean deviation (cents) of a held note from its note;
+- loudness (LUFS integrated) and true peak (dBTP) of the decoded mix, and the file size;
+- for English: the share of sung names that pocketsphinx (en-us model, a grammar of only the
+  26 letter names or the 10 number words) recognises in names cut from the shipped mix.
+
+    tools/check_songs.py [song_file ...]
+"""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import catalog  # noqa: E402
+import numpy as np  # noqa: E402
+from scipy import signal  # noqa: E402
+
+import make_songs  # noqa: E402
+import master  # noqa: E402
+import measure  # noqa: E402
 import voice  # noqa: E402
+
+MODEL = "/usr/share/pocketsphinx/model/en-us"
+LETTER_WORDS = "a b c d e f g h i j k l m n o p q r s t u v w x y z".split()
+NUMBER_WORDS = "one two three four five six seven eight nine ten".split()
+
+
+def have_recogniser():
+    if shutil.which("pocketsphinx_batch") and os.path.isdir(MODEL):
+        return True
+    print("(no recognition figures: install pocketsphinx and pocketsphinx-en-us)")
+    return False
+
+
+def recognise(cuts, words):
+    """pocketsphinx_batch over 16 kHz cuts with a one-word grammar: the word heard per cut."""
+    with tempfile.TemporaryDirectory() as tmp:
+        gram = os.path.join(tmp, "words.gram")
+        with open(gram, "w") as f:
+            f.write("#JSGF V1.0;\ngrammar words;\npublic <word> = %s;\n" % " | ".join(words))
+        with open(os.path.join(tmp, "list.ctl"), "w") as ctl:
+            for k, cut in enumerate(cuts):
+                voice.write_wav(os.path.join(tmp, "c%03d.wav" % k), cut, 16000)
+                ctl.write("c%03d\n" % k)
+        hyp = os.path.join(tmp, "out.hyp")
+        subprocess.run(["pocketsphinx_batch", "-hmm", os.path.join(MODEL, "en-us"),
+                        "-dict", os.path.join(MODEL, "cmudict-en-us.dict"), "-jsgf", gram,
+                        "-ctl", os.path.join(tmp, "list.ctl"), "-cepdir", tmp, "-cepext", ".wav",
+                        "-adcin", "yes", "-adchdr", "44", "-hyp", hyp],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        heard = {}
+        with open(hyp) as f:
+            for line in f:
+                text, _, utt = line.rpartition("(")
+                heard[utt.split()[0]] = text.strip().split()
+    return [heard.get("c%03d" % k, []) for k in range(len(cuts))]
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     only = sys.argv[1:]
-    worst_all = 0.0
-    for song in catalog.songs(catalog.load(root)):
+    score, songs = make_songs.load(root)
+    ok = True
+    can_recognise = have_recogniser()
+    print("%-28s %7s %6s %6s %7s %6s %6s %s" % ("song", "onset", "match", "pitch", "LUFS",
+                                                  "dBTP", "KB", "recognised"))
+    for song in songs:
         if only and song["file"] not in only:
             continue
         path = os.path.join(root, "assets", "sounds", song["file"] + ".ogg")
-        with tempfile.TemporaryDirectory() as tmp:
-            wav = os.path.join(tmp, "d.wav")
-            subprocess.run(["sox", path, "-b", "16", wav], check=True)
-            x, rate = voice.read_wav(wav)
-        found = voice.onsets(x)
-        times = [t for text, t in song["entries"] if not text.startswith("CODE:")]
-        errors = [min(abs(o - t) for o in found) for t in times]
-        worst = max(errors)
-        worst_all = max(worst_all, worst)
-        extra = len(found) - len(times)
-        print("%-28s %5.1f s  %3d names  %3d onsets  worst %4.0f ms  %s" % (
-            song["file"], len(x) / rate, len(times), len(found), worst * 1000,
-            "" if worst <= 0.03 else "LATE at %s" % [round(t, 2) for t, e in zip(times, errors) if e > 0.03]))
-    print("worst onset error %.0f ms" % (worst_all * 1000))
-    return 0 if worst_all <= 0.03 else 1
+        mix, rate = master.decode(path)
+        stem, stem_rate = master.decode(os.path.join(root, "tests", "assets", "voice",
+                                                     song["file"] + ".ogg"))
+        stem = stem[:, 0]
+        onsets = measure.voice_onsets(stem, stem_rate)
+        hp_stem = measure.highpass(stem, stem_rate)
+        hp_mix = measure.highpass(measure.to_rate(mix, rate, stem_rate), stem_rate)
+        worst_onset, worst_match, worst_pitch = 0.0, 1.0, 0.0
+        notes = make_songs.sung_notes(score, song)
+        for _, text, start, end, key in notes:
+            near = min(onsets, key=lambda o: abs(o - start))
+            r, far = measure.match(hp_stem, hp_mix, stem_rate, near)
+            worst_onset = max(worst_onset, abs(near - start))
+            worst_match = min(worst_match, r if measure.carries(r, far) else 0.0)
+            cents = measure.pitch_cents(stem, stem_rate, start + 0.12, end - 0.1,
+                                        make_songs.hz(key))
+            if cents == cents:
+                worst_pitch = max(worst_pitch, abs(cents))
+        lufs, peak = master.loudness(mix, rate), master.true_peak_db(mix)
+        size = os.path.getsize(path)
+        heard = ""
+        if song["lang"] == "en" and can_recognise:
+            words = LETTER_WORDS if "letters" in song["file"] else NUMBER_WORDS
+            mono16 = signal.resample_poly(mix.mean(axis=1), 16000, rate)
+            cuts, truth = [], []
+            for _, text, start, end, key in notes:
+                a, b = int((start - 0.03) * 16000), int((end + 0.03) * 16000)
+                cuts.append(mono16[a:b] / max(1e-6, float(np.max(np.abs(mono16[a:b])))) * 0.7)
+                token = text.lower()
+                truth.append("w" if token == "double you" else token)
+            got = recognise(cuts, words)
+            right = sum(1 for g, t in zip(got, truth) if g == [t])
+            heard = "%d/%d = %.0f %%" % (right, len(truth), 100.0 * right / len(truth))
+            misses = sorted({t for g, t in zip(got, truth) if g != [t]})
+            heard += "  (missed: %s)" % " ".join(misses) if misses else ""
+        good = (worst_onset <= 0.03 and worst_match >= measure.MIN_MATCH and worst_pitch <= 25
+                and abs(lufs - master.SONG_LUFS) <= 1.0 and peak <= -1.0 and size <= 500 * 1024)
+        ok = ok and good
+        print("%-28s %5.0fms %6.2f %5.1fc %7.1f %6.1f %6d %s%s" % (
+            song["file"], worst_onset * 1000, worst_match, worst_pitch, lufs, peak,
+            size // 1024, heard, "" if good else "  <- out of limits"))
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@ import os
 
 import numpy as np
 
-import make_songs
+import master
 import synth
 
 RATE = synth.RATE
@@ -143,6 +143,54 @@ def line_end_sound(params):
     return wave * (0.7 / np.max(np.abs(wave)))
 
 
+def shaker_sound(params, seed):
+    """A maraca shaken a few times: each shake is a shower of seeds hitting the shell, tiny
+    clicks ringing at the shell's pitch, thick at the start of the shake and thinning out."""
+    rng = np.random.default_rng(seed)
+    out = np.zeros(int(params["length"] * RATE))
+    shell = params["shell_hz"]
+    for at, strength in params["shakes"]:
+        n_seeds = int(400 * strength)
+        times = at + rng.exponential(params["spread"], n_seeds)
+        for t in times:
+            k = int(t * RATE)
+            if k < len(out):
+                out[k] += rng.uniform(0.3, 1.0) * strength * (1 if rng.random() < 0.5 else -1)
+    # The shell rings each click briefly: a resonant band-pass around its pitch.
+    from scipy import signal
+    b, a = signal.butter(2, [shell / 1.6 / (RATE / 2), min(0.95, shell * 1.6 / (RATE / 2))], "band")
+    wave = signal.lfilter(b, a, out)
+    fade = int(0.05 * RATE)
+    wave[-fade:] *= np.linspace(1, 0, fade)
+    return wave / np.max(np.abs(wave)) * 0.7
+
+
+def jingle_sound(params, seed=5):
+    """Jingle bells: a bunch of small bells (inharmonic high partials, quick decays), each
+    struck a few times as the strap is shaken."""
+    rng = np.random.default_rng(seed)
+    n = int(params["length"] * RATE)
+    out = np.zeros(n)
+    t = np.arange(int(0.6 * RATE)) / RATE
+    for bell in range(params["bells"]):
+        base = params["low_hz"] * (params["high_hz"] / params["low_hz"]) ** rng.random()
+        ring = np.zeros_like(t)
+        for ratio, amp, decay in ((1.0, 1.0, 0.22), (1.62, 0.6, 0.14), (2.31, 0.4, 0.09),
+                                  (3.07, 0.25, 0.06)):
+            if base * ratio < 0.45 * RATE:
+                ring += amp * np.sin(2 * math.pi * base * ratio * t + rng.uniform(0, 6.28)) \
+                    * np.exp(-t / decay)
+        ring *= np.minimum(1.0, t / 0.001)
+        for at in params["shakes"]:
+            start = int((at + rng.uniform(0.0, 0.05)) * RATE)
+            end = min(n, start + len(ring))
+            if end > start:
+                out[start:end] += rng.uniform(0.5, 1.0) * ring[:end - start]
+    fade = int(0.08 * RATE)
+    out[-fade:] *= np.linspace(1, 0, fade)
+    return out / np.max(np.abs(out)) * 0.7
+
+
 def build(root):
     with open(os.path.join(root, "art", "sounds", "effects.json"), encoding="utf-8") as f:
         score = json.load(f)
@@ -153,9 +201,15 @@ def build(root):
     sounds["closing"] = closing_sound(fx["closing"])
     sounds["line_start"] = line_start_sound(fx["line_start"])
     sounds["line_end"] = line_end_sound(fx["line_end"])
+    sounds["rattle_red"] = shaker_sound(fx["rattle_red"], seed=21)
+    sounds["rattle_blue"] = shaker_sound(fx["rattle_blue"], seed=22)
+    sounds["bells"] = jingle_sound(fx["bells"])
     made = []
     for k, name in enumerate(sorted(sounds)):
         path = os.path.join(out_dir, name + ".ogg")
-        make_songs.encode(sounds[name], path, score["serial_base"] + k, quality=3)
+        is_music = name in score["music"]
+        target = master.SONG_LUFS if is_music else master.EFFECT_LUFS
+        master.encode_at(sounds[name], RATE, path, score["serial_base"] + k, 3, target,
+                         loop=is_music and score["music"][name]["loop"])
         made.append(path)
     return made

@@ -1,24 +1,42 @@
 """The songs of assets/songs.json, made from art/songs/score.json -> assets/sounds/song_*.ogg.
 
-Each song: a four-bar instrumental introduction that plays the first half of the tune,
-then every letter or number name sung on its melody note so that it starts at its entry
-time, over bass, chords and a soft beat, and a closing chord that rings out a little
-after the last entry.
+Each song: a four-bar instrumental introduction that plays the first half of the tune, then
+every letter or number name sung on its melody note so that it starts at its entry time,
+over the band, and a closing chord that rings out a little after the last entry.
+
+The band is MIDI played by FluidSynth (tools/band.py); the voice is sung by Praat from
+espeak-ng or Festival speech (tools/voice.py), doubled and given a little room. Everything is
+mastered to one loudness (tools/master.py) and encoded as stereo Vorbis at 44.1 kHz.
+
+Beside each song the tool writes its lead voice alone (dry, mono, 11025 Hz, at the level it
+has in the mix) to tests/assets/voice/: the asset tests find the sung starts and the pitch in
+it and check that the shipped mix carries that very voice at those times.
 """
 import json
+import math
+import multiprocessing
 import os
-import subprocess
 import tempfile
 
 import numpy as np
 
+import band
 import catalog
-import synth
+import master
+import measure
 import voice
 
-RATE = synth.RATE
+RATE = band.RATE
 INTRO_BEATS = 16
 CODE_PREFIX = "CODE:"
+MAX_SONG_BYTES = 500 * 1024 - 8 * 1024  # a little margin under the 500 KB a song may take
+STEM_RATE = 11025
+STEM_QUALITY = 0
+VOICE_OVER_BAND_LU = 6.0      # the voice sits this much louder than the band
+DOUBLE_DELAY = 0.022          # seconds the second voice lags behind
+DOUBLE_GAIN = 0.5
+REVERB_SECONDS = 0.7
+REVERB_WET = 0.16
 
 
 def load(root):
@@ -51,10 +69,6 @@ class TempoMap:
         return float(np.interp(b, self.beats, self.times))
 
 
-def chord_notes(score, name, octave):
-    return [synth.midi(p + str(octave)) for p in score["chords"][name]]
-
-
 def sung_text(score, lang, token):
     names = score["names"][lang]
     if token.isdigit():
@@ -62,163 +76,194 @@ def sung_text(score, lang, token):
     return names["letters"].get(token, token)
 
 
-class ClipCache:
-    def __init__(self):
-        self.clips = {}
-
-    def get(self, text, voice_name, note, desired, limit):
-        key = (text, voice_name, note, round(desired, 3), round(limit, 3))
-        if key not in self.clips:
-            self.clips[key] = self._make(text, voice_name, note, desired, limit)
-        return self.clips[key]
-
-    @staticmethod
-    def _make(text, voice_name, note, desired, limit):
-        # Speak faster until the sung name fits its note; only the last resort is cut.
-        speeds = (150, 200, 260, 330, 420)
-        for speed in speeds:
-            speech = voice.speak(text, voice_name, speed)
-            if len(speech) / RATE > desired / 0.6 and speed != speeds[-1]:
-                continue
-            clip = voice.sing(speech, synth.hz(note), desired)
-            if len(clip) <= limit * RATE:
-                break
-        cut = int(limit * RATE)
-        if len(clip) > cut:
-            clip = clip[:cut]
-            fade = int(0.03 * RATE)
-            clip[-fade:] *= np.linspace(1.0, 0.0, fade)
-        clip = clip * (0.5 / np.max(np.abs(clip)))
-        onset = voice.first_onset(clip)
-        loud = np.nonzero(np.abs(clip) > 0.01)[0]
-        lead = onset - loud[0] / RATE
-        return clip, onset, lead
+def hz(key):
+    return 440.0 * 2.0 ** ((key - 69) / 12.0)
 
 
-def render(score, song, cache, log):
+def sung_notes(score, song):
+    """Every sung name of the song: (entry index, text, start s, end s, MIDI key)."""
     entries = [(catalog.token(text), t) for text, t in song["entries"]]
     arrangement = score["tables"][song["table"]]
     beat = arrangement["beat"]
-    tempo = TempoMap(entries, beat)
-    tune = score["tunes"][arrangement["tune"]]
-    melody, chords, verse_beats = tune["melody"], tune["chords"], tune["verse_beats"]
-    voice_name = score["names"][song["lang"]]["voice"]
-
+    melody = score["tunes"][arrangement["tune"]]["melody"]
     sung = [(i, tok, t) for i, (tok, t) in enumerate(entries) if not tok.startswith(CODE_PREFIX)]
-    first_code = next(i for i, (tok, _) in enumerate(entries)
-                      if tok == CODE_PREFIX + "AVATAR")
-    end_beat = tempo.entry_beats[first_code]
-    length = entries[-1][1] + score["tail_seconds"]
-    n = int(length * RATE)
-    acc = np.zeros(n + RATE)
-    lead_track = np.zeros(n + RATE)
-    vox = np.zeros(n + RATE)
-
-    # Voice: every name on its note, its detected onset on the entry time.
-    worst_lead = 0.0
+    out = []
     for k, (i, tok, t) in enumerate(sung):
-        note = synth.midi(melody[k % len(melody)])
-        nxt = sung[k + 1][2] if k + 1 < len(sung) else t + 2 * beat
-        slot = min(nxt - t, 2 * beat)
-        limit = slot - 0.08
-        desired = min(limit, 0.8 * slot + 0.05)
-        clip, onset, lead = cache.get(sung_text(score, song["lang"], tok), voice_name,
-                                      note, desired, limit)
-        worst_lead = max(worst_lead, lead)
-        synth.add(vox, clip, t - onset)
-    log("  %s: %d names, sound starts at most %.0f ms before its detected onset"
-        % (song["file"], len(sung), worst_lead * 1000))
-
-    # Melody on the flute: the first half of the tune as introduction, a quiet doubling
-    # of the voice, and the little run that fills the bar after each verse.
-    verse_melody_beats = [tempo.entry_beats[i] for i, _, _ in sung[:len(melody)]]
-    for k, b in enumerate(verse_melody_beats):
-        if b >= INTRO_BEATS:
-            break
-        nb = verse_melody_beats[k + 1] if k + 1 < len(verse_melody_beats) else b + 1
-        start, stop = tempo.time(b - INTRO_BEATS), tempo.time(nb - INTRO_BEATS)
-        synth.add(lead_track, synth.flute(synth.hz(synth.midi(melody[k])), 0.9 * (stop - start)),
-                  start, 0.5)
-    for k, (i, tok, t) in enumerate(sung):
-        b = tempo.entry_beats[i]
-        nb = tempo.entry_beats[sung[k + 1][0]] if k + 1 < len(sung) else b + 2
-        stop = tempo.time(min(nb, b + 2))
-        synth.add(lead_track, synth.flute(synth.hz(synth.midi(melody[k % len(melody)])),
-                                          0.9 * (stop - t)), t, 0.16)
-    fill = tune.get("fill", [])
-    n_verses = (len(sung) + len(melody) - 1) // len(melody)
-    last_sung_in_verse = verse_melody_beats[-1]
-    for v in range(n_verses - 1):
-        for j, name in enumerate(fill):
-            b = v * verse_beats + last_sung_in_verse + 1 + j
-            if b >= (v + 1) * verse_beats:
-                break
-            start = tempo.time(b)
-            synth.add(lead_track, synth.flute(synth.hz(synth.midi(name)),
-                                              0.85 * (tempo.time(b + 1) - start)), start, 0.4)
-
-    # Band: bass on the first beat of each half bar, chord on the second, a soft kick on
-    # the bar and a wood block on the off beats.
-    b = -INTRO_BEATS
-    while b < end_beat:
-        in_verse = b % verse_beats if b >= 0 else b + INTRO_BEATS
-        chord = chords[int(in_verse // 2) % len(chords)]
-        t = tempo.time(b)
-        step = tempo.time(b + 1) - t
-        root = chord_notes(score, chord, 2)[0]
-        if b % 2 == 0:
-            synth.add(acc, synth.bass(synth.hz(root), 1.8 * step), t, 0.55)
+        nxt = sung[k + 1][2] if k + 1 < len(sung) else math.inf
+        if nxt - t <= 2 * beat + 0.01:
+            end = nxt - voice.GAP       # legato into the next name
         else:
-            for m in chord_notes(score, chord, 3):
-                synth.add(acc, synth.keys(synth.hz(m), 0.9 * step), t, 0.16)
-            synth.add(acc, synth.block(), t, 0.12)
-        if b % 4 == 0:
-            synth.add(acc, synth.kick(), t, 0.5)
-        b += 1
-
-    # Closing: the home chord with the jump of the characters, left to ring.
-    t_end = tempo.time(end_beat)
-    home = chords[0]
-    ring = length - t_end
-    synth.add(acc, synth.bass(synth.hz(chord_notes(score, home, 2)[0]), ring), t_end, 0.6)
-    synth.add(acc, synth.kick(), t_end, 0.5)
-    for m in chord_notes(score, home, 3) + [chord_notes(score, home, 4)[0]]:
-        synth.add(acc, synth.tone(synth.hz(m), ring - 0.3, [1.0, 0.4, 0.15], attack=0.01,
-                                  decay=1.2, sustain=0.0, release=0.3), t_end, 0.18)
-    for j, m in enumerate(chord_notes(score, home, 4) + [chord_notes(score, home, 5)[0]]):
-        synth.add(lead_track, synth.flute(synth.hz(m), 0.12 if j < 3 else ring - 0.6),
-                  t_end + 0.12 * j, 0.35)
-
-    band = acc + lead_track
-    band = synth.keep_low(band)
-    band *= 0.32 / np.max(np.abs(band))
-    mix = (band + vox)[:n]
-    fade = int(0.5 * RATE)
-    mix[-fade:] *= np.linspace(1.0, 0.0, fade) ** 2
-    peak = float(np.max(np.abs(mix)))
-    assert peak < 0.99, "mix clips (%.2f) in %s" % (peak, song["file"])
-    return mix
+            end = t + 1.9 * beat        # the last name of a phrase: held, then a breath
+        out.append((i, sung_text(score, song["lang"], tok), t, end,
+                    band.key(melody[k % len(melody)])))
+    return out
 
 
-def encode(samples, out_path, serial, quality=1):
+_speech_cache = {}
+
+
+def speech_for(text, engine, voice_name, seconds):
+    """The name spoken fast enough that its consonants leave most of the note to the vowel."""
+    speeds = (150, 190, 240, 300)
+    for speed in speeds:
+        key = (text, engine, voice_name, speed)
+        if key not in _speech_cache:
+            _speech_cache[key] = voice.speak(text, engine, voice_name, speed)
+        x = _speech_cache[key]
+        a, b = voice.vowel(x)
+        if (len(x) - (b - a)) / voice.SPEECH_RATE <= 0.55 * seconds:
+            break
+    return x
+
+
+def sing_line(notes, speeches, shifts, length):
+    """Lead and double of the names, each started shifts[k] before its entry."""
+    placed = []
+    for k, ((_, _, start, end, key), speech) in enumerate(zip(notes, speeches)):
+        start -= shifts[k]
+        # A name that ends on a hiss ("seis", "sechs") leaves a longer breath before the
+        # next, so that the next name's own start is heard.
+        gap = voice.GAP if not placed or voice.ends_voiced(placed[-1][3]) else 4 * voice.GAP
+        if placed and placed[-1][1] > start - gap:
+            placed[-1] = (placed[-1][0], start - gap) + placed[-1][2:]
+        placed.append((start, end, key, speech))
+    line, cursor = voice.Line(), 0.0
+    for start, end, key, speech in placed:
+        line.add_silence(start - cursor)
+        line.add_name(speech, end - start)
+        cursor = end
+    line.add_silence(length - cursor)
+    lead, double = voice.sing(line, [(s, e, hz(m)) for s, e, m, _ in placed], RATE)
+    return lead, double, placed
+
+
+def stem_as_tested(lead):
+    """The lead voice as the tests will read it: at the voice rate, through the codec."""
+    x = voice.resample(lead, RATE, STEM_RATE)
+    x *= 0.5 / max(1e-9, float(np.max(np.abs(x))))
     with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "song.wav")
-        voice.write_wav(wav, samples)
-        subprocess.run(["oggenc", "-Q", "-q", str(quality), "-s", str(serial), "-o", out_path, wav],
-                       check=True)
+        path = os.path.join(tmp, "stem.ogg")
+        master.encode(x, STEM_RATE, path, 1, STEM_QUALITY)
+        return master.decode(path)[0][:, 0]
 
 
-def build(root, log=print, only=None):
+def heard_start(speech):
+    """Seconds from the start of a spoken name to where the measure hears it begin."""
+    pad = int(0.1 * voice.SPEECH_RATE)
+    found = measure.voice_onsets(np.concatenate([np.zeros(pad), voice.CONSONANT_GAIN * speech]),
+                                 voice.SPEECH_RATE)
+    return max(0.0, found[0] - pad / voice.SPEECH_RATE) if found else 0.0
+
+
+def room(x, seed):
+    """A small room: stereo impulse response of decaying noise (different per ear), early
+    reflections in the first 30 ms, applied by FFT convolution."""
+    n = int(REVERB_SECONDS * RATE)
+    t = np.arange(n) / RATE
+    rng = np.random.default_rng(seed)
+    out = []
+    for ear in range(2):
+        ir = rng.standard_normal(n) * np.exp(-6.9 * t / REVERB_SECONDS)
+        ir[:int(0.008 * RATE)] = 0.0
+        ir = np.convolve(ir, np.ones(4) / 4, mode="same")  # rooms soften the highs
+        ir /= math.sqrt(float(np.sum(ir * ir)))
+        size = 1 << int(math.ceil(math.log2(len(x) + n)))
+        y = np.fft.irfft(np.fft.rfft(x, size) * np.fft.rfft(ir, size), size)[:len(x)]
+        out.append(y)
+    return np.stack(out, axis=1)
+
+
+def render(score, song, log):
+    """(mix, voice bus, band) of one song, stereo at RATE, not yet mastered."""
+    entries = [(catalog.token(text), t) for text, t in song["entries"]]
+    arrangement = score["tables"][song["table"]]
+    tempo = TempoMap(entries, arrangement["beat"])
+    tune = score["tunes"][arrangement["tune"]]
+    names = score["names"][song["lang"]]
+    length = entries[-1][1] + score["tail_seconds"]
+    n = int(round(length * RATE))
+
+    notes = sung_notes(score, song)
+    sung_beats = [tempo.entry_beats[i] for i, *_ in notes]
+    first_code = next(i for i, (tok, _) in enumerate(entries) if tok == CODE_PREFIX + "AVATAR")
+    tracks = band.arrange(score, tune, tempo, sung_beats, tempo.entry_beats[first_code],
+                          INTRO_BEATS, length)
+    band_mix = band.render(tracks, length)
+
+    # Each name starts a little before its entry by as much as its first sounds take to
+    # reach the level at which the measure hears the name begin (a soft "th" or "s"). The
+    # sung line is then measured as the tests measure it and every name moved by what is
+    # left over, once.
+    speeches, shifts = [], []
+    for _, text, start, end, _ in notes:
+        speech = speech_for(text, names.get("engine", "espeak"), names["voice"], end - start)
+        parts = voice.Line.plan(speech, end - start)
+        speeches.append(speech)
+        shifts.append(min(0.08, voice.Line.song_offset(parts, heard_start(speech))))
+    for attempt in range(3):
+        lead, double, placed = sing_line(notes, speeches, shifts, length)
+        if attempt < 2:
+            found = measure.voice_onsets(stem_as_tested(lead), STEM_RATE)
+            for k, (_, _, entry, _, _) in enumerate(notes):
+                near = min(found, key=lambda o: abs(o - entry))
+                if abs(near - entry) < 0.12:
+                    shifts[k] = min(0.12, max(-0.05, shifts[k] + near - entry))
+    lead, double = fit(lead, n), fit(double, n)
+    delay = int(DOUBLE_DELAY * RATE)
+    double = np.concatenate([np.zeros(delay), double[:n - delay]]) * DOUBLE_GAIN
+    dry = np.stack([lead + 0.6 * double, lead + 0.4 * double], axis=1)
+    vox = dry + REVERB_WET * room(lead + double, seed=11)
+    level = 10 ** ((master.loudness(band_mix, RATE) + VOICE_OVER_BAND_LU
+                    - master.loudness(vox, RATE)) / 20)
+    vox *= level
+    mix = band_mix + vox
+    fade = int(0.5 * RATE)
+    ramp = np.linspace(1.0, 0.0, fade) ** 2
+    for x in (mix, band_mix):
+        x[-fade:] *= ramp[:, None]
+    lead = lead * level
+    lead[-fade:] *= ramp
+    log("  %s: %d names" % (song["file"], len(notes)))
+    return mix, lead, band_mix
+
+
+def fit(x, n):
+    out = np.zeros(n)
+    out[:min(n, len(x))] = x[:n]
+    return out
+
+
+def make_one(args):
+    root, score, song, serial = args
+    mix, lead, band_mix = render(score, song, print)
+    level = master.loudness(mix, RATE)
+    mastered = master.master(mix, RATE, master.SONG_LUFS)
+    gain = 10 ** ((master.loudness(mastered, RATE) - level) / 20)  # about what the mix got
+    out = os.path.join(root, "assets", "sounds", song["file"] + ".ogg")
+    quality = master.encode_within(mastered, RATE, out, serial, MAX_SONG_BYTES)
+    stem_dir = os.path.join(root, "tests", "assets", "voice")
+    os.makedirs(stem_dir, exist_ok=True)
+    stem = voice.resample(gain * lead, RATE, STEM_RATE)
+    master.encode(stem, STEM_RATE, os.path.join(stem_dir, song["file"] + ".ogg"), serial, STEM_QUALITY)
+    if song["file"] == BAND_ONLY_SONG:
+        # The band of one song without its voice: the asset tests must tell it from a song.
+        cut = int(20.0 * RATE)
+        solo = voice.resample(gain * band_mix[:cut].mean(axis=1), RATE, 22050)
+        master.encode(solo, 22050, os.path.join(stem_dir, "band_only.ogg"), serial + 500, 0)
+    return out, quality
+
+
+BAND_ONLY_SONG = "song_english_letters_slow"
+
+
+def build(root, log=print, only=None, jobs=6):
     score, songs = load(root)
-    out_dir = os.path.join(root, "assets", "sounds")
-    os.makedirs(out_dir, exist_ok=True)
-    cache = ClipCache()
-    made = []
-    for k, song in enumerate(songs):
-        if only and song["file"] not in only:
-            continue
-        mix = render(score, song, cache, log)
-        out = os.path.join(out_dir, song["file"] + ".ogg")
-        encode(mix, out, score["serial_base"] + k, quality=3)
-        made.append(out)
-    return made
+    os.makedirs(os.path.join(root, "assets", "sounds"), exist_ok=True)
+    work = [(root, score, song, score["serial_base"] + k) for k, song in enumerate(songs)
+            if not only or song["file"] in only]
+    with multiprocessing.Pool(min(jobs, len(work))) as pool:
+        results = pool.map(make_one, work)
+    for path, quality in results:
+        log("  %s: Vorbis quality %s, %d KB" % (os.path.basename(path), quality,
+                                                 os.path.getsize(path) // 1024))
+    return [path for path, _ in results]

@@ -1,8 +1,5 @@
-"""Small additive instruments for the accompaniment and the effect sounds.
-
-Everything the songs play besides the voice is built from a few low partials and then
-low-passed (see keep_low), so that the band above 2 kHz stays free for the sung names.
-"""
+"""Small additive instruments for the menu music, the dot-picture music and the effect
+sounds (the songs' band is played by FluidSynth, see band.py)."""
 import math
 
 import numpy as np
@@ -72,7 +69,7 @@ def kick(seconds=0.18):
 
 
 def block(freq=600.0, seconds=0.08):
-    """A soft wood-block tick, pitched low enough to stay below the voice band."""
+    """A soft wood-block tick."""
     t = _t(seconds)
     return (np.sin(2 * math.pi * freq * t) + 0.3 * np.sin(2 * math.pi * freq * 1.5 * t)) \
         * np.exp(-t / 0.015)
@@ -85,14 +82,3 @@ def add(track, sound, at_seconds, gain=1.0):
     end = min(len(track), start + len(sound))
     if end > start:
         track[start:end] += gain * sound[:end - start]
-
-
-def keep_low(x, pass_hz=700.0, stop_hz=1000.0):
-    """Zero-phase low-pass with a cosine roll-off from pass_hz to stop_hz."""
-    spectrum = np.fft.rfft(x)
-    f = np.fft.rfftfreq(len(x), 1.0 / RATE)
-    mask = np.ones_like(f)
-    roll = (f > pass_hz) & (f < stop_hz)
-    mask[roll] = 0.5 * (1 + np.cos(math.pi * (f[roll] - pass_hz) / (stop_hz - pass_hz)))
-    mask[f >= stop_hz] = 0.0
-    return np.fft.irfft(spectrum * mask, len(x))

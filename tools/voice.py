@@ -1,243 +1,278 @@
-"""Sung syllables: espeak-ng speech re-pitched onto a note and stretched to a length.
+"""The singing voice: names spoken by espeak-ng (or Festival), sung as one legato line by Praat.
 
-espeak-ng speaks each name with its own intonation. We flatten it onto the note of the
-melody with a pitch-synchronous overlap-add (grains two periods long, cut at the pitch
-marks of the speech and laid down again at the period of the note), and stretch the
-voiced part so that the name lasts as long as the melody wants while the consonants keep
-their natural length.
-
-The same module holds the onset detector that places every name on its beat: the
-accompaniment is kept below about 1.4 kHz, so the energy above 2 kHz belongs to the voice
-alone and its first rise marks the start of a sung name, in the isolated syllable and in
-the finished mix alike. The C++ asset test measures with the same filter and thresholds.
+Each name is spoken once, its formants raised a little (a brighter, younger voice), and laid
+into one source recording for the whole song. A DurationTier stretches the vowel of every
+name so that it is held to the end of its note, while the consonants keep their length; a
+PitchTier puts every name on its note with a short scoop up into it and a vibrato that grows
+in from about 150 ms into long notes. Praat's overlap-add resynthesis applies both and keeps
+the formants. A second rendering, a few cents sharp with a vibrato of its own, is the double
+of the little choir.
 """
 import math
 import os
+import shutil
 import subprocess
 import tempfile
 import wave
 
 import numpy as np
 
-RATE = 22050
+SPEECH_RATE = 22050
+HERE = os.path.dirname(os.path.abspath(__file__))
+PRAAT_SCRIPT = os.path.join(HERE, "sing.praat")
 
-# Onset detector settings, shared with tests/assets (keep both in step).
-DETECT_HIGHPASS_HZ = 2000.0
-DETECT_HOP = 0.005          # seconds between envelope frames (110 samples at 22050 Hz)
-DETECT_WINDOW = 0.010       # seconds of signal per frame
-DETECT_ON_DB = -56.0        # frame level that counts as voice
-DETECT_OFF_DB = -66.0       # frame level that counts as quiet
-DETECT_QUIET = 0.040        # seconds of quiet required before an onset
+FORMANT_RAISE = 1.10      # the speech played this much faster before re-pitching
+SCOOP_CENTS = -90.0       # each note starts this far below and glides up...
+SCOOP_SECONDS = 0.07      # ...within this time
+VIBRATO_HZ = 5.5
+VIBRATO_CENTS = 40.0      # peak deviation, reached 350 ms into a note
+VIBRATO_START = 0.15      # seconds into a note before the vibrato begins
+DOUBLE_CENTS = 9.0        # the second voice sings this much sharp
+CONSONANT_GAIN = 2.4      # the consonants before a vowel, louder than speech has them
+GAP = 0.012               # a breath of silence between two names, so each starts anew
 
 
 def read_wav(path):
     with wave.open(path, "rb") as w:
-        assert w.getnchannels() == 1 and w.getsampwidth() == 2
-        rate = w.getframerate()
+        assert w.getsampwidth() == 2
+        channels, rate = w.getnchannels(), w.getframerate()
         data = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
-    return data.astype(np.float64) / 32768.0, rate
+    data = data.astype(np.float64).reshape(-1, channels).mean(axis=1) / 32768.0
+    return data, rate
 
 
-def write_wav(path, samples, rate=RATE):
+def write_wav(path, samples, rate):
+    """Mono (1-D) or stereo (frames x 2) float samples as 16-bit WAV."""
+    samples = np.asarray(samples)
+    channels = 1 if samples.ndim == 1 else samples.shape[1]
     pcm = np.clip(np.round(samples * 32767.0), -32768, 32767).astype("<i2")
     with wave.open(path, "wb") as w:
-        w.setnchannels(1)
+        w.setnchannels(channels)
         w.setsampwidth(2)
         w.setframerate(rate)
         w.writeframes(pcm.tobytes())
 
 
-def speak(text, voice, speed=140):
-    """espeak-ng speech of text as float samples at RATE, leading and trailing silence cut."""
+def resample(x, rate_in, rate_out):
+    """Band-limited resampling with sox (its very-high-quality rate converter)."""
+    if rate_in == rate_out:
+        return x
+    gain = max(1.0, float(np.max(np.abs(x))) / 0.9)  # keep the WAV in between from clipping
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.wav")
+        write_wav(src, x / gain, rate_in)
+        subprocess.run(["sox", "-D", src, dst, "rate", "-v", str(rate_out)], check=True)
+        y, _ = read_wav(dst)
+    return y * gain
+
+
+def speak(text, engine, voice, speed):
+    """Speech of text at SPEECH_RATE with the silence around it cut."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "say.wav")
-        subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", path, text],
-                       check=True)
+        if engine == "festival":
+            if not shutil.which("text2wave"):
+                raise RuntimeError("a language sung by Festival needs the Debian packages "
+                                   "festival and festvox-kallpc16k")
+            txt = os.path.join(tmp, "say.txt")
+            with open(txt, "w", encoding="utf-8") as f:
+                f.write(text + "\n")
+            stretch = 140.0 / speed
+            subprocess.run(["text2wave", "-o", path, txt, "-eval", "(voice_%s)" % voice,
+                            "-eval", "(Parameter.set 'Duration_Stretch %.3f)" % stretch],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", path, text],
+                           check=True)
         x, rate = read_wav(path)
-    assert rate == RATE, "espeak-ng is expected to speak at 22050 Hz"
-    level = np.abs(x)
-    loud = np.nonzero(level > 0.01)[0]
+    x = resample(x, rate, SPEECH_RATE)
+    loud = np.nonzero(np.abs(x) > 0.02 * np.max(np.abs(x)))[0]
     if len(loud) == 0:
-        raise RuntimeError("espeak-ng gave silence for %r" % text)
-    start = max(0, loud[0] - int(0.005 * RATE))
-    end = min(len(x), loud[-1] + int(0.02 * RATE))
-    return x[start:end]
+        raise RuntimeError("%s gave silence for %r" % (engine, text))
+    start = max(0, loud[0] - int(0.004 * SPEECH_RATE))
+    end = min(len(x), loud[-1] + int(0.01 * SPEECH_RATE))
+    return brighten(x[start:end])
 
 
-# --- pitch analysis ---------------------------------------------------------------------
+def brighten(x):
+    """Raise the formants: play the speech FORMANT_RAISE times faster (the pitch goes up with
+    them, but the singing puts it on the note anyway)."""
+    n = int(len(x) / FORMANT_RAISE)
+    return np.interp(np.arange(n) * FORMANT_RAISE, np.arange(len(x)), x)
 
-def _pitch_track(x, hop, win):
-    """Period in samples per frame (0 for unvoiced) by normalised autocorrelation."""
-    lo, hi = int(RATE / 500), int(RATE / 70)
-    periods = []
-    for start in range(0, max(1, len(x) - win), hop):
+
+def voiced_frames(x, hop):
+    """True per hop where the speech is voiced (normalised autocorrelation above 0.45)."""
+    win = 3 * hop
+    lo, hi = int(SPEECH_RATE / 500), int(SPEECH_RATE / 90)
+    peak = float(np.max(np.abs(x)))
+    out = []
+    for start in range(0, len(x), hop):
         seg = x[start:start + win]
         if len(seg) < win:
             seg = np.pad(seg, (0, win - len(seg)))
         seg = seg - seg.mean()
         energy = float(np.dot(seg, seg))
-        if energy < win * 1e-5:
-            periods.append(0)
+        if math.sqrt(energy / win) < 0.03 * peak:
+            out.append(False)
             continue
         ac = np.correlate(seg, seg, "full")[win - 1:]
-        ac = ac / (ac[0] + 1e-12)
-        k = lo + int(np.argmax(ac[lo:hi]))
-        periods.append(k if ac[k] > 0.45 else 0)
-    periods = np.array(periods, dtype=np.int64)
-    # Octave jumps and single-frame dropouts make grains jump: smooth with a median of 5.
-    smooth = periods.copy()
-    for i in range(len(periods)):
-        window = periods[max(0, i - 2):i + 3]
-        voiced = window[window > 0]
-        if periods[i] > 0 and len(voiced) >= 3:
-            smooth[i] = int(np.median(voiced))
-    return smooth
+        out.append(float(np.max(ac[lo:hi])) / (ac[0] + 1e-12) > 0.45)
+    return np.array(out)
 
 
-def _pitch_marks(x, periods, hop):
-    """Analysis marks: one per period at the waveform peak in voiced parts, every 5 ms in
-    unvoiced parts. Returns (positions, period at each mark, voiced flag)."""
-    marks, mark_periods, voiced = [], [], []
-    pos = 0
-    unvoiced_step = int(0.005 * RATE)
-    n = len(x)
-    while pos < n:
-        frame = min(len(periods) - 1, pos // hop)
-        period = int(periods[frame])
-        if period > 0:
-            lo, hi = max(0, pos - period // 5), min(n, pos + period // 5 + 1)
-            if not marks or not voiced[-1]:
-                lo, hi = pos, min(n, pos + period)
-            peak = lo + int(np.argmax(x[lo:hi])) if hi > lo else pos
-            if marks and peak <= marks[-1]:
-                peak = marks[-1] + max(1, period // 2)
-            marks.append(peak)
-            mark_periods.append(period)
-            voiced.append(True)
-            pos = peak + period
-        else:
-            marks.append(pos)
-            mark_periods.append(unvoiced_step)
-            voiced.append(False)
-            pos += unvoiced_step
-    return np.array(marks), np.array(mark_periods), np.array(voiced)
+def vowel(x):
+    """(start, end) in samples of the part of a spoken name to hold: the middle of its
+    longest voiced stretch."""
+    hop = int(0.005 * SPEECH_RATE)
+    v = voiced_frames(x, hop)
+    best, run_start = (0, 0), None
+    for i, flag in enumerate(list(v) + [False]):
+        if flag and run_start is None:
+            run_start = i
+        if not flag and run_start is not None:
+            if i - run_start > best[1] - best[0]:
+                best = (run_start, i)
+            run_start = None
+    if best[1] - best[0] < 4:
+        mid = len(x) // 2
+        return mid - hop, mid + hop
+    a, b = best[0] * hop, best[1] * hop
+    return a + (b - a) // 4, a + 3 * (b - a) // 4
 
 
-def sing(x, freq, duration, vibrato_cents=18.0):
-    """Re-pitch speech x onto freq (Hz) and stretch its voiced part to about duration s."""
-    hop, win = int(0.005 * RATE), int(0.030 * RATE)
-    periods = _pitch_track(x, hop, win)
-    marks, mark_periods, voiced = _pitch_marks(x, periods, hop)
+def ends_voiced(x):
+    """Whether a spoken name ends on its voice (a vowel, n, l) rather than a hiss or a stop."""
+    hop = int(0.005 * SPEECH_RATE)
+    tail = voiced_frames(x, hop)[-8:]
+    return bool(np.any(tail[-4:]))
 
-    # Time map: unvoiced frames keep their length, voiced frames share the rest.
-    frame_voiced = periods > 0
-    n_frames = len(periods)
-    unvoiced_time = (n_frames - frame_voiced.sum()) * hop / RATE
-    voiced_time = frame_voiced.sum() * hop / RATE
-    target = max(duration, unvoiced_time + 0.05)
-    stretch = (target - unvoiced_time) / voiced_time if voiced_time > 0 else 1.0
-    stretch = max(0.5, stretch)
-    weights = np.where(frame_voiced, stretch, 1.0) * hop
-    out_at_frame = np.concatenate([[0.0], np.cumsum(weights)])  # output sample per frame edge
-    in_at_frame = np.arange(n_frames + 1) * hop
-    n_out = int(out_at_frame[-1])
 
-    out = np.zeros(n_out + 2 * int(RATE / 60))
-    norm = np.zeros_like(out)
-    t_out = 0.0
-    while t_out < n_out:
-        t_in = float(np.interp(t_out, out_at_frame, in_at_frame))
-        i = int(np.argmin(np.abs(marks - t_in)))
-        centre, period = int(marks[i]), int(mark_periods[i])
-        if voiced[i]:
-            seconds = t_out / RATE
-            depth = vibrato_cents * min(1.0, max(0.0, (seconds - 0.25) / 0.25))
-            f = freq * 2.0 ** (depth * math.sin(2 * math.pi * 5.5 * seconds) / 1200.0)
-            step = RATE / f
-        else:
-            step = period
-        lo, hi = centre - period, centre + period
-        grain = np.zeros(2 * period)
-        src_lo, src_hi = max(0, lo), min(len(x), hi)
-        if src_hi > src_lo:
-            grain[src_lo - lo:src_hi - lo] = x[src_lo:src_hi]
-        window = np.hanning(2 * period + 2)[1:-1]
-        at = int(round(t_out)) - period
-        a, b = max(0, at), min(len(out), at + 2 * period)
-        if b > a:
-            out[a:b] += (grain * window)[a - at:b - at]
-            norm[a:b] += window[a - at:b - at]
-        t_out += step
-    out = out[:n_out]
-    norm = norm[:n_out]
-    # Divide by the summed window where grains overlap densely, so a higher note is not
-    # louder; where they are sparse (unvoiced) the Hann pairs already sum to one.
-    out = out / np.maximum(norm, 1.0)
-    fade = min(len(out), int(0.03 * RATE))
-    out[len(out) - fade:] *= np.linspace(1.0, 0.0, fade)
-    rise = min(len(out), int(0.004 * RATE))
-    out[:rise] *= np.linspace(0.0, 1.0, rise)
+class Line:
+    """The names of one song laid out as a source recording and a time map to the song."""
+
+    def __init__(self):
+        self.pieces = []  # (samples, [(src_len, out_len)...]) per name, and silences
+
+    def add_silence(self, seconds_out):
+        n = max(1, int(round(seconds_out * SPEECH_RATE)))
+        self.pieces.append((np.zeros(n), [(n / SPEECH_RATE, max(1e-4, seconds_out))]))
+
+    @staticmethod
+    def plan(speech, seconds_out):
+        """[(source seconds, song seconds)] of the consonants before the vowel, the held
+        vowel and what follows it, for a name that lasts seconds_out in the song."""
+        a, b = vowel(speech)
+        pre, held, post = a / SPEECH_RATE, (b - a) / SPEECH_RATE, (len(speech) - b) / SPEECH_RATE
+        rest = seconds_out - pre - post
+        if rest >= 0.5 * held:
+            return [(pre, pre), (held, rest), (post, post)]
+        k = seconds_out / (pre + held + post)  # a short note: everything gets quicker alike
+        return [(pre, k * pre), (held, k * held), (post, k * post)]
+
+    @staticmethod
+    def song_offset(parts, seconds):
+        """Where a moment seconds into the spoken name falls in the song, from its start."""
+        out = 0.0
+        for src, dst in parts:
+            if seconds <= src:
+                return out + seconds * (dst / src if src > 0 else 1.0)
+            seconds -= src
+            out += dst
+        return out
+
+    def add_name(self, speech, seconds_out):
+        """The name lasts seconds_out in the song: its vowel takes what the consonants leave."""
+        parts = self.plan(speech, seconds_out)
+        a = vowel(speech)[0]
+        fade = min(len(speech), int(0.025 * SPEECH_RATE))
+        speech = speech.copy()
+        # Sung clearly: the consonants before the vowel a little stronger than spoken.
+        if a > 0:
+            speech[:a] *= CONSONANT_GAIN
+        speech[-fade:] *= np.linspace(1.0, 0.0, fade)
+        self.pieces.append((speech, parts))
+
+    def source(self):
+        return np.concatenate([p[0] for p in self.pieces])
+
+    def segments(self):
+        """(src_start, src_end, factor) for every part, in order."""
+        out, t = [], 0.0
+        for samples, parts in self.pieces:
+            base = t
+            for src, dst in parts:
+                if src > 0:
+                    out.append((t, t + src, dst / src))
+                    t += src
+            t = base + len(samples) / SPEECH_RATE
+        return out
+
+    def time_map(self):
+        """Arrays (source seconds, song seconds) of the map the DurationTier makes."""
+        src, dst = [0.0], [0.0]
+        for s0, s1, factor in self.segments():
+            src.append(s1)
+            dst.append(dst[-1] + (s1 - s0) * factor)
+        return np.array(src), np.array(dst)
+
+
+def _write_tier(path, kind, xmax, points):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('File type = "ooTextFile"\nObject class = "%s"\n\n' % kind)
+        f.write("xmin = 0\nxmax = %.6f\npoints: size = %d\n" % (xmax, len(points)))
+        for i, (t, v) in enumerate(points, start=1):
+            f.write("points [%d]:\n    number = %.6f\n    value = %.6f\n" % (i, t, v))
+
+
+def duration_points(line):
+    """DurationTier points that hold each part's factor, changing within half a millisecond."""
+    points = []
+    for s0, s1, factor in line.segments():
+        points.append((s0 + 0.00025, factor))
+        points.append((s1 - 0.00025, factor))
+    return points
+
+
+def pitch_curve(notes, detune_cents=0.0, vibrato_hz=VIBRATO_HZ, phase=0.0, step=0.01):
+    """(song seconds, Hz) every step through each note: (start, end, frequency)."""
+    points = []
+    for start, end, freq in notes:
+        t = start
+        while t < end:
+            into = t - start
+            scoop = SCOOP_CENTS * max(0.0, 1.0 - into / SCOOP_SECONDS) ** 2
+            grow = min(1.0, max(0.0, (into - VIBRATO_START) / 0.2)) if end - start > 0.3 else 0.0
+            vib = VIBRATO_CENTS * grow * math.sin(2 * math.pi * vibrato_hz * into + phase)
+            points.append((t, freq * 2.0 ** ((scoop + vib + detune_cents) / 1200.0)))
+            t += step
+        points.append((end, freq * 2.0 ** (detune_cents / 1200.0)))
+    return points
+
+
+def sing(line, notes, rate_out):
+    """Render the line: returns (lead, double) at rate_out, in song time from 0."""
+    src = line.source()
+    scale = 0.5 / max(1e-9, float(np.max(np.abs(src))))
+    src = src * scale
+    src_t, dst_t = line.time_map()
+    to_source = lambda t: float(np.interp(t, dst_t, src_t))  # noqa: E731
+    lead = [(to_source(t), f) for t, f in pitch_curve(notes)]
+    double = [(to_source(t), f) for t, f in pitch_curve(notes, DOUBLE_CENTS, 5.1, 1.3)]
+    xmax = len(src) / SPEECH_RATE
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = {k: os.path.join(tmp, k) for k in
+                 ("src.wav", "dur.DurationTier", "lead.PitchTier", "lead.wav",
+                  "double.PitchTier", "double.wav")}
+        write_wav(paths["src.wav"], src, SPEECH_RATE)
+        _write_tier(paths["dur.DurationTier"], "DurationTier", xmax, duration_points(line))
+        _write_tier(paths["lead.PitchTier"], "PitchTier", xmax, lead)
+        _write_tier(paths["double.PitchTier"], "PitchTier", xmax, double)
+        subprocess.run(["praat", "--run", PRAAT_SCRIPT, paths["src.wav"],
+                        paths["dur.DurationTier"], paths["lead.PitchTier"], paths["lead.wav"],
+                        paths["double.PitchTier"], paths["double.wav"]], check=True)
+        out = []
+        for name in ("lead.wav", "double.wav"):
+            x, rate = read_wav(paths[name])
+            out.append(resample(x, rate, rate_out) / scale)
     return out
-
-
-# --- onset detection --------------------------------------------------------------------
-
-def _biquad_highpass(x, f0, q):
-    w0 = 2 * math.pi * f0 / RATE
-    alpha = math.sin(w0) / (2 * q)
-    c = math.cos(w0)
-    b0, b1, b2 = (1 + c) / 2, -(1 + c), (1 + c) / 2
-    a0, a1, a2 = 1 + alpha, -2 * c, 1 - alpha
-    b0, b1, b2, a1, a2 = b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0
-    y = np.zeros_like(x)
-    x1 = x2 = y1 = y2 = 0.0
-    for i, v in enumerate(x.tolist()):
-        out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
-        x2, x1, y2, y1 = x1, v, y1, out
-        y[i] = out
-    return y
-
-
-def voice_band(x):
-    """Fourth-order Butterworth high-pass at DETECT_HIGHPASS_HZ (two biquads)."""
-    y = _biquad_highpass(x, DETECT_HIGHPASS_HZ, 0.54119610)
-    return _biquad_highpass(y, DETECT_HIGHPASS_HZ, 1.30656296)
-
-
-def band_levels(x):
-    """Level in dBFS of the voice band per hop, each frame covering DETECT_WINDOW."""
-    y = voice_band(x)
-    hop, win = int(DETECT_HOP * RATE), int(DETECT_WINDOW * RATE)
-    levels = []
-    for start in range(0, len(y), hop):
-        seg = y[start:start + win]
-        rms = math.sqrt(float(np.mean(seg * seg))) if len(seg) else 0.0
-        levels.append(20 * math.log10(rms + 1e-9))
-    return np.array(levels)
-
-
-def onsets(x):
-    """Times (s) at which the voice band rises above DETECT_ON_DB after at least
-    DETECT_QUIET seconds below DETECT_OFF_DB."""
-    levels = band_levels(x)
-    need = int(round(DETECT_QUIET / DETECT_HOP))
-    quiet, armed, found = 0, True, []
-    for i, level in enumerate(levels):
-        # Enough quiet arms the detector; a soft lead-in (a voiced consonant) between the
-        # two levels keeps it armed until the voice reaches the onset level.
-        if level >= DETECT_ON_DB and armed:
-            found.append(i * int(DETECT_HOP * RATE) / RATE)
-            armed = False
-        quiet = quiet + 1 if level < DETECT_OFF_DB else 0
-        if quiet >= need:
-            armed = True
-    return found
-
-
-def first_onset(x):
-    """Onset of an isolated syllable (silence assumed before it)."""
-    lead = int(round((DETECT_QUIET + 2 * DETECT_WINDOW) / DETECT_HOP)) * int(DETECT_HOP * RATE)
-    found = onsets(np.concatenate([np.zeros(lead), x]))
-    if not found:
-        raise RuntimeError("syllable never reaches the detector level")
-    return found[0] - lead / RATE

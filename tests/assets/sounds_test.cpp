@@ -1,169 +1,292 @@
-// The sound assets: the twelve song recordings against the song tables (every song decodes,
-// every sung name starts where its table entry is due, the song runs on past its last entry),
-// and the looped music joins end to start without a click.
+// The sound assets as they ship, decoded: every song of the catalog (assets/songs.json) sings
+// each name where its table entry is due, on its note, at one loudness and within its size;
+// the music and effect sounds sit at the loudness of the songs; loops join without a click.
+//
+// Where a name starts is found in the song's lead voice alone, which tools/make_songs.py
+// writes beside the song to tests/assets/voice/; the shipped mix must carry that very voice
+// at that place (a band that merely plays the tune on the beat does not).
 
 #include <gtest/gtest.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <numbers>
-#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "content/data.h"
-#include "engine/resources.h"
-#include "engine/settings.h"
-#include "onset_detector.h"
-#include "platform/headless/headless_platform.h"
+#include "sound_measures.h"
 
 namespace {
 
-using assets_test::OnsetDetector;
+namespace fs = std::filesystem;
+using assets_test::Decoded;
 
-struct Decoded {
-  int channels = 0;
-  int rate = 0;
-  std::vector<float> samples;  // first channel
-  double seconds() const { return rate ? static_cast<double>(samples.size()) / rate : 0.0; }
+const fs::path kAssets = SINGALONG_ASSETS_DIR;
+const fs::path kVoices = fs::path(__FILE__).parent_path() / "voice";
+const fs::path kScore = kAssets.parent_path() / "art" / "songs" / "score.json";
+
+constexpr double kSongLufs = -16.0;
+constexpr double kMinMatch = 0.3;  // a voice that is there correlates 0.5-0.95, a band alone < 0.3
+
+nlohmann::json readJson(const fs::path& path) {
+  std::ifstream in(path);
+  return nlohmann::json::parse(in);
+}
+
+int midiKey(const std::string& name) {
+  static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  const std::string pitch = name.substr(0, name.size() - 1);
+  const int octave = name.back() - '0';
+  for (int k = 0; k < 12; ++k) {
+    if (pitch == names[k]) return 12 * (octave + 1) + k;
+  }
+  return pitch == "Bb" ? 12 * (octave + 1) + 10 : -1;
+}
+
+// One sung name: when it is due, until when its note lasts, and its frequency.
+struct Note {
+  std::string entry;
+  double due, end, hz;
 };
 
-Decoded decode(const std::string& path) {
-  Decoded out;
-  short* pcm = nullptr;
-  const int frames = stb_vorbis_decode_filename(path.c_str(), &out.channels, &out.rate, &pcm);
-  if (frames <= 0 || pcm == nullptr) return Decoded{};
-  out.samples.resize(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) {
-    out.samples[static_cast<std::size_t>(i)] = pcm[static_cast<std::ptrdiff_t>(i) * out.channels] / 32768.0f;
+struct Song {
+  std::string file, table;
+  std::vector<Note> notes;
+};
+
+// Every song of the catalog with its sung notes: entry times from the catalog, the tune and
+// beat of its table from the score (the last name of a phrase holds 1.9 beats).
+std::vector<Song> catalogSongs(const std::string& table_override = "") {
+  const nlohmann::json catalog = readJson(kAssets / "songs.json");
+  const nlohmann::json score = readJson(kScore);
+  std::vector<Song> out;
+  for (const auto& language : catalog["languages"]) {
+    for (const char* content : {"letters", "numbers"}) {
+      for (const char* speed : {"slow", "fast"}) {
+        const auto& entry = language["songs"][content][speed];
+        Song song{
+            entry["clip"], table_override.empty() ? entry["table"].get<std::string>() : table_override, {}};
+        const auto& arrangement = score["tables"][song.table];
+        const double beat = arrangement["beat"];
+        const auto& melody = score["tunes"][arrangement["tune"].get<std::string>()]["melody"];
+        std::vector<std::pair<std::string, double>> sung;
+        for (const auto& row : catalog["tables"][song.table]) {
+          const std::string what = row[0];
+          if (what.rfind("CODE:", 0) != 0) sung.emplace_back(what, row[1].get<double>());
+        }
+        for (std::size_t k = 0; k < sung.size(); ++k) {
+          const double due = sung[k].second;
+          const double next = k + 1 < sung.size() ? sung[k + 1].second : 1e9;
+          const double end = next - due <= 2 * beat + 0.01 ? next - 0.012 : due + 1.9 * beat;
+          const int key = midiKey(melody[k % melody.size()]);
+          song.notes.push_back({sung[k].first, due, end, 440.0 * std::pow(2.0, (key - 69) / 12.0)});
+        }
+        out.push_back(song);
+      }
+    }
   }
-  std::free(pcm);
   return out;
 }
 
-struct Song {
-  const char* file;
-  int content;  // 0 letters, 1 numbers
-  int lang;     // 0 English, 1 Spanish, 2 German
-  int speed;    // 0 slow, 1 fast
+// What the placement check finds wrong with a song: one line per sung name that does not
+// start within 30 ms of its entry in the voice, or that the mix does not carry there.
+struct Placement {
+  int names = 0;
+  std::vector<std::string> faults;
 };
 
-const Song kSongs[] = {
-    {"song_english_letters_slow", 0, 0, 0}, {"song_english_letters_fast", 0, 0, 1},
-    {"song_english_numbers_slow", 1, 0, 0}, {"song_english_numbers_fast", 1, 0, 1},
-    {"song_spanish_letters_slow", 0, 1, 0}, {"song_spanish_letters_fast", 0, 1, 1},
-    {"song_spanish_numbers_slow", 1, 1, 0}, {"song_spanish_numbers_fast", 1, 1, 1},
-    {"song_german_letters_slow", 0, 2, 0},  {"song_german_letters_fast", 0, 2, 1},
-    {"song_german_numbers_slow", 1, 2, 0},  {"song_german_numbers_fast", 1, 2, 1},
-};
-
-Data tableFor(const Song& song) {
-  // The tables come from the game's song catalog.
-  platform::headless::HeadlessPlatform platform;
-  engine::installResources(std::make_unique<engine::Resources>(SINGALONG_ASSETS_DIR, &platform));
-  engine::Settings& settings = engine::settings();
-  settings.deleteAll();
-  settings.setInt("content", song.content);
-  settings.setInt("lang", song.lang);
-  settings.setInt("speed", song.speed);
-  Data data;
-  data.setup();
-  settings.deleteAll();
-  engine::installResources(nullptr);
-  return data;
+Placement checkPlacement(const Song& song, const Decoded& mix, const Decoded& voice) {
+  Placement out;
+  std::vector<double> v = voice.mono();
+  const std::vector<double> onsets = assets_test::voiceOnsets(v, voice.rate);
+  std::vector<double> m = mix.mono();
+  if (mix.rate == 4 * voice.rate) m = assets_test::quarterRate(m);
+  const assets_test::Biquad hp = assets_test::highpass(300.0, voice.rate);
+  hp.run(v);
+  hp.run(m);
+  for (const Note& note : song.notes) {
+    ++out.names;
+    double nearest = 1e9;
+    for (double t : onsets) {
+      if (std::abs(t - note.due) < std::abs(nearest - note.due)) nearest = t;
+    }
+    std::ostringstream fault;
+    if (std::abs(nearest - note.due) > 0.030) {
+      fault << note.entry << " due at " << note.due << " s: the voice starts at " << nearest << " s";
+    } else if (const auto [near, far] = assets_test::match(v, m, voice.rate, nearest);
+               near < kMinMatch || near + 0.1 < far) {
+      fault << note.entry << " at " << note.due << " s: the mix does not carry the voice there (correlation "
+            << near << ", at another lag " << far << ")";
+    }
+    if (!fault.str().empty()) out.faults.push_back(fault.str());
+  }
+  return out;
 }
 
-std::string songPath(const Song& song) {
-  return std::string(SINGALONG_ASSETS_DIR) + "/sounds/" + song.file + ".ogg";
+Decoded songMix(const Song& song) {
+  return assets_test::decode((kAssets / "sounds" / (song.file + ".ogg")).string());
+}
+Decoded songVoice(const Song& song) { return assets_test::decode((kVoices / (song.file + ".ogg")).string()); }
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size() && i < 8; ++i) out += "\n  " + lines[i];
+  if (lines.size() > 8) out += "\n  ... and " + std::to_string(lines.size() - 8) + " more";
+  return out;
 }
 
 class SongTest : public ::testing::TestWithParam<Song> {};
 
-TEST_P(SongTest, EveryNameStartsOnItsEntryAndTheSongOutlastsTheTable) {
+TEST_P(SongTest, EveryNameIsSungOnItsEntryOnItsNote) {
   const Song& song = GetParam();
-  const std::string path = songPath(song);
-  ASSERT_TRUE(std::filesystem::exists(path)) << path;
-  EXPECT_LT(std::filesystem::file_size(path), 400u * 1024u) << "songs must stay small";
-
-  const Decoded audio = decode(path);
-  ASSERT_FALSE(audio.samples.empty()) << path << " does not decode";
-  EXPECT_EQ(audio.channels, 1);
-
-  const Data table = tableFor(song);
-  ASSERT_GT(table.char_idx_max, 0);
-  EXPECT_GT(audio.seconds(), table.list_time.back() + 1.0)
+  const Decoded mix = songMix(song), voice = songVoice(song);
+  ASSERT_GT(mix.frames(), 0u) << song.file << " does not decode";
+  ASSERT_GT(voice.frames(), 0u) << song.file << ": no lead voice in " << kVoices;
+  ASSERT_FALSE(song.notes.empty());
+  EXPECT_GT(mix.seconds(), song.notes.back().due + 1.0)
       << "the song must go on a little after its last entry";
 
-  const std::vector<double> onsets = OnsetDetector{}.onsets(audio.samples, audio.rate);
-  int names = 0;
-  for (int i = 0; i < table.char_idx_max; ++i) {
-    const std::string& entry = table.list_char[static_cast<std::size_t>(i)];
-    if (entry.rfind("CODE:", 0) == 0) continue;
-    ++names;
-    const double due = table.list_time[static_cast<std::size_t>(i)];
-    double nearest = 1e9;
-    for (double t : onsets) nearest = std::min(nearest, std::abs(t - due));
-    EXPECT_LE(nearest, 0.030) << song.file << ": " << entry << " (entry " << i << ") due at " << due
-                              << " s has no sung start within 30 ms";
-  }
-  // Each name is one rise of the voice (a few names of several syllables rise twice);
-  // many more rises would mean the accompaniment leaks into the voice band.
-  EXPECT_GE(static_cast<int>(onsets.size()), names);
-  EXPECT_LE(static_cast<int>(onsets.size()), names + names / 4) << song.file;
-}
+  const Placement placement = checkPlacement(song, mix, voice);
+  EXPECT_TRUE(placement.faults.empty()) << song.file << ": " << placement.faults.size() << " of "
+                                        << placement.names << " names misplaced:" << joined(placement.faults);
 
-INSTANTIATE_TEST_SUITE_P(AllSongs, SongTest, ::testing::ValuesIn(kSongs),
-                         [](const ::testing::TestParamInfo<Song>& param_info) {
-                           return std::string(param_info.param.file);
-                         });
-
-// The measuring stick itself: loud low tones (like the accompaniment) make no onsets, and
-// each burst of a bright sound after a pause is found where it begins, also when it starts
-// softly and grows.
-TEST(OnsetDetectorTest, FindsBrightBurstsOverLowAccompanimentOnly) {
-  const int rate = 22050;
-  std::vector<float> audio(static_cast<std::size_t>(rate * 3), 0.0f);
-  for (std::size_t i = 0; i < audio.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const double swell = std::min(1.0, t / 0.05);  // no click at the start
-    audio[i] = static_cast<float>(swell * (0.3 * std::sin(2 * std::numbers::pi * 220.0 * t) +
-                                           0.1 * std::sin(2 * std::numbers::pi * 440.0 * t)));
-  }
-  std::mt19937 noise(7);
-  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-  const double bursts[] = {0.5, 1.2, 2.1};
-  for (double start : bursts) {
-    for (int i = 0; i < rate / 5; ++i) {
-      const float ramp = std::min(1.0f, static_cast<float>(i) / (rate * 0.02f));  // 20 ms swell
-      const auto at = static_cast<std::size_t>(start * rate) + static_cast<std::size_t>(i);
-      audio[at] += 0.2f * ramp * uniform(noise);
+  // Held notes: from 120 ms in (past the scoop) to 100 ms before the note ends.
+  const std::vector<double> v = voice.mono();
+  std::vector<std::string> off;
+  for (const Note& note : song.notes) {
+    if (note.end - 0.1 - (note.due + 0.12) < 0.08) continue;
+    const double cents = assets_test::pitchCents(v, voice.rate, note.due + 0.12, note.end - 0.1, note.hz);
+    if (std::isnan(cents) || std::abs(cents) > 25.0) {
+      off.push_back(note.entry + " at " + std::to_string(note.due) + " s: " + std::to_string(cents) +
+                    " cents");
     }
   }
-  const std::vector<double> found = OnsetDetector{}.onsets(audio, rate);
-  ASSERT_EQ(found.size(), std::size(bursts)) << "first at " << (found.empty() ? -1.0 : found[0]);
-  for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], bursts[i], 0.012);
+  EXPECT_TRUE(off.empty()) << song.file << ": held notes off pitch:" << joined(off);
+}
+
+TEST_P(SongTest, LoudnessPeakAndSize) {
+  const Song& song = GetParam();
+  const fs::path path = kAssets / "sounds" / (song.file + ".ogg");
+  EXPECT_LE(fs::file_size(path), 500u * 1024u) << song.file;
+  const Decoded mix = songMix(song);
+  ASSERT_GT(mix.frames(), 0u);
+  EXPECT_EQ(mix.rate, 44100) << song.file;
+  EXPECT_NEAR(assets_test::loudness(mix), kSongLufs, 1.0) << song.file << " (LUFS integrated)";
+  EXPECT_LE(assets_test::truePeakDb(mix), -1.0) << song.file << " (dBTP)";
+}
+
+void PrintTo(const Song& song, std::ostream* out) { *out << song.file; }
+
+INSTANTIATE_TEST_SUITE_P(AllSongs, SongTest, ::testing::ValuesIn(catalogSongs()),
+                         [](const ::testing::TestParamInfo<Song>& param_info) {
+                           return param_info.param.file;
+                         });
+
+// The placement check must catch the faults it is there for: a song that runs 50 ms late, a
+// song checked against another table, and a band playing the tune without the voice.
+TEST(SongPlacementTest, CatchesALateSongAWrongTableAndABandWithoutVoice) {
+  const std::vector<Song> songs = catalogSongs();
+  const Song& song = songs.front();  // song_english_letters_slow
+  const Decoded mix = songMix(song), voice = songVoice(song);
+  ASSERT_GT(mix.frames(), 0u);
+
+  Decoded late = mix;
+  const std::size_t shift =
+      static_cast<std::size_t>(0.05 * mix.rate) * static_cast<std::size_t>(mix.channels);
+  late.samples.insert(late.samples.begin(), shift, 0.0f);
+  Decoded late_voice = voice;
+  late_voice.samples.insert(late_voice.samples.begin(), static_cast<std::size_t>(0.05 * voice.rate), 0.0f);
+  // Late mix against the voice as made: the mix no longer carries the voice where it starts.
+  const Placement late_mix = checkPlacement(song, late, voice);
+  EXPECT_GT(late_mix.faults.size(), late_mix.names / 2u);
+  // Mix and voice both late: every name starts 50 ms after its entry.
+  const Placement late_both = checkPlacement(song, late, late_voice);
+  EXPECT_GT(late_both.faults.size(), late_both.names / 2u);
+
+  const Song wrong = catalogSongs("abc_english_german_fast").front();
+  const Placement wrong_table = checkPlacement(wrong, mix, voice);
+  EXPECT_GT(wrong_table.faults.size(), wrong_table.names / 2u);
+
+  // The band of the song alone (its first 20 s, as the tool renders it): no name is carried.
+  const Decoded band = assets_test::decode((kVoices / "band_only.ogg").string());
+  ASSERT_GT(band.frames(), 0u);
+  Song first_part = song;
+  std::erase_if(first_part.notes, [&](const Note& note) { return note.due + 0.3 > band.seconds(); });
+  ASSERT_GT(first_part.notes.size(), 10u);
+  const Decoded band_at_voice_rate = [&] {
+    Decoded out = band;
+    std::vector<double> m = band.mono();
+    out.channels = 1;
+    out.rate = band.rate / 2;
+    out.samples.clear();
+    for (std::size_t i = 0; i + 1 < m.size(); i += 2)
+      out.samples.push_back(static_cast<float>(0.5 * (m[i] + m[i + 1])));
+    return out;
+  }();
+  const Placement band_only = checkPlacement(first_part, band_at_voice_rate, voice);
+  EXPECT_EQ(band_only.faults.size(), band_only.names) << "a band without the voice passed";
+}
+
+// The measuring sticks themselves, on sounds whose answers are known.
+TEST(SoundMeasureTest, LoudnessTruePeakOnsetsAndPitchOfKnownSignals) {
+  // A full-scale 1 kHz sine reads -3.01 LUFS (BS.1770); at -20 dBFS, -23 LUFS.
+  Decoded sine{1, 48000, {}};
+  for (int i = 0; i < 48000 * 3; ++i)
+    sine.samples.push_back(static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * 1000.0 * i / 48000)));
+  EXPECT_NEAR(assets_test::loudness(sine), -23.0, 0.1);
+  // A sine at a quarter of the rate, sampled off its peaks, peaks 3 dB above its samples.
+  Decoded quarter{1, 44100, {}};
+  for (int i = 0; i < 4410; ++i)
+    quarter.samples.push_back(
+        static_cast<float>(0.5 * std::sin(std::numbers::pi / 2 * i + std::numbers::pi / 4)));
+  EXPECT_NEAR(assets_test::truePeakDb(quarter), 20 * std::log10(0.5), 0.3);
+
+  // Three tones after silence: found where they start; their pitch read to a cent.
+  const int rate = 11025;
+  std::vector<double> x(static_cast<std::size_t>(rate * 3), 0.0);
+  const double starts[] = {0.5, 1.3, 2.2};
+  for (double s : starts) {
+    for (int i = 0; i < rate / 2; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      x[static_cast<std::size_t>(s * rate) + static_cast<std::size_t>(i)] =
+          0.3 * std::min(1.0, t / 0.01) * std::sin(2 * std::numbers::pi * 262.0 * t);
+    }
+  }
+  const std::vector<double> found = assets_test::voiceOnsets(x, rate);
+  ASSERT_EQ(found.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(found[i], starts[i], 0.01);
+  EXPECT_NEAR(assets_test::pitchCents(x, rate, 0.6, 0.9, 262.0), 0.0, 2.0);
+  EXPECT_NEAR(assets_test::pitchCents(x, rate, 0.6, 0.9, 262.0 * std::pow(2.0, 30 / 1200.0)), -30.0, 2.0);
 }
 
 }  // namespace
+
+// The menu loop, the dot-picture music and the effect sounds sit within 2 LU of the songs.
+TEST(SoundLoudnessTest, MusicAndEffectsSitAtTheSongsLoudness) {
+  for (const char* name : {"intro_loop", "traceo_good", "traceo_bad", "traceo_complete", "closing",
+                           "line_start", "line_end", "rattle_red", "rattle_blue", "bells"}) {
+    const Decoded sound = assets_test::decode((kAssets / "sounds" / (std::string(name) + ".ogg")).string());
+    ASSERT_GT(sound.frames(), 0u) << name;
+    EXPECT_NEAR(assets_test::loudness(sound), kSongLufs, 2.0) << name;
+    EXPECT_LE(assets_test::truePeakDb(sound), -1.0) << name;
+  }
+}
 
 // Music that the scenes loop must join its end to its start without a click: the step from
 // the last sample to the first may be no bigger than the steps the music makes anyway.
 TEST(LoopTest, LoopedMusicJoinsWithoutAClick) {
   for (const char* name : {"intro_loop", "traceo_good", "traceo_bad"}) {
-    const Decoded audio = decode(std::string(SINGALONG_ASSETS_DIR) + "/sounds/" + name + ".ogg");
-    ASSERT_GT(audio.samples.size(), 1000u) << name;
-    std::vector<float> steps;
-    for (std::size_t i = 1; i < audio.samples.size(); ++i) {
-      steps.push_back(std::abs(audio.samples[i] - audio.samples[i - 1]));
-    }
+    const Decoded audio = assets_test::decode((kAssets / "sounds" / (std::string(name) + ".ogg")).string());
+    ASSERT_GT(audio.frames(), 1000u) << name;
+    const std::vector<double> x = audio.mono();
+    std::vector<double> steps;
+    for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
     std::sort(steps.begin(), steps.end());
-    const float usual = steps[steps.size() * 999 / 1000];
-    const float seam = std::abs(audio.samples.front() - audio.samples.back());
-    EXPECT_LE(seam, usual) << name;
+    const double usual = steps[steps.size() * 999 / 1000];
+    EXPECT_LE(std::abs(x.front() - x.back()), usual) << name;
   }
 }
