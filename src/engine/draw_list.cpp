@@ -66,6 +66,7 @@ void buildDrawList(Engine& engine, DrawList& out) {
   out.has_sky = false;
   out.screen = engine.platform().screenSize();
   Scene& scene = engine.scene();
+  fitScreenCanvases(scene, out.screen);
   const Camera* camera = Camera::main();
   const float canvas_scale = engine.canvasScale();
   if (camera != nullptr) {

@@ -60,6 +60,7 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
   new_routines_.clear();
   scene_.reset();
   scene_ = std::move(scene);
+  fitScreenCanvases(*scene_, platform_->screenSize());
   scene_->awakeAll();
   if (observer_) observer_->sceneLoaded(scene_->name());
 }
@@ -79,6 +80,8 @@ void Engine::frame(double seconds) {
   shared_time_.store(time_.time, std::memory_order_relaxed);
   ++time_.frame_count;
   platform_->timeAdvanced(time_.time);
+  // A turned or resized screen lays the screen canvases out again before anything reads them.
+  fitScreenCanvases(*scene_, platform_->screenSize());
   const std::vector<Input::Event>& events = input_.beginFrame();
   fixedTicks();
   ui_->dispatch(*this, events);
