@@ -18,6 +18,8 @@ enum class FileStatus { Ok, Missing, Unreadable };
 // What a port supplies to the engine: the screen, the sound output, reading files, where stored
 // settings live, and a few facts of the device. Each port implements it once, in src/platform/;
 // the engine and the game see nothing else of the platform.
+inline constexpr const char* kSettingsStore = "settings";
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -27,8 +29,10 @@ class Platform {
   virtual AudioOutput& audio() = 0;
   // Reads a whole file into `out`.
   virtual FileStatus readFile(const std::string& path, std::string& out) const = 0;
-  // The place stored settings persist; null keeps them in memory for this run.
-  virtual std::unique_ptr<SettingsStorage> openSettings() = 0;
+  // The place a store of settings persists; null keeps it in memory for this run. The store
+  // kSettingsStore holds the game's settings; other names (the analytics counts) are kept apart
+  // from it, each in its own place.
+  virtual std::unique_ptr<SettingsStorage> openSettings(const std::string& store) = 0;
   // Device language as an ISO-like code ("en", "es-MX", "de_DE.UTF-8", ...).
   virtual std::string deviceLanguage() const = 0;
   virtual std::string callStack() const = 0;

@@ -15,8 +15,13 @@ namespace platform::web {
 // storage (private windows) keeps the settings for this visit only.
 class LocalStorageSettings : public engine::SettingsStorage {
  public:
+  // The game's settings under one localStorage key, every other store under its own.
+  explicit LocalStorageSettings(const std::string& store);
   Values read() override;
   void write(const Values& values) override;
+
+ private:
+  std::string key_;
 };
 
 // The browser page: its <canvas id="canvas"> with a WebGL context (drawn sharp at the device's
@@ -30,7 +35,7 @@ class WebPlatform : public engine::Platform {
   engine::Vec2 screenSize() const override { return size_; }
   engine::AudioOutput& audio() override { return audio_; }
   engine::FileStatus readFile(const std::string& path, std::string& out) const override;
-  std::unique_ptr<engine::SettingsStorage> openSettings() override;
+  std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
   std::string deviceLanguage() const override;
   std::string callStack() const override;
   std::int64_t localDateTimeTicks() const override;
