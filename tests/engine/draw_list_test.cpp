@@ -37,4 +37,17 @@ TEST_F(ProbeTest, TheDrawListShowsWhatIsActiveInDrawOrder) {
   EXPECT_THAT(pixel(100, 100), ::testing::ElementsAre(0, 0, 0));
 }
 
+TEST_F(ProbeTest, AnImageWithoutASpriteDrawsNothingUnlessItAsksForAPlainColour) {
+  load(R"({"objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+    {"name": "Missing", "rect": {"size": [300, 300]}, "components": [{"type": "Image", "sprite": "images/none"}]},
+    {"name": "Plain", "rect": {"size": [100, 100]},
+     "components": [{"type": "Image", "plain_color": true, "color": "#FF0000"}]}]}]})");
+  engine::DrawList list;
+  engine::buildDrawList(*engine, list);
+  ASSERT_EQ(list.quads.size(), 1u) << "the missing picture leaves its place empty";
+  EXPECT_EQ(list.quads[0].sprite, nullptr);
+  EXPECT_FLOAT_EQ(list.quads[0].color.g, 0.0f) << "the plain rectangle in its colour";
+  EXPECT_FLOAT_EQ(list.quads[0].corners[2].x - list.quads[0].corners[0].x, 45.0f);
+}
+
 }  // namespace
