@@ -183,6 +183,79 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
   EXPECT_TRUE(covered);
 }
 
+// Draws `list` without the quads of eyelid pictures; returns the pixels that change, and
+// whether each lies inside the mask its lid was drawn with.
+struct LidPixels {
+  int changed = 0;
+  int outside = 0;
+};
+LidPixels lidPixels(const engine::DrawList& list, platform::headless::SoftwareRenderer& with,
+                    platform::headless::SoftwareRenderer& without) {
+  auto isLid = [](const engine::DrawQuad& q) {
+    return q.sprite != nullptr && q.sprite->path.find("eyelid") != std::string::npos;
+  };
+  engine::DrawList bare = list;
+  std::erase_if(bare.quads, isLid);
+  with.draw(list);
+  without.draw(bare);
+  std::vector<const engine::ClipShape*> masks;
+  for (const engine::DrawQuad& q : list.quads) {
+    if (!isLid(q)) continue;
+    EXPECT_GE(q.clip, 0) << q.sprite->path << " is drawn inside its eye";
+    if (q.clip >= 0) masks.push_back(&list.clips[static_cast<std::size_t>(q.clip)]);
+  }
+  LidPixels out;
+  const auto& a = with.pixels();
+  const auto& b = without.pixels();
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(with.width()) +
+                             static_cast<std::size_t>(x)) *
+                            4;
+      if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+      ++out.changed;
+      const engine::Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      if (std::none_of(masks.begin(), masks.end(),
+                       [&](const engine::ClipShape* m) { return m->contains(p); }))
+        ++out.outside;
+    }
+  }
+  return out;
+}
+
+TEST_P(LayoutTest, EyelidsShowOnlyInsideTheEyesOfTheMenuCharactersAndTheDotPicturesFriend) {
+  if (GetParam().portrait()) GTEST_SKIP() << "portrait shows the turn-the-device picture";
+  // Masks do not depend on the aspect ratio, and drawing is slow in the checked build: the phone
+  // and the 4:3 tablet stand for the others.
+  if (GetParam().width != 844 && GetParam().width != 1024) GTEST_SKIP() << "covered at 844x390 and 1024x768";
+  platform::headless::SoftwareRenderer without(GetParam().width, GetParam().height);
+  for (const char* scene : {"sceneGame", "sceneTraceo"}) {
+    ASSERT_TRUE(engine->loadSceneNow(scene));
+    int blinking = 0;
+    int most = 0;
+    // Frames 0.2 s apart until two show open lids (drawing is slow in the checked build, so only
+    // those frames are drawn and compared).
+    for (int i = 0; i < 120 && blinking < 2; ++i) {
+      frames(12);
+      const engine::DrawList& list = drawn();
+      const bool lids_open = std::any_of(list.quads.begin(), list.quads.end(), [](const engine::DrawQuad& q) {
+        if (q.sprite == nullptr || q.sprite->path.find("eyelid") == std::string::npos) return false;
+        const Box b = boxOf(q);
+        return b.y1 - b.y0 > 1.0f;
+      });
+      if (!lids_open) continue;
+      const LidPixels lids = lidPixels(list, renderer_, without);
+      EXPECT_EQ(lids.outside, 0) << scene << " at " << engine->time().time << " s";
+      if (lids.changed > 0) ++blinking;
+      if (lids.changed > most) {
+        most = lids.changed;
+        renderer_.savePng(::testing::TempDir() + "layout_" + GetParam().name() + "_" + scene + "_blink.png");
+      }
+    }
+    EXPECT_EQ(blinking, 2) << scene << ": the characters blink";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& size) {
                            return "s" + size.param.name();
