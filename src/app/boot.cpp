@@ -31,7 +31,7 @@ int boot(const Options& options, std::unique_ptr<engine::Platform> platform,
     return 2;
   }
 
-  engine::installSettings(std::make_unique<engine::Settings>(platform->openSettings()));
+  engine::installSettings(std::make_unique<engine::Settings>(platform->openSettings(engine::kSettingsStore)));
   engine::EngineConfig config;
   config.assets_root = options.assets;
   config.fixed_ticks_per_second = project.fixed_ticks_per_second;

@@ -1,5 +1,8 @@
 #include "engine/canvas.h"
 
+#include <algorithm>
+
+#include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/scene.h"
@@ -12,12 +15,30 @@ void Canvas::awake() {
   if (RectTransform* r = rect()) {
     r->anchor_min = r->anchor_max = r->pivot = {0.5f, 0.5f};
     r->size_delta = reference_size;
-    if (!world_space) r->anchored_position = {};
+    if (!world_space) {
+      r->anchored_position = {};
+      if (Engine::exists())
+        r->size_delta = screenCanvasSize(reference_size, Engine::current().platform().screenSize());
+    }
   }
   if (!world_space) {
     transform().setLocalRotation(0.0f);
     transform().setLocalScale({1.0f, 1.0f, 1.0f});
     transform().setLocalZ(0.0f);
+  }
+}
+
+Vec2 screenCanvasSize(Vec2 reference, Vec2 screen) {
+  if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return reference;
+  const float scale = std::min(screen.x / reference.x, screen.y / reference.y);
+  return {std::max(reference.x, screen.x / scale), std::max(reference.y, screen.y / scale)};
+}
+
+void fitScreenCanvases(Scene& scene, Vec2 screen) {
+  for (Object* root : scene.roots()) {
+    auto* c = root->getComponent<Canvas>();
+    if (c == nullptr || c->world_space) continue;
+    if (RectTransform* r = root->rect()) r->size_delta = screenCanvasSize(c->reference_size, screen);
   }
 }
 

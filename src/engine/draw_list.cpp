@@ -1,10 +1,12 @@
 #include "engine/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera.h"
 #include "engine/canvas.h"
 #include "engine/engine.h"
+#include "engine/mask.h"
 #include "engine/sky_background.h"
 #include "engine/ui.h"
 
@@ -30,7 +32,45 @@ void DrawContext::quad(const Sprite* sprite, const Object& o, const Rect& r, con
   q.corners[1] = toScreen(t.transformPoint({r.x + r.width, r.y, 0.0f}));
   q.corners[2] = toScreen(t.transformPoint({r.x + r.width, r.y + r.height, 0.0f}));
   q.corners[3] = toScreen(t.transformPoint({r.x, r.y + r.height, 0.0f}));
+  q.clip = clip_;
   out_.quads.push_back(q);
+}
+
+int DrawContext::pushClip(const Object& o, const Rect& r, bool ellipse) {
+  const Transform& t = o.transform();
+  const Vec2 bl = toScreen(t.transformPoint({r.x, r.y, 0.0f}));
+  const Vec2 br = toScreen(t.transformPoint({r.x + r.width, r.y, 0.0f}));
+  const Vec2 tl = toScreen(t.transformPoint({r.x, r.y + r.height, 0.0f}));
+  const int previous = clip_;
+  clip_ = static_cast<int>(out_.clips.size());
+  out_.clips.push_back(ClipShape::of(bl, br, tl, ellipse));
+  return previous;
+}
+
+ClipShape ClipShape::of(Vec2 bottom_left, Vec2 bottom_right, Vec2 top_left, bool ellipse) {
+  const Vec2 e1 = bottom_right - bottom_left;
+  const Vec2 e2 = top_left - bottom_left;
+  const float det = e1.x * e2.y - e1.y * e2.x;
+  ClipShape c;
+  c.origin = bottom_left;
+  c.ellipse = ellipse;
+  // A mask squashed to nothing (a zero-size rectangle) shows nothing: no point maps inside.
+  if (std::fabs(det) < 1e-12f) {
+    c.shows_nothing = true;
+    return c;
+  }
+  c.to_u = {e2.y / det, -e2.x / det};
+  c.to_v = {-e1.y / det, e1.x / det};
+  return c;
+}
+
+bool ClipShape::contains(Vec2 p) const {
+  if (shows_nothing) return false;
+  const Vec2 d = p - origin;
+  const float u = d.x * to_u.x + d.y * to_u.y;
+  const float v = d.x * to_v.x + d.y * to_v.y;
+  if (ellipse) return (u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f) <= 0.25f;
+  return u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f;
 }
 
 namespace {
@@ -40,7 +80,12 @@ void addUiTree(const Object& o, DrawContext& ctx) {
   for (const auto& c : o.components()) {
     if (c->enabled) c->draw(ctx);
   }
+  // A mask shows the object's children only inside the object's own rectangle (or ellipse).
+  const Mask* mask = o.getComponent<Mask>();
+  const bool masks = mask != nullptr && mask->enabled && o.rect() != nullptr;
+  const int previous = masks ? ctx.pushClip(o, o.rect()->rect(), mask->ellipse) : 0;
   for (const Object* child : o.children()) addUiTree(*child, ctx);
+  if (masks) ctx.restoreClip(previous);
 }
 
 struct WorldItem {
@@ -63,9 +108,11 @@ void collectWorld(const Object& o, std::vector<WorldItem>& items) {
 
 void buildDrawList(Engine& engine, DrawList& out) {
   out.quads.clear();
+  out.clips.clear();
   out.has_sky = false;
   out.screen = engine.platform().screenSize();
   Scene& scene = engine.scene();
+  fitScreenCanvases(scene, out.screen);
   const Camera* camera = Camera::main();
   const float canvas_scale = engine.canvasScale();
   if (camera != nullptr) {

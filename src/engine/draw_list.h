@@ -12,12 +12,30 @@ namespace engine {
 
 class Engine;
 
+// A mask in screen pixels: the parallelogram from `origin` along two edges (a masking
+// object's rectangle, placed and turned by its transform), or the ellipse inside it. A pixel
+// centre p lies at (u, v) = (dot(p - origin, to_u), dot(p - origin, to_v)) in the mask, inside
+// for 0 <= u, v <= 1 (the rectangle) or (u - ½)² + (v - ½)² <= ¼ (the ellipse).
+struct ClipShape {
+  Vec2 origin;
+  Vec2 to_u;
+  Vec2 to_v;
+  bool ellipse = false;
+  bool shows_nothing = false;  // a mask squashed to no area
+
+  // The mask of the parallelogram with corners `bottom_left`, `bottom_right` and `top_left`.
+  static ClipShape of(Vec2 bottom_left, Vec2 bottom_right, Vec2 top_left, bool ellipse);
+  bool contains(Vec2 p) const;
+};
+
 // One textured (or plain) quad in screen pixels, corners in the order bottom-left, bottom-right,
-// top-right, top-left of the picture, tinted by `color`.
+// top-right, top-left of the picture, tinted by `color`, drawn only inside the list's clip
+// `clip` (none when negative).
 struct DrawQuad {
   const Sprite* sprite = nullptr;  // null: a plain colour
   Vec2 corners[4];
   Color color;
+  int clip = -1;
 };
 
 // What one frame shows, back to front: the sky, then the world through the main camera, then
@@ -28,8 +46,12 @@ struct DrawList {
   bool has_sky = false;
   Gradient sky;  // vertical: time 0 at the bottom of the screen, 1 at the top
   std::vector<DrawQuad> quads;
+  std::vector<ClipShape> clips;  // the masks quads refer to
 
-  DrawList() { quads.reserve(512); }
+  DrawList() {
+    quads.reserve(512);
+    clips.reserve(32);
+  }
 };
 
 class Camera;
@@ -49,13 +71,23 @@ class DrawContext {
   // A rectangle of `object`'s local space, placed by its transform, tinted by `color`; nothing
   // when fully transparent. A null sprite is a plain colour.
   void quad(const Sprite* sprite, const Object& object, const Rect& r, const Color& color);
-  void add(const DrawQuad& q) { out_.quads.push_back(q); }
+  void add(const DrawQuad& q) {
+    out_.quads.push_back(q);
+    if (out_.quads.back().clip < 0) out_.quads.back().clip = clip_;
+  }
+
+  // What is drawn from now on shows only inside `r` of `object` (its ellipse when `ellipse`),
+  // until restoreClip. Returns the mask in force before, for restoreClip. Masks do not nest: the
+  // innermost one is used.
+  int pushClip(const Object& object, const Rect& r, bool ellipse);
+  void restoreClip(int previous) { clip_ = previous; }
 
  private:
   DrawList& out_;
   const Camera* camera_;  // null: canvas units
   Vec2 screen_;
   float scale_ = 1.0f;
+  int clip_ = -1;
 };
 
 // Fills `out` with what the current scene shows on a screen of the platform's size.

@@ -63,6 +63,7 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
   scene_.reset();
   scene_ = std::move(scene);
   scene_serial_ = ++g_scene_serials;
+  fitScreenCanvases(*scene_, platform_->screenSize());
   scene_->awakeAll();
   if (observer_) observer_->sceneLoaded(scene_->name());
 }
@@ -83,6 +84,8 @@ void Engine::frame(double seconds) {
   ++time_.frame_count;
   platform_->timeAdvanced(time_.time);
   platform_->audio().update();
+  // A turned or resized screen lays the screen canvases out again before anything reads them.
+  fitScreenCanvases(*scene_, platform_->screenSize());
   const std::vector<Input::Event>& events = input_.beginFrame();
   fixedTicks();
   ui_->dispatch(*this, events);

@@ -46,7 +46,7 @@ Rect fitted(Rect r, const Sprite* sprite) {
 }  // namespace
 
 void Image::draw(DrawContext& ctx) const {
-  if (rect() == nullptr) return;
+  if (rect() == nullptr || (!sprite && !plain_color)) return;
   Color c = color;
   c.a *= alpha();
   ctx.quad(sprite.get(), object(), preserve_aspect ? fitted(rect()->rect(), sprite.get()) : rect()->rect(),
@@ -59,4 +59,5 @@ REGISTER_COMPONENT(engine::Image, engine::field("sprite", &engine::Image::sprite
                    engine::field("color", &engine::Image::color),
                    engine::field("raycast_target", &engine::Image::raycast_target),
                    engine::field("set_native_size", &engine::Image::set_native_size),
-                   engine::field("preserve_aspect", &engine::Image::preserve_aspect));
+                   engine::field("preserve_aspect", &engine::Image::preserve_aspect),
+                   engine::field("plain_color", &engine::Image::plain_color));

@@ -31,13 +31,17 @@ class Image : public Graphic {
   SpritePtr sprite;
   bool set_native_size = false;  // lay out at the sprite's pixel size when the scene loads
   bool preserve_aspect = false;
+  // Without a sprite the image draws nothing (a missing picture leaves its place empty), unless
+  // the scene asks for a plain rectangle of its colour.
+  bool plain_color = false;
 
   // Shows a sprite (null: nothing). Reported to the observer each time, also when unchanged.
   void setSprite(SpritePtr s);
   // Layout size from the sprite's pixel size.
   void setNativeSize();
 
-  // The sprite in the layout rectangle (fitted inside it when preserving the aspect).
+  // The sprite in the layout rectangle (fitted inside it when preserving the aspect), or the
+  // plain colour when asked for and there is no sprite.
   void draw(DrawContext& ctx) const override;
 
  protected:

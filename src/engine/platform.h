@@ -18,6 +18,8 @@ enum class FileStatus { Ok, Missing, Unreadable };
 // What a port supplies to the engine: the screen, the sound output, reading files, where stored
 // settings live, and a few facts of the device. Each port implements it once, in src/platform/;
 // the engine and the game see nothing else of the platform.
+inline constexpr const char* kSettingsStore = "settings";
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -31,8 +33,10 @@ class Platform {
   // fetching it and says false until it has arrived or fetching has failed (then true, and
   // reading it reports it missing), so a caller can wait a few ticks instead of going without.
   virtual bool fileReady(const std::string& /*path*/) const { return true; }
-  // The place stored settings persist; null keeps them in memory for this run.
-  virtual std::unique_ptr<SettingsStorage> openSettings() = 0;
+  // The place a store of settings persists; null keeps it in memory for this run. The store
+  // kSettingsStore holds the game's settings; other names (the analytics counts) are kept apart
+  // from it, each in its own place.
+  virtual std::unique_ptr<SettingsStorage> openSettings(const std::string& store) = 0;
   // Device language as an ISO-like code ("en", "es-MX", "de_DE.UTF-8", ...).
   virtual std::string deviceLanguage() const = 0;
   virtual std::string callStack() const = 0;

@@ -1,6 +1,11 @@
 #include "engine/settings.h"
 
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/platform.h"
 
 namespace engine {
 
@@ -64,7 +69,17 @@ bool settingsFromJson(const std::string& text, SettingsStorage::Values& values,
   if (j.is_discarded() || !j.is_object()) return false;
   for (const auto& [key, value] : j.items()) {
     if (value.is_number_integer()) {
-      values[key] = value.get<int>();
+      // A whole number beyond the int range is not one the game wrote: read as absent, rather
+      // than wrapped to some other value.
+      const bool fits = value.is_number_unsigned()
+                            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                            : value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX;
+      if (!fits) {
+        log("settings: ignoring \"" + key + "\": " + value.dump() +
+            " is outside the range of a stored number");
+        continue;
+      }
+      values[key] = static_cast<int>(value.get<std::int64_t>());
     } else if (value.is_string()) {
       values[key] = value.get<std::string>();
     } else {
@@ -79,12 +94,29 @@ std::unique_ptr<Settings>& current() {
   static std::unique_ptr<Settings> s = std::make_unique<Settings>();
   return s;
 }
+
+std::map<std::string, std::unique_ptr<Settings>, std::less<>>& stores() {
+  static std::map<std::string, std::unique_ptr<Settings>, std::less<>> s;
+  return s;
+}
 }  // namespace
 
 Settings& settings() { return *current(); }
 
 void installSettings(std::unique_ptr<Settings> s) {
   current() = s ? std::move(s) : std::make_unique<Settings>();
+  stores().clear();
+}
+
+Settings& settingsStore(const std::string& name) {
+  auto it = stores().find(name);
+  if (it == stores().end()) {
+    Platform* p = currentPlatform();
+    it = stores()
+             .emplace(name, std::make_unique<Settings>(p != nullptr ? p->openSettings(name) : nullptr))
+             .first;
+  }
+  return *it->second;
 }
 
 }  // namespace engine

@@ -57,6 +57,11 @@ class Settings {
 
 // The settings of the running game. Until the engine installs its own, a memory-only store.
 Settings& settings();
+// Installs the game's settings; every other store (settingsStore) starts afresh with it.
 void installSettings(std::unique_ptr<Settings> settings);
+// A store kept apart from the game's settings (the analytics counts), so the game's settings
+// hold only the keys the game defines. Opened from the current platform on first use (in
+// memory when there is none, or it keeps nothing).
+Settings& settingsStore(const std::string& name);
 
 }  // namespace engine

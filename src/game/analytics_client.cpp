@@ -1,6 +1,7 @@
 #include "game/analytics_client.h"
 
 #include <array>
+#include <climits>
 
 #include "engine/component.h"
 #include "engine/settings.h"
@@ -72,10 +73,15 @@ void AnalyticsClient::checkAndFixDependenciesAsync(std::function<void(int)> done
 void AnalyticsClient::logEvent(std::string_view name) {
   if (!analyticsCollectionEnabled()) return;
   const std::string key = storeKey(name);
-  engine::settings().setInt(key, engine::settings().getInt(key) + 1);
+  engine::Settings& store = engine::settingsStore(STORE);
+  const int count = store.getInt(key);
+  // A count that has reached the largest stored number stays there rather than wrapping.
+  store.setInt(key, count < INT_MAX ? count + 1 : INT_MAX);
 }
 
-int AnalyticsClient::eventCount(std::string_view name) { return engine::settings().getInt(storeKey(name)); }
+int AnalyticsClient::eventCount(std::string_view name) {
+  return engine::settingsStore(STORE).getInt(storeKey(name));
+}
 
 void AnalyticsClient::setDependencyProbe(std::function<int()> probe) {
   probe_ = probe ? std::move(probe) : availableProbe;

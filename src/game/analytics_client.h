@@ -36,6 +36,8 @@ class AnalyticsClient {
 
   // Stored-settings keys of the local event store begin with this.
   static constexpr std::string_view KEY_PREFIX = "analytics_";
+  // The counts live in their own settings store, apart from the game's five settings.
+  static inline const std::string STORE = "analytics";
 
   AnalyticsClient();
   AnalyticsClient(const AnalyticsClient&) = delete;

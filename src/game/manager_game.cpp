@@ -1,5 +1,6 @@
 #include "game/manager_game.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -289,7 +290,9 @@ void ManagerGame::tickCelebrate() {
   audio_clip_song.reset();
   song_sprites.clear();
   if (engine::AudioSource* song = audio_source_song.get()) song->clip.reset();
-  stored().setInt(KEY_PLAYNUM, stored().getInt(KEY_PLAYNUM) + 1);
+  // The count stops at the largest stored number rather than wrapping.
+  const int played = stored().getInt(KEY_PLAYNUM);
+  stored().setInt(KEY_PLAYNUM, played < INT_MAX ? played + 1 : INT_MAX);
   AnalyticsClient::instance().logEvent(kEventSongComplete);
   onCelebrateEnd();
   setInteractable(button_play_123, true);
@@ -342,9 +345,10 @@ void ManagerGame::settingsStartup() {
 void ManagerGame::incKey(const std::string& in_key) {
   const int languages = static_cast<int>(songCatalog().languages().size());
   const int choices = in_key == KEY_LANG ? languages : (in_key == KEY_CONTENT ? CONTENT_MAX : SPEED_MAX);
-  int next = stored().getInt(in_key) + 1;
-  // A value already out of range (a damaged store) starts the cycle again from the first choice.
-  if (next >= choices || next < 0) next = 0;
+  const int current = stored().getInt(in_key);
+  // A value already out of range (a damaged store) starts the cycle again from the first choice;
+  // the comparison comes before the step, so no stored value can overflow it.
+  const int next = current >= 0 && current < choices - 1 ? current + 1 : 0;
   stored().setInt(in_key, next);
 }
 

@@ -190,7 +190,11 @@ void ManagerTraceo::startLine() {
   }
   if (LineRender* sounds = lineSounds(line_render)) play(sounds->audio_src_line_start);
   game_state = GAME_STATE_LINE_FOLLOW;
-  release_unseen = false;
+  // The press comes from this frame's events, after this frame's fixed ticks have run. A finger
+  // that is already up again (pressed and released within the frame) is a release the line has
+  // not seen yet: the next tick abandons the trace. A finger still down makes any earlier release
+  // of this frame an older gesture's.
+  release_unseen = !engine::Engine::current().input().held();
   if (DotStart* s = dot_start.get()) {
     if (engine::Canvas* c = canvas.get()) s->object().setParent(&c->object(), true);
   }

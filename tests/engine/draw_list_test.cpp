@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/graphic.h"
+#include "engine/mask.h"
 #include "engine_fixture.h"
 #include "platform/headless/software_renderer.h"
 
@@ -37,6 +38,58 @@ TEST_F(ProbeTest, TheDrawListShowsWhatIsActiveInDrawOrder) {
   // The test picture is (200, 80, 40); tinted green at half alpha over black.
   EXPECT_THAT(pixel(775, 360), ::testing::ElementsAre(0, 40, 0));
   EXPECT_THAT(pixel(100, 100), ::testing::ElementsAre(0, 0, 0));
+}
+
+TEST_F(ProbeTest, AnImageWithoutASpriteDrawsNothingUnlessItAsksForAPlainColour) {
+  load(R"({"objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+    {"name": "Missing", "rect": {"size": [300, 300]}, "components": [{"type": "Image", "sprite": "images/none"}]},
+    {"name": "Plain", "rect": {"size": [100, 100]},
+     "components": [{"type": "Image", "plain_color": true, "color": "#FF0000"}]}]}]})");
+  engine::DrawList list;
+  engine::buildDrawList(*engine, list);
+  ASSERT_EQ(list.quads.size(), 1u) << "the missing picture leaves its place empty";
+  EXPECT_EQ(list.quads[0].sprite, nullptr);
+  EXPECT_FLOAT_EQ(list.quads[0].color.g, 0.0f) << "the plain rectangle in its colour";
+  EXPECT_FLOAT_EQ(list.quads[0].corners[2].x - list.quads[0].corners[0].x, 45.0f);
+}
+
+TEST_F(ProbeTest, AMaskShowsItsChildrenOnlyInsideItsRectangleOrEllipseTurnedWithIt) {
+  // 1280 x 720 shows 0.45 pixels per design unit; the window is 200 x 200 units at the centre.
+  load(R"({"objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+    {"name": "Window", "rect": {"size": [200, 200], "rotation": 0}, "components": [{"type": "Mask"}],
+     "children": [{"name": "Lid", "rect": {"size": [600, 600]},
+                   "components": [{"type": "Image", "plain_color": true, "color": "#FFFFFF"}]}]}]}]})");
+  platform::headless::SoftwareRenderer renderer(1280, 720);
+  auto white = [&](float x, float y) {
+    const auto* p =
+        &renderer.pixels()[(static_cast<std::size_t>(y) * 1280 + static_cast<std::size_t>(x)) * 4];
+    return p[0] == 255;
+  };
+  engine::DrawList list;
+  struct Case {
+    bool ellipse;
+    float rotation;
+    float x, y;  // pixel offset from the centre
+    bool shown;
+  };
+  const Case cases[] = {
+      {false, 0, 0, 0, true},    {false, 0, 40, 40, true},   {false, 0, 50, 0, false},
+      {false, 0, 0, -50, false}, {true, 0, 40, 40, false},   {true, 0, 40, 0, true},
+      {true, 0, 0, -44, true},   {false, 45, 40, 40, false}, {false, 45, 60, 0, true},
+  };
+  for (const Case& c : cases) {
+    at("/Canvas/Window").getComponent<engine::Mask>()->ellipse = c.ellipse;
+    at("/Canvas/Window").transform().setLocalRotation(c.rotation);
+    engine::buildDrawList(*engine, list);
+    ASSERT_EQ(list.clips.size(), 1u);
+    renderer.draw(list);
+    EXPECT_EQ(white(640.0f + c.x, 360.0f + c.y), c.shown)
+        << (c.ellipse ? "ellipse" : "rectangle") << " turned " << c.rotation << " at " << c.x << ", " << c.y;
+  }
+  at("/Canvas/Window").rect()->size_delta = {0.0f, 200.0f};
+  engine::buildDrawList(*engine, list);
+  renderer.draw(list);
+  EXPECT_FALSE(white(640.0f, 360.0f)) << "a mask squashed to nothing shows nothing";
 }
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(ProbeTest, SceneFilesSetFieldsLayoutAndCommands) {
   EXPECT_FLOAT_EQ(pic.rect()->size_delta.x, 64.0f) << "native size from the sprite's pixels";
   EXPECT_FLOAT_EQ(image->color.g, 128.0f / 255.0f);
   EXPECT_FLOAT_EQ(image->color.a, 128.0f / 255.0f);
-  EXPECT_FLOAT_EQ(pic.transform().localPosition().x, -1400.0f + 20.0f);
+  // The screen canvas fills the 1280 x 720 screen: 1600 design units high, 1280 / 0.45 wide.
+  EXPECT_FLOAT_EQ(pic.transform().localPosition().x, -0.5f * 1280.0f / 0.45f + 20.0f);
   EXPECT_FLOAT_EQ(pic.transform().localPosition().y, 800.0f - 30.0f);
   EXPECT_FLOAT_EQ(pic.transform().localPosition().z, 4.0f);
   EXPECT_FLOAT_EQ(pic.transform().localRotation(), 15.0f);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -171,6 +172,20 @@ TEST_F(SettingsFileTest, ValuesOfAnotherKindAreSkippedNotFatal) {
   EXPECT_EQ(s.getString("version"), "9");
   EXPECT_FALSE(s.hasKey("odd"));
   EXPECT_FALSE(s.hasKey("speed"));
+}
+
+TEST_F(SettingsFileTest, WholeNumbersBeyondTheIntRangeAreReadAsAbsentWithOneLogLine) {
+  writeRaw(R"({"lang": 4294967297, "speed": 2147483648, "content": -2147483649, "playnum": 2147483647,
+              "low": -2147483648, "big": 18446744073709551615})");
+  engine::Settings s = open();
+  EXPECT_FALSE(s.hasKey("lang")) << "not wrapped to 1";
+  EXPECT_FALSE(s.hasKey("speed"));
+  EXPECT_FALSE(s.hasKey("content"));
+  EXPECT_FALSE(s.hasKey("big"));
+  EXPECT_EQ(s.getInt("playnum"), INT_MAX);
+  EXPECT_EQ(s.getInt("low"), INT_MIN);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("\"big\""));
 }
 
 TEST(SettingsTest, ReadingAKeyAsTheOtherKindGivesTheDefault) {

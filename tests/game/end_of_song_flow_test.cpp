@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -93,6 +94,24 @@ TEST_F(EndOfSongTest, ThePlayCountRisesWhenTheSongsAudioEndsAndAboutHalfTheSongs
   EXPECT_GE(traceo, songs / 4);
   EXPECT_LE(traceo, songs - songs / 4);
   EXPECT_EQ(AnalyticsClient::eventCount("song_complete"), songs) << "the on-device store counts every song";
+}
+
+TEST_F(EndOfSongTest, CountsAtTheLargestStoredNumberStayThereAndStayOutOfTheGamesSettings) {
+  AnalyticsClient::instance().setAnalyticsCollectionEnabled(true);
+  startGame();
+  engine::settings().setInt(ManagerGame::KEY_PLAYNUM, INT_MAX);
+  engine::settingsStore(AnalyticsClient::STORE).setInt("analytics_song_complete", INT_MAX);
+  playSong("/Canvas/ButtonPlay123", 1.0 / 60.0);
+  EXPECT_EQ(playnum(), INT_MAX) << "no overflow";
+  EXPECT_EQ(AnalyticsClient::eventCount("song_complete"), INT_MAX);
+  playSong("/Canvas/ButtonPlayAbc", 1.0 / 60.0);
+  EXPECT_EQ(playnum(), INT_MAX);
+  for (const Seen::Write& w : seen.writes) {
+    EXPECT_THAT(w.key,
+                ::testing::AnyOf(ManagerGame::KEY_VERSION, ManagerGame::KEY_LANG, ManagerGame::KEY_SPEED,
+                                 ManagerGame::KEY_CONTENT, ManagerGame::KEY_PLAYNUM, "*cleared*"))
+        << "the game's settings hold only its own five keys";
+  }
 }
 
 TEST_F(EndOfSongTest, AHundredSongsInARowLeaveNothingBehind) {

@@ -81,6 +81,7 @@ struct Seen : engine::EngineObserver, engine::SettingsObserver {
 // The headless platform with the device language a test chooses, read when the game asks.
 class FixturePlatform : public platform::headless::HeadlessPlatform {
  public:
+  using HeadlessPlatform::HeadlessPlatform;
   std::function<std::string()> language;
   std::string deviceLanguage() const override { return language(); }
 };
@@ -120,7 +121,7 @@ class GameTest : public ::testing::Test {
 
   // Makes the engine (once); `assets` defaults to the game's own assets folder.
   void makeEngine(const std::string& assets = SINGALONG_ASSETS_DIR, float fixed_ticks_per_second = 50.0f) {
-    auto platform = std::make_unique<FixturePlatform>();
+    auto platform = std::make_unique<FixturePlatform>(screen_size);
     platform->setClock([this]() -> std::int64_t {
       const double t = engine ? engine->time().time : 0.0;
       return clock_start + static_cast<std::int64_t>(t * 1e7);
@@ -212,6 +213,7 @@ class GameTest : public ::testing::Test {
   std::unique_ptr<engine::Engine> engine;
   Seen seen;
   std::string device_language = "en-US";
+  engine::Vec2 screen_size{1280.0f, 720.0f};
   std::int64_t clock_start = engine::ticksFromCivil(2026, 12, 22, 10, 0, 0.0);
 
  private:

@@ -1,6 +1,7 @@
 // The stored settings across starts, and the two settings buttons of the menu.
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -178,6 +179,9 @@ TEST_F(GameTest, StepsWrapToTheFirstChoice) {
       {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 0, 1},
       {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 1, 0},
       {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 5, 0},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", INT_MAX, 0},
+      {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", INT_MAX, 0},
+      {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", INT_MIN, 0},
   };
   startGame();
   for (const Step& s : steps) {

@@ -195,6 +195,29 @@ TEST_F(TraceoFlowTest, AFingerLiftedInAFrameWithoutATickIsStillNoticed) {
   expectGoodPhase();
 }
 
+TEST_F(TraceoFlowTest, APressAndReleaseWithinOneFrameAbandonTheTrace) {
+  startAt(2);
+  const engine::Vec3 s0 = world(START);
+  const engine::Vec3 e0 = world(END);
+  // The tap lands and lifts between two frames, so both arrive in the same frame, in frames with
+  // and without a fixed tick.
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    engine->input().pointerDown(screenOf(s0));
+    engine->input().pointerUp(screenOf(s0));
+    frames(3);  // the press frame, and at least one fixed tick after it
+    EXPECT_FALSE(liveLine().enabled) << "attempt " << attempt << ": the live line goes with the finger";
+    frames(1 + attempt % 2);
+  }
+  // A touch straight on the end marker is no drag from the start: nothing is fixed.
+  engine->input().pointerDown(screenOf(e0));
+  frames(3);
+  engine->input().pointerUp(screenOf(e0));
+  frames(3);
+  EXPECT_TRUE(fixedLines().empty()) << "a segment needs a drag from the start marker";
+  expectNear(world(START), s0);
+  expectGoodPhase();
+}
+
 TEST_F(TraceoFlowTest, TheEndMarkerCountsAsReachedOnlyStrictlyInsideItsBox) {
   startAt(2);
   struct Case {

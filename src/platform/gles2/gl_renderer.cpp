@@ -31,12 +31,34 @@ void main() {
 }
 )";
 
+// The mask (u_clip_mode 0: none, 1: a parallelogram, 2: the ellipse inside it) in screen
+// pixels from the top left, as engine::ClipShape describes it. High precision where there is
+// one: pixel positions of large screens need more than medium precision's digits.
 const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_tex;
+uniform float u_screen_height;
+uniform float u_clip_mode;
+uniform vec2 u_clip_origin;
+uniform vec2 u_clip_u;
+uniform vec2 u_clip_v;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
+  if (u_clip_mode > 0.5) {
+    vec2 d = vec2(gl_FragCoord.x, u_screen_height - gl_FragCoord.y) - u_clip_origin;
+    vec2 m = vec2(dot(d, u_clip_u), dot(d, u_clip_v));
+    if (u_clip_mode > 1.5) {
+      vec2 c = m - vec2(0.5);
+      if (dot(c, c) > 0.25) discard;
+    } else if (m.x < 0.0 || m.x > 1.0 || m.y < 0.0 || m.y > 1.0) {
+      discard;
+    }
+  }
   gl_FragColor = texture2D(u_tex, v_uv) * v_color;
 }
 )";
@@ -95,6 +117,11 @@ GlRenderer::GlRenderer() {
   attr_color_ = glGetAttribLocation(program_, "a_color");
   uni_screen_ = glGetUniformLocation(program_, "u_screen");
   uni_tex_ = glGetUniformLocation(program_, "u_tex");
+  uni_screen_height_ = glGetUniformLocation(program_, "u_screen_height");
+  uni_clip_mode_ = glGetUniformLocation(program_, "u_clip_mode");
+  uni_clip_origin_ = glGetUniformLocation(program_, "u_clip_origin");
+  uni_clip_u_ = glGetUniformLocation(program_, "u_clip_u");
+  uni_clip_v_ = glGetUniformLocation(program_, "u_clip_v");
   // WebGL draws only from buffer objects, so the batch goes through one.
   glGenBuffers(1, &vertex_buffer_);
   const unsigned char white[4] = {255, 255, 255, 255};
@@ -182,6 +209,8 @@ void GlRenderer::draw(const DrawList& list) {
   glUseProgram(program_);
   glUniform2f(uni_screen_, static_cast<float>(width), static_cast<float>(height));
   glUniform1i(uni_tex_, 0);
+  glUniform1f(uni_screen_height_, static_cast<float>(height));
+  glUniform1f(uni_clip_mode_, 0.0f);
   glActiveTexture(GL_TEXTURE0);
   glEnableVertexAttribArray(static_cast<GLuint>(attr_pos_));
   glEnableVertexAttribArray(static_cast<GLuint>(attr_uv_));
@@ -208,17 +237,35 @@ void GlRenderer::draw(const DrawList& list) {
     flush(white_);
   }
   unsigned current = 0;
+  int current_clip = -1;
   for (const DrawQuad& q : list.quads) {
     const unsigned tex = texture(q.sprite);
     if (tex == 0) continue;
-    if (tex != current) {
+    const int clip = q.clip >= 0 && static_cast<std::size_t>(q.clip) < list.clips.size() ? q.clip : -1;
+    if (clip >= 0 && list.clips[static_cast<std::size_t>(clip)].shows_nothing) continue;
+    if (tex != current || clip != current_clip) {
       flush(current);
       current = tex;
+      if (clip != current_clip) {
+        setClip(clip < 0 ? nullptr : &list.clips[static_cast<std::size_t>(clip)]);
+        current_clip = clip;
+      }
     }
     const Color colors[4] = {q.color, q.color, q.color, q.color};
     quad(q.corners, colors);
   }
   flush(current);
+}
+
+void GlRenderer::setClip(const engine::ClipShape* clip) {
+  if (clip == nullptr) {
+    glUniform1f(uni_clip_mode_, 0.0f);
+    return;
+  }
+  glUniform1f(uni_clip_mode_, clip->ellipse ? 2.0f : 1.0f);
+  glUniform2f(uni_clip_origin_, clip->origin.x, clip->origin.y);
+  glUniform2f(uni_clip_u_, clip->to_u.x, clip->to_u.y);
+  glUniform2f(uni_clip_v_, clip->to_v.x, clip->to_v.y);
 }
 
 bool GlRenderer::savePng(const std::string& file) const {

@@ -30,9 +30,12 @@ class GlRenderer : public engine::ScreenRenderer {
   unsigned texture(const engine::Sprite* sprite);
   void quad(const engine::Vec2 (&corners)[4], const engine::Color (&colors)[4]);
   void flush(unsigned tex);
+  // The mask of the quads drawn next (null: none).
+  void setClip(const engine::ClipShape* clip);
 
   unsigned program_ = 0;
   int attr_pos_ = -1, attr_uv_ = -1, attr_color_ = -1, uni_screen_ = -1, uni_tex_ = -1;
+  int uni_screen_height_ = -1, uni_clip_mode_ = -1, uni_clip_origin_ = -1, uni_clip_u_ = -1, uni_clip_v_ = -1;
   unsigned white_ = 0;
   unsigned vertex_buffer_ = 0;
   // Frees the textures no frame has drawn for a while: those of scenes that have gone.

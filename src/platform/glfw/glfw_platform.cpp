@@ -77,9 +77,9 @@ engine::FileStatus GlfwPlatform::readFile(const std::string& path, std::string& 
   return posix::readFile(path, out);
 }
 
-std::unique_ptr<engine::SettingsStorage> GlfwPlatform::openSettings() {
-  return std::make_unique<posix::FileSettingsStorage>(settings_file_.empty() ? posix::userSettingsFile()
-                                                                             : settings_file_);
+std::unique_ptr<engine::SettingsStorage> GlfwPlatform::openSettings(const std::string& store) {
+  return std::make_unique<posix::FileSettingsStorage>(
+      posix::storeFile(settings_file_.empty() ? posix::userSettingsFile() : settings_file_, store));
 }
 
 std::string GlfwPlatform::deviceLanguage() const {

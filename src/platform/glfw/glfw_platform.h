@@ -30,7 +30,7 @@ class GlfwPlatform : public engine::Platform {
   engine::Vec2 screenSize() const override;
   engine::AudioOutput& audio() override { return audio_; }
   engine::FileStatus readFile(const std::string& path, std::string& out) const override;
-  std::unique_ptr<engine::SettingsStorage> openSettings() override;
+  std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
   std::string deviceLanguage() const override;
   std::string callStack() const override;
   std::int64_t localDateTimeTicks() const override;

@@ -11,9 +11,9 @@ engine::FileStatus HeadlessPlatform::readFile(const std::string& path, std::stri
   return posix::readFile(path, out);
 }
 
-std::unique_ptr<engine::SettingsStorage> HeadlessPlatform::openSettings() {
+std::unique_ptr<engine::SettingsStorage> HeadlessPlatform::openSettings(const std::string& store) {
   if (settings_file_.empty()) return nullptr;
-  return std::make_unique<posix::FileSettingsStorage>(settings_file_);
+  return std::make_unique<posix::FileSettingsStorage>(posix::storeFile(settings_file_, store));
 }
 
 std::string HeadlessPlatform::deviceLanguage() const {

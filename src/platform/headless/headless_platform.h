@@ -35,7 +35,7 @@ class HeadlessPlatform : public engine::Platform {
   engine::AudioOutput& audio() override { return audio_; }
   engine::FileStatus readFile(const std::string& path, std::string& out) const override;
   // The settings file, or memory only when none was given.
-  std::unique_ptr<engine::SettingsStorage> openSettings() override;
+  std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
   std::string deviceLanguage() const override;
   std::string callStack() const override;
   std::int64_t localDateTimeTicks() const override;

@@ -83,7 +83,7 @@ void SoftwareRenderer::fillSky(const DrawList& list) {
   }
 }
 
-void SoftwareRenderer::drawQuad(const DrawQuad& q) {
+void SoftwareRenderer::drawQuad(const DrawQuad& q, const engine::ClipShape* clip) {
   const engine::Pixels* tex = q.sprite ? texture(*q.sprite) : nullptr;
   if (q.sprite != nullptr && tex == nullptr) return;
   float min_x = q.corners[0].x, max_x = min_x, min_y = q.corners[0].y, max_y = min_y;
@@ -111,6 +111,7 @@ void SoftwareRenderer::drawQuad(const DrawQuad& q) {
         const float w1 = cross(c, a, p) / area;
         const float w2 = cross(a, b, p) / area;
         if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+        if (clip != nullptr && !clip->contains(p)) continue;
         Sample s{1, 1, 1, 1};
         if (tex != nullptr) {
           const float u = w0 * uv[tri[0]].x + w1 * uv[tri[1]].x + w2 * uv[tri[2]].x;
@@ -133,7 +134,10 @@ void SoftwareRenderer::drawQuad(const DrawQuad& q) {
 
 void SoftwareRenderer::draw(const DrawList& list) {
   fillSky(list);
-  for (const DrawQuad& q : list.quads) drawQuad(q);
+  for (const DrawQuad& q : list.quads) {
+    const bool clipped = q.clip >= 0 && static_cast<std::size_t>(q.clip) < list.clips.size();
+    drawQuad(q, clipped ? &list.clips[static_cast<std::size_t>(q.clip)] : nullptr);
+  }
   for (std::size_t i = 0, n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); i < n;
        ++i) {
     for (int k = 0; k < 3; ++k) {

@@ -29,7 +29,7 @@ class SoftwareRenderer : public engine::ScreenRenderer {
  private:
   const engine::Pixels* texture(const engine::Sprite& sprite);
   void fillSky(const engine::DrawList& list);
-  void drawQuad(const engine::DrawQuad& q);
+  void drawQuad(const engine::DrawQuad& q, const engine::ClipShape* clip);
 
   int width_;
   int height_;

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "engine/platform.h"
+
 #if __has_include(<execinfo.h>)
 #include <execinfo.h>
 #define SINGALONG_HAVE_BACKTRACE 1
@@ -95,6 +97,15 @@ std::string userSettingsFile() {
   if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/singalong/settings.json";
   const char* home = std::getenv("HOME");
   return std::string(home != nullptr ? home : ".") + "/.config/singalong/settings.json";
+}
+
+std::string storeFile(const std::string& settings_file, const std::string& store) {
+  if (store == engine::kSettingsStore) return settings_file;
+  const std::size_t slash = settings_file.find_last_of('/');
+  const std::size_t dot = settings_file.find_last_of('.');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  if (!has_extension) return settings_file + "." + store;
+  return settings_file.substr(0, dot) + "." + store + settings_file.substr(dot);
 }
 
 }  // namespace platform::posix

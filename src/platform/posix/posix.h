@@ -23,5 +23,8 @@ std::string callStack();
 // The settings file in the user's config folder: $XDG_CONFIG_HOME/singalong/settings.json, or
 // ~/.config/singalong/settings.json.
 std::string userSettingsFile();
+// The file of the settings store `store` kept beside the settings file `settings_file`: the file
+// itself for the game's settings, "<name>.<store><extension>" beside it for any other store.
+std::string storeFile(const std::string& settings_file, const std::string& store);
 
 }  // namespace platform::posix

@@ -209,8 +209,8 @@ bool WebPlatform::fileReady(const std::string& path) const {
   return singalong_fetch_state(path.c_str()) != 0;
 }
 
-std::unique_ptr<engine::SettingsStorage> WebPlatform::openSettings() {
-  return std::make_unique<LocalStorageSettings>();
+std::unique_ptr<engine::SettingsStorage> WebPlatform::openSettings(const std::string& store) {
+  return std::make_unique<LocalStorageSettings>(store);
 }
 
 std::string WebPlatform::deviceLanguage() const { return takeString(singalong_language()); }
@@ -241,9 +241,13 @@ void WebPlatform::runMainLoop(std::function<void(double)> frame, std::function<i
   std::abort();  // not reached: the main loop does not return
 }
 
+LocalStorageSettings::LocalStorageSettings(const std::string& store)
+    : key_(store == engine::kSettingsStore ? std::string(kStorageKey)
+                                           : std::string(kStorageKey) + "." + store) {}
+
 engine::SettingsStorage::Values LocalStorageSettings::read() {
   Values values;
-  const std::string text = takeString(singalong_storage_get(kStorageKey));
+  const std::string text = takeString(singalong_storage_get(key_.c_str()));
   std::vector<std::string> skipped;
   if (!text.empty() && !engine::settingsFromJson(text, values, skipped)) {
     engine::log("settings: the stored settings of this browser are unreadable; starting with none");
@@ -257,7 +261,7 @@ engine::SettingsStorage::Values LocalStorageSettings::read() {
 }
 
 void LocalStorageSettings::write(const Values& values) {
-  if (!singalong_storage_set(kStorageKey, engine::settingsToJson(values).c_str())) {
+  if (!singalong_storage_set(key_.c_str(), engine::settingsToJson(values).c_str())) {
     engine::log("settings: this browser does not keep settings; the choice lasts for this visit");
   }
 }

@@ -15,8 +15,13 @@ namespace platform::web {
 // storage (private windows) keeps the settings for this visit only.
 class LocalStorageSettings : public engine::SettingsStorage {
  public:
+  // The game's settings under one localStorage key, every other store under its own.
+  explicit LocalStorageSettings(const std::string& store);
   Values read() override;
   void write(const Values& values) override;
+
+ private:
+  std::string key_;
 };
 
 // The browser page: its <canvas id="canvas"> with a WebGL context (drawn sharp at the device's
@@ -33,7 +38,7 @@ class WebPlatform : public engine::Platform {
   // Files left out of the preloaded package (the songs) are fetched from the site when first
   // asked for, into the page's file system; the page shows its progress picture meanwhile.
   bool fileReady(const std::string& path) const override;
-  std::unique_ptr<engine::SettingsStorage> openSettings() override;
+  std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
   std::string deviceLanguage() const override;
   std::string callStack() const override;
   std::int64_t localDateTimeTicks() const override;

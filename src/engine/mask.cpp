@@ -1,0 +1,5 @@
+#include "engine/mask.h"
+
+#include "engine/registry.h"
+
+REGISTER_COMPONENT(engine::Mask, engine::field("ellipse", &engine::Mask::ellipse));

@@ -1,0 +1,317 @@
+// The real scenes drawn headless at the screen sizes children's devices have (16:9, 4:3 and
+// 16:10 tablets and desktops, a phone held both ways): facts about what the frame shows, taken
+// from the draw list the renderers draw and from the CPU renderer's pixels. Each run also saves
+// its pictures to the test's temporary folder (layout_<size>_<moment>.png) for a look by eye.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/present.h"
+#include "engine/camera.h"
+#include "engine/draw_list.h"
+#include "game/game_fixture.h"
+#include "platform/headless/software_renderer.h"
+
+namespace {
+
+struct ScreenSize {
+  int width;
+  int height;
+  std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+  bool portrait() const { return height > width; }
+};
+
+const ScreenSize kSizes[] = {{1280, 720}, {1024, 768}, {1280, 800}, {844, 390}, {390, 844}};
+
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+Box boxOf(const engine::DrawQuad& q) {
+  Box b{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y};
+  for (const engine::Vec2& c : q.corners) {
+    b.x0 = std::min(b.x0, c.x);
+    b.y0 = std::min(b.y0, c.y);
+    b.x1 = std::max(b.x1, c.x);
+    b.y1 = std::max(b.y1, c.y);
+  }
+  return b;
+}
+
+class LayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenSize> {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    screen_size = {static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    makeEngine();
+  }
+
+  float width() const { return screen_size.x; }
+  float height() const { return screen_size.y; }
+
+  // The frame as the renderers get it; also drawn on the CPU and saved when `picture` is named.
+  const engine::DrawList& drawn(const std::string& picture = {}) {
+    engine::buildDrawList(*engine, list_);
+    if (!picture.empty()) {
+      renderer_.draw(list_);
+      renderer_.savePng(::testing::TempDir() + "layout_" + GetParam().name() + "_" + picture + ".png");
+    }
+    return list_;
+  }
+
+  // Where the quads showing a picture lie on the screen.
+  std::vector<Box> boxes(const std::string& sprite) const {
+    std::vector<Box> out;
+    for (const engine::DrawQuad& q : list_.quads) {
+      if (q.sprite != nullptr && q.sprite->path == sprite) out.push_back(boxOf(q));
+    }
+    return out;
+  }
+  bool inside(const Box& b) const {
+    const float slack = 0.5f;
+    return b.x0 >= -slack && b.y0 >= -slack && b.x1 <= width() + slack && b.y1 <= height() + slack;
+  }
+  bool overlapsScreen(const Box& b) const {
+    const float slack = 0.5f;
+    return b.x1 > slack && b.y1 > slack && b.x0 < width() - slack && b.y0 < height() - slack;
+  }
+  void expectWhollyShown(const std::string& sprite, const std::string& when) {
+    const std::vector<Box> found = boxes(sprite);
+    EXPECT_FALSE(found.empty()) << sprite << " is drawn " << when;
+    for (const Box& b : found) {
+      EXPECT_TRUE(inside(b)) << sprite << " is wholly on screen " << when << ": [" << b.x0 << ", " << b.y0
+                             << "] - [" << b.x1 << ", " << b.y1 << "]";
+    }
+  }
+  void expectGone(const std::string& sprite, const std::string& when) {
+    for (const Box& b : boxes(sprite)) {
+      EXPECT_FALSE(overlapsScreen(b)) << sprite << " has left the screen " << when << ": [" << b.x0 << ", "
+                                      << b.y0 << "] - [" << b.x1 << ", " << b.y1 << "]";
+    }
+  }
+
+  bool inMenu() {
+    return engine->scene().name() == "sceneGame" && game().currentState() == 2 &&
+           component<engine::Button>("/Canvas/ButtonPlayAbc").interactable;
+  }
+
+  // The one box of a picture, or an empty one (reported) when it is not drawn exactly once.
+  Box only(const std::string& sprite) {
+    const std::vector<Box> found = boxes(sprite);
+    EXPECT_EQ(found.size(), 1u) << sprite;
+    return found.empty() ? Box{} : found[0];
+  }
+
+  engine::DrawList list_;
+  platform::headless::SoftwareRenderer renderer_{GetParam().width, GetParam().height};
+};
+
+constexpr const char* kCharacters[] = {"images/characters/bixo/body", "images/characters/dulo/body"};
+constexpr const char* kToys[] = {"images/ui/rattle_red", "images/ui/rattle_blue", "images/ui/bells"};
+
+TEST_P(LayoutTest, TheMenuButtonsKeepTheirPlaceAtTheEdgesAndLeaveTheScreenWholeDuringASong) {
+  if (GetParam().portrait()) GTEST_SKIP() << "portrait shows the turn-the-device picture";
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+  frames(90);  // the buttons have slid in
+  drawn("menu");
+  // Design units from each button to its nearest screen edges, as at 16:9.
+  const float scale = engine->canvasScale();
+  const Box abc = only("images/ui/button_abc");
+  const Box b123 = only("images/ui/button_123");
+  const Box speed = only("images/ui/button_speed_slow");
+  const Box lang = only("images/ui/button_lang_english");
+  EXPECT_NEAR(abc.y0 / scale, 90.0f, 1.0f);
+  EXPECT_NEAR((height() - b123.y1) / scale, 90.0f, 1.0f);
+  EXPECT_NEAR(speed.x0 / scale, 90.0f, 1.0f);
+  EXPECT_NEAR(speed.y0 / scale, 70.0f, 1.0f);
+  EXPECT_NEAR((width() - lang.x1) / scale, 90.0f, 1.0f);
+  EXPECT_NEAR(lang.y0 / scale, 70.0f, 1.0f);
+  EXPECT_NEAR((abc.x0 + abc.x1) * 0.5f, width() * 0.5f, 1.0f);
+  // Touch sizes: a phone in landscape shows 0.166 mm per CSS pixel, and these screens are
+  // counted as if each pixel were one: ABC and 123 at least 11 mm, the settings 9.7 mm.
+  for (const Box& b : {abc, b123}) EXPECT_GE(b.y1 - b.y0, 11.0f / 0.166f);
+  for (const Box& b : {speed, lang}) EXPECT_GE(b.y1 - b.y0, 9.7f / 0.166f);
+  for (const char* c : kCharacters) expectWhollyShown(c, "in the menu");
+
+  tap("/Canvas/ButtonPlayAbc");
+  // Through the song's first seconds: the buttons gone, the characters and the toys shown.
+  for (int i = 0; i < 16; ++i) {
+    frames(30);
+    const std::string when = "at " + std::to_string(engine->time().time) + " s";
+    drawn(i == 10 ? "song" : "");
+    if (i >= 4) {
+      expectGone("images/ui/button_abc", when);
+      expectGone("images/ui/button_123", when);
+      expectGone("images/ui/button_speed_slow", when);
+      expectGone("images/ui/button_lang_english", when);
+      for (const char* t : kToys) expectWhollyShown(t, when);
+    }
+    for (const char* c : kCharacters) expectWhollyShown(c, when);
+  }
+}
+
+TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
+  if (GetParam().portrait()) GTEST_SKIP() << "portrait shows the turn-the-device picture";
+  ASSERT_TRUE(engine->loadSceneNow("sceneTraceo"));
+  frames(30);
+  drawn("traceo");
+  expectWhollyShown("images/characters/buddy/body", "in the dot pictures");
+  // Every dot of every picture, shown or not yet, lies on the screen with its whole marker.
+  const engine::Camera* camera = engine::Camera::main();
+  ASSERT_NE(camera, nullptr);
+  int dots = 0;
+  for (engine::Object* shape : at("/Canvas").children()) {
+    for (engine::Object* d : shape->children()) {
+      if (d->name().rfind("Dot", 0) != 0) continue;
+      ++dots;
+      const engine::Vec2 p = camera->worldToScreenPoint(d->transform().position());
+      const float r = 75.0f * 0.01f * height() / (2.0f * camera->orthographic_size);
+      EXPECT_TRUE(inside({p.x - r, p.y - r, p.x + r, p.y + r}))
+          << shape->name() << "/" << d->name() << " at " << p.x << ", " << p.y;
+    }
+  }
+  EXPECT_GT(dots, 20);
+  // Nothing of the camera's plain background shows: the picture area covers the screen.
+  bool covered = false;
+  for (const Box& b : boxes("images/traceo/background_good")) {
+    covered = covered || (b.x0 <= 0.5f && b.y0 <= 0.5f && b.x1 >= width() - 0.5f && b.y1 >= height() - 0.5f);
+  }
+  EXPECT_TRUE(covered);
+}
+
+// Draws `list` without the quads of eyelid pictures; returns the pixels that change, and
+// whether each lies inside the mask its lid was drawn with.
+struct LidPixels {
+  int changed = 0;
+  int outside = 0;
+};
+LidPixels lidPixels(const engine::DrawList& list, platform::headless::SoftwareRenderer& with,
+                    platform::headless::SoftwareRenderer& without) {
+  auto isLid = [](const engine::DrawQuad& q) {
+    return q.sprite != nullptr && q.sprite->path.find("eyelid") != std::string::npos;
+  };
+  engine::DrawList bare = list;
+  std::erase_if(bare.quads, isLid);
+  with.draw(list);
+  without.draw(bare);
+  std::vector<const engine::ClipShape*> masks;
+  for (const engine::DrawQuad& q : list.quads) {
+    if (!isLid(q)) continue;
+    EXPECT_GE(q.clip, 0) << q.sprite->path << " is drawn inside its eye";
+    if (q.clip >= 0) masks.push_back(&list.clips[static_cast<std::size_t>(q.clip)]);
+  }
+  LidPixels out;
+  const auto& a = with.pixels();
+  const auto& b = without.pixels();
+  for (int y = 0; y < with.height(); ++y) {
+    for (int x = 0; x < with.width(); ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(with.width()) +
+                             static_cast<std::size_t>(x)) *
+                            4;
+      if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+      ++out.changed;
+      const engine::Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      if (std::none_of(masks.begin(), masks.end(),
+                       [&](const engine::ClipShape* m) { return m->contains(p); }))
+        ++out.outside;
+    }
+  }
+  return out;
+}
+
+TEST_P(LayoutTest, EyelidsShowOnlyInsideTheEyesOfTheMenuCharactersAndTheDotPicturesFriend) {
+  if (GetParam().portrait()) GTEST_SKIP() << "portrait shows the turn-the-device picture";
+  // Masks do not depend on the aspect ratio, and drawing is slow in the checked build: the phone
+  // and the 4:3 tablet stand for the others.
+  if (GetParam().width != 844 && GetParam().width != 1024) GTEST_SKIP() << "covered at 844x390 and 1024x768";
+  platform::headless::SoftwareRenderer without(GetParam().width, GetParam().height);
+  for (const char* scene : {"sceneGame", "sceneTraceo"}) {
+    ASSERT_TRUE(engine->loadSceneNow(scene));
+    int blinking = 0;
+    int most = 0;
+    // Frames 0.2 s apart until two show open lids (drawing is slow in the checked build, so only
+    // those frames are drawn and compared).
+    for (int i = 0; i < 120 && blinking < 2; ++i) {
+      frames(12);
+      const engine::DrawList& list = drawn();
+      const bool lids_open = std::any_of(list.quads.begin(), list.quads.end(), [](const engine::DrawQuad& q) {
+        if (q.sprite == nullptr || q.sprite->path.find("eyelid") == std::string::npos) return false;
+        const Box b = boxOf(q);
+        return b.y1 - b.y0 > 1.0f;
+      });
+      if (!lids_open) continue;
+      const LidPixels lids = lidPixels(list, renderer_, without);
+      EXPECT_EQ(lids.outside, 0) << scene << " at " << engine->time().time << " s";
+      if (lids.changed > 0) ++blinking;
+      if (lids.changed > most) {
+        most = lids.changed;
+        renderer_.savePng(::testing::TempDir() + "layout_" + GetParam().name() + "_" + scene + "_blink.png");
+      }
+    }
+    EXPECT_EQ(blinking, 2) << scene << ": the characters blink";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<ScreenSize>& size) {
+                           return "s" + size.param.name();
+                         });
+
+// Records, for every frame drawn, which scene it showed and whether that scene's start-up had run.
+class RecordingRenderer : public engine::ScreenRenderer {
+ public:
+  struct Frame {
+    std::string scene;
+    bool letter_box_shown;
+    bool notes_shown;
+  };
+  explicit RecordingRenderer(engine::Engine& e) : engine_(e) {}
+  void draw(const engine::DrawList&) override {
+    engine::Scene& s = engine_.scene();
+    auto shown = [&](const char* path) {
+      const engine::Object* o = s.find(path);
+      return o != nullptr && o->activeInHierarchy();
+    };
+    frames.push_back({s.name(), shown("/Canvas/LetterBoxWood"), shown("/Canvas/Note1")});
+  }
+  bool savePng(const std::string&) const override { return true; }
+  std::vector<Frame> frames;
+
+ private:
+  engine::Engine& engine_;
+};
+
+TEST_F(GameTest, EveryLoadOfTheMainSceneIsFirstDrawnAfterItsStartUp) {
+  makeEngine();
+  RecordingRenderer renderer(*engine);
+  app::Presenter presenter(renderer, {});
+  auto run = [&](double seconds) {
+    for (double end = engine->time().time + seconds; engine->time().time < end;) {
+      engine->frame();
+      presenter.present(*engine);
+    }
+  };
+  ASSERT_TRUE(engine->loadSceneNow("sceneMenu"));
+  run(3.0);  // the splash hands over to the main scene
+  ASSERT_EQ(engine->scene().name(), "sceneGame");
+  engine->loadScene("sceneTraceo");
+  run(0.5);
+  engine->loadScene("sceneGame");  // back from the dot pictures
+  run(0.5);
+  int game_loads = 0;
+  for (std::size_t i = 0; i < renderer.frames.size(); ++i) {
+    const RecordingRenderer::Frame& f = renderer.frames[i];
+    if (f.scene != "sceneGame" || (i > 0 && renderer.frames[i - 1].scene == "sceneGame")) continue;
+    ++game_loads;
+    EXPECT_FALSE(f.letter_box_shown) << "the empty letter box of the scene file is never drawn (frame " << i
+                                     << ")";
+    EXPECT_FALSE(f.notes_shown) << "the notes wait for a song (frame " << i << ")";
+  }
+  EXPECT_EQ(game_loads, 2);
+}
+
+}  // namespace
