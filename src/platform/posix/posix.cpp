@@ -1,5 +1,7 @@
 #include "platform/posix/posix.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +39,9 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& p
     problem = std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  // Only a plain file is removed after a failed write, never a device or anything else.
+  const bool plain = ::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode);
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   if (!ok) problem = std::strerror(errno);
@@ -44,7 +49,7 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& p
     problem = std::strerror(errno);
     ok = false;
   }
-  if (!ok) std::remove(path.c_str());
+  if (!ok && plain) std::remove(path.c_str());
   return ok;
 }
 
