@@ -24,7 +24,10 @@ ensure_packages() {
 
 # What every desktop build needs: compiler, CMake, the libraries of the engine and its tests.
 BUILD_PACKAGES=(cmake g++ make pkg-config nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev
-  googletest libbenchmark-dev libglfw3-dev libgles-dev libopenal-dev)
+  googletest libbenchmark-dev libglfw3-dev libgles-dev libopenal-dev libvorbis-dev libpng-dev)
+
+# The fuzzers: Debian's clang with its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # What the tests need besides: a virtual display with software OpenGL for the window test.
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
