@@ -24,7 +24,10 @@ ensure_packages() {
 
 # What every desktop build needs: compiler, CMake, the libraries of the engine and its tests.
 BUILD_PACKAGES=(cmake g++ make pkg-config nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev
-  googletest libbenchmark-dev libglfw3-dev libgles-dev libopenal-dev libvorbis-dev)
+  googletest libbenchmark-dev libglfw3-dev libgles-dev libopenal-dev libvorbis-dev libpng-dev)
+
+# The fuzzers: Debian's clang with its libFuzzer and sanitizer runtimes.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # What the tests need besides: a virtual display with software OpenGL for the window test, and
 # clang-format (with git to list the sources) for the source check.

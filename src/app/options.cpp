@@ -67,13 +67,12 @@ bool parseIsoDateTime(const std::string& text, long long& ticks) {
     if (text[16] != ':' || !digits(text, 17, 2, whole)) return false;
     s = whole;
     if (text.size() > 19) {
-      double fraction = 0.0;
-      if (text[19] != '.' || text.size() == 20 ||
-          text.find_first_not_of("0123456789", 20) != std::string::npos ||
-          !parseNumber("0" + text.substr(19), fraction)) {
-        return false;
+      if (text[19] != '.' || text.size() == 20) return false;
+      double scale = 0.1;
+      for (std::size_t i = 20; i < text.size(); ++i, scale /= 10.0) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        s += (text[i] - '0') * scale;
       }
-      s += fraction;
     }
   }
   if (y < 1 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h > 23 || mi > 59 || s >= 60.0) {

@@ -19,6 +19,23 @@
 #include <vorbis/vorbisfile.h>
 #endif
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SINGALONG_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SINGALONG_ADDRESS_SANITIZER 1
+#endif
+#if defined(SINGALONG_ADDRESS_SANITIZER) && !defined(__EMSCRIPTEN__)
+// Debian's libvorbisfile 1.3.7 loses 8 bytes (a list of stream serial numbers) inside
+// ov_open_callbacks on some damaged files, which it then opens or refuses normally. The loss is
+// in the library, not in how it is called, and a damaged file is opened once (failed loads are
+// remembered), so it cannot grow. The leak checker of sanitized builds (tests, fuzzers) is told;
+// the input that shows it: fuzz/corpus/sound/leak-serialno-1.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+#endif
+
 namespace engine {
 namespace {
 

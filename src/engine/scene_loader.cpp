@@ -174,7 +174,9 @@ void readRects(Object& o, const json& j, LoadContext& ctx) {
 json parseJson(const std::string& text, LoadContext& ctx) {
   try {
     return json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors, and numbers past a double's range (2e308), which the parser reports as
+    // out of range rather than as a syntax error.
     ctx.fail(std::string("not valid JSON: ") + e.what());
   }
 }

@@ -18,6 +18,7 @@ struct BadScene {
 const BadScene kBadScenes[] = {
     {"not JSON", R"({"objects": [)", ": not valid JSON"},
     {"no object list", R"({"things": []})", ": a scene file is {\"objects\": [ … ]}"},
+    {"number past a double's range", R"({"objects": [2e308]})", ": not valid JSON"},
     {"unknown component type",
      R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
      ": object \"/A/B\": field \"components\": unknown component type \"Nope\""},

@@ -1,14 +1,13 @@
 #include "platform/posix/posix.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-
-#include "engine/platform.h"
 
 #if __has_include(<execinfo.h>)
 #include <execinfo.h>
@@ -40,6 +39,9 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& p
     problem = std::strerror(errno);
     return false;
   }
+  struct stat info {};
+  // Only a plain file is removed after a failed write, never a device or anything else.
+  const bool plain = ::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode);
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   ok = std::fflush(f) == 0 && ok;
   if (!ok) problem = std::strerror(errno);
@@ -47,10 +49,7 @@ bool writeFile(const std::string& path, const std::string& bytes, std::string& p
     problem = std::strerror(errno);
     ok = false;
   }
-  // A half-written picture is not left behind; a device or anything else that is not a plain
-  // file (a screenshot sent to /dev/full) is never removed.
-  std::error_code ec;
-  if (!ok && std::filesystem::is_regular_file(path, ec)) std::remove(path.c_str());
+  if (!ok && plain) std::remove(path.c_str());
   return ok;
 }
 

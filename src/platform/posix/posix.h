@@ -12,7 +12,7 @@ namespace platform::posix {
 
 engine::FileStatus readFile(const std::string& path, std::string& out);
 // Writes `bytes` as the whole file; false with the reason in `problem` when any part of it
-// failed (a full disk included), leaving no partial file behind.
+// failed (a full disk included), leaving no partial plain file behind.
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem);
 // The local date and time from the system clock and time zone, as engine ticks.
 std::int64_t localDateTimeTicks();

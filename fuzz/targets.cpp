@@ -1,0 +1,193 @@
+#include "fuzz/targets.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/numbers.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "content/song_catalog.h"
+#include "engine/decoders.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/scene_loader.h"
+#include "engine/settings.h"
+#include "platform/headless/headless_platform.h"
+#include "util/kel_color.h"
+
+namespace fuzz {
+namespace {
+
+std::string text(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A fault the target found on its own (a broken promise rather than a crash).
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "fuzz: %s\n", what);
+    std::abort();
+  }
+}
+
+void scene(const std::uint8_t* data, std::size_t size) {
+  try {
+    std::unique_ptr<engine::Scene> s =
+        engine::parseScene(text(data, size), "scenes/fuzz.json", "fuzz", false);
+    check(s != nullptr, "a scene parsed to nothing without an error");
+  } catch (const engine::SceneError&) {
+    // refused with its one line: the expected way to fail
+  }
+}
+
+void settings(const std::uint8_t* data, std::size_t size) {
+  engine::SettingsStorage::Values values;
+  std::vector<std::string> skipped;
+  if (!engine::settingsFromJson(text(data, size), values, skipped)) return;
+  // What was read is written and read back the same.
+  engine::SettingsStorage::Values again;
+  std::vector<std::string> none;
+  check(engine::settingsFromJson(engine::settingsToJson(values), again, none),
+        "written settings do not read");
+  check(again == values && none.empty(), "settings change on a round trip");
+}
+
+void script(const std::uint8_t* data, std::size_t size) {
+  std::vector<app::ScriptStep> steps;
+  std::string error;
+  if (app::parseScript(text(data, size), steps, error)) {
+    for (std::size_t i = 1; i < steps.size(); ++i)
+      check(steps[i - 1].time <= steps[i].time, "steps out of order");
+  } else {
+    check(!error.empty(), "a refused script without a message");
+  }
+}
+
+// The arguments, separated by NUL bytes.
+void options(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> args;
+  std::string all = text(data, size);
+  std::size_t start = 0;
+  while (start <= all.size() && args.size() < 64) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  app::Options o;
+  std::string error;
+  if (!app::parseOptions(args, o, error)) {
+    check(!error.empty(), "refused arguments without a message");
+    return;
+  }
+  check(o.size.x >= 1.0f && o.size.y >= 1.0f && o.size.x <= app::kMaxScreenSide &&
+            o.size.y <= app::kMaxScreenSide,
+        "a screen size past the limits");
+}
+
+// The first byte chooses the parser; the rest is its text.
+void strings(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;
+  const std::string t = text(data + 1, size - 1);
+  switch (data[0] % 7) {
+    case 0: {
+      double d = 0.0;
+      if (app::parseNumber(t, d)) check(std::isfinite(d), "a number that is not finite");
+      break;
+    }
+    case 1: {
+      long long ticks = 0;
+      if (app::parseIsoDateTime(t, ticks)) check(ticks >= 0, "a date before year 1");
+      break;
+    }
+    case 2:
+      try {
+        (void)KelColor::hexConvert(t);
+      } catch (const std::invalid_argument&) {
+      }
+      break;
+    case 3:
+      (void)engine::Resources::isSafePath(t);
+      break;
+    case 4: {
+      const std::string line = engine::readableLogLine(t);
+      check(line.size() <= engine::kMaxLogLine + 64, "a log line past its limit");
+      break;
+    }
+    case 5: {
+      SongCatalog catalog;
+      std::string error;
+      if (!SongCatalog::parse(t, catalog, error))
+        check(!error.empty(), "a refused catalog without a message");
+      break;
+    }
+    default: {
+      engine::SettingsStorage::Values values;
+      std::vector<std::string> skipped;
+      (void)engine::settingsFromJson(t, values, skipped);
+      break;
+    }
+  }
+}
+
+void image(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes = text(data, size);
+  int width = 0;
+  int height = 0;
+  const bool sized = engine::readPngSize(bytes, width, height);
+  engine::Pixels pixels;
+  if (engine::decodePng(bytes, pixels)) {
+    check(sized && pixels.width == width && pixels.height == height, "decoded size differs from the header");
+    check(pixels.rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
+          "pixel bytes do not match the size");
+  }
+}
+
+void sound(const std::uint8_t* data, std::size_t size) {
+  auto bytes = std::make_shared<const std::string>(text(data, size));
+  int channels = 0;
+  int rate = 0;
+  double seconds = 0.0;
+  if (!engine::readOggInfo(*bytes, channels, rate, seconds)) return;
+  std::unique_ptr<engine::SoundStream> s = engine::openOgg(bytes, "fuzz");
+  if (!s) return;
+  check(s->channels() == channels && s->sampleRate() == rate,
+        "the stream's format differs from the header's");
+  std::vector<std::int16_t> piece(4096 * static_cast<std::size_t>(channels));
+  long long frames = 0;
+  for (int n = 0; (n = s->read(piece.data(), 4096)) > 0;) {
+    check(n <= 4096, "read more frames than asked");
+    frames += n;
+  }
+  check(static_cast<double>(frames) <= seconds * rate + 1.0, "more audio than the header says");
+}
+
+}  // namespace
+
+const std::vector<Target>& targets() {
+  static const std::vector<Target> all = {{"scene", scene},     {"settings", settings}, {"script", script},
+                                          {"options", options}, {"strings", strings},   {"image", image},
+                                          {"sound", sound}};
+  return all;
+}
+
+const Target* findTarget(const char* name) {
+  for (const Target& t : targets()) {
+    if (std::strcmp(t.name, name) == 0) return &t;
+  }
+  return nullptr;
+}
+
+void setUp(const char* assets_root) {
+  engine::setLogToStderr(false);
+  static platform::headless::HeadlessPlatform platform;
+  engine::installResources(std::make_unique<engine::Resources>(assets_root, &platform));
+}
+
+}  // namespace fuzz

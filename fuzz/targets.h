@@ -1,0 +1,25 @@
+#pragma once
+
+// The fuzz targets: each takes any bytes and must neither crash, leak, hang nor trip a
+// sanitizer. libFuzzer drives them (fuzz/main.cpp); the test suite replays the saved inputs
+// of fuzz/corpus/<name>/ through the same functions (tests/fuzz_corpus).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fuzz {
+
+struct Target {
+  const char* name;
+  void (*run)(const std::uint8_t* data, std::size_t size);
+};
+
+// Every target, by name: scene, settings, script, options, strings, image, sound.
+const std::vector<Target>& targets();
+const Target* findTarget(const char* name);
+
+// Once per process: quiet log, resources from the shipped assets (`assets_root`).
+void setUp(const char* assets_root);
+
+}  // namespace fuzz
