@@ -158,10 +158,17 @@ void ManagerGame::tickLoad() {
   // the letters always follow the audio.
   const SongCatalog::Song* chosen = songCatalog().choose(
       stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
-  // The browser fetches a song when it is first chosen: the load waits for it (the page shows
-  // its progress picture meanwhile).
-  if (chosen != nullptr && !engine::resources().ready("sounds/" + chosen->clip, ".ogg")) return;
   data->setup();
+  // The browser fetches a song and its pictures when it is first chosen: the load waits for
+  // them (the page shows its progress picture meanwhile; every file is asked for at once).
+  if (chosen != nullptr) {
+    bool ready = engine::resources().ready("sounds/" + chosen->clip, ".ogg");
+    for (const std::string& entry : data->list_char) {
+      if (entry.compare(0, kCodePrefix.size(), kCodePrefix) != 0)
+        ready = engine::resources().ready(entry, ".png") && ready;
+    }
+    if (!ready) return;
+  }
   if (chosen == nullptr || data->char_idx_max == 0) {
     // The catalog has already said why; the menu comes back instead of a song that cannot play.
     mainButtonsShow(true);
