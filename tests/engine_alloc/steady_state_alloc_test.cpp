@@ -136,13 +136,16 @@ TEST(RealGameAllocations, SongTicksAllocateNothing) {
   expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Song);
 }
 
-// Not yet met (disabled until it is): a burst tick still copies its 75 templates (about 460
-// allocations) and the tracing frame that fixes a segment copies the line (about 10).
-// ./test --bench reports the same figures as AllocsPerTick/*.
-TEST(RealGameAllocations, DISABLED_BurstAndTraceTicksAllocateNothing) {
-  const auto tally = playAQuarterOfAnHour();
-  expectNoAllocations(tally, real_game::FrameKind::Burst);
-  expectNoAllocations(tally, real_game::FrameKind::Trace);
+// The burst tick: its 75 copies are made with the song and only join the scene then.
+TEST(RealGameAllocations, BurstTicksAllocateNothing) {
+  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Burst);
+}
+
+// Not yet met (disabled until it is): the tracing frame that fixes a segment copies the fixed
+// line (about 10 allocations, in one frame of twenty). ./test --bench reports it as
+// AllocsPerTick/Trace.
+TEST(RealGameAllocations, DISABLED_TraceTicksAllocateNothing) {
+  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Trace);
 }
 
 }  // namespace
