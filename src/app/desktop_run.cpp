@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "app/boot.h"
@@ -21,20 +23,25 @@ int runDesktop(const Options& options) {
 
   std::unique_ptr<engine::Engine> engine;
   platform::gles2::GlRenderer renderer;
-  int status = boot(options, std::move(owned), engine, [&window](engine::Engine& e) {
+  int status = boot(options, std::move(owned), engine,
+                    [&window](engine::Engine& e) { window.connectInput(e.input()); });
+  if (status != 0) return status;
+  // The window icon is decoded after the first frame is up, so its two pictures do not delay it.
+  auto setIcon = [&window, &engine] {
     std::vector<engine::Pixels> icons;
     for (const char* path : {"images/icons/icon_256", "images/icons/icon_64"}) {
       engine::Pixels pixels;
-      if (engine::SpritePtr icon = e.resources().loadSprite(path);
+      if (engine::SpritePtr icon = engine->resources().loadSprite(path);
           icon && engine::decodePixels(*icon, pixels)) {
         icons.push_back(std::move(pixels));
       }
-      e.resources().release(path);
+      engine->resources().release(path);
     }
     window.setIcon(icons);
-    window.connectInput(e.input());
-  });
-  if (status != 0) return status;
+  };
+  // bench/startup.sh: the moment the first frame is on the screen.
+  const bool report = std::getenv("SINGALONG_STARTUP_REPORT") != nullptr;
+  bool first = true;
 
   Presenter presenter(renderer, options.screenshots);
   using clock = std::chrono::steady_clock;
@@ -47,6 +54,14 @@ int runDesktop(const Options& options) {
     engine->frame(dt);
     presenter.present(*engine);
     window.swapBuffers();
+    if (first) {
+      first = false;
+      if (report) {
+        const auto epoch = std::chrono::system_clock::now().time_since_epoch();
+        std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(epoch).count());
+      }
+      setIcon();
+    }
     if (options.duration > 0.0 && engine->time().time >= options.duration) break;
     // Keep to the target frame rate when the display does not pace us.
     std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / engine->targetFrameRate()));

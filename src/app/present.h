@@ -13,8 +13,14 @@ namespace app {
 // and the screenshots that are due saved from it.
 class Presenter {
  public:
+  // Quads the frame's draw list holds without growing: a scene, a burst's 75 copies with their
+  // particles and the song's pictures, so a frame never allocates for its list.
+  static constexpr std::size_t kQuadCapacity = 4096;
+
   Presenter(engine::ScreenRenderer& renderer, std::vector<std::pair<double, std::string>> screenshots)
-      : renderer_(renderer), screenshots_(std::move(screenshots)) {}
+      : renderer_(renderer), screenshots_(std::move(screenshots)) {
+    list_.quads.reserve(kQuadCapacity);
+  }
 
   // Draws the frame (always, or only when a screenshot is due: a headless run draws nothing
   // else) and saves due screenshots. False when one could not be written.

@@ -42,6 +42,8 @@ class Object {
   // Adds a new child object that this object owns.
   Object& addChild(std::string name, bool is_ui = false);
   Object& addChild(std::unique_ptr<Object> child);
+  // Room for `n` children without the list growing (copies that join in a steady tick).
+  void reserveChildren(std::size_t n) { children_.reserve(n); }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

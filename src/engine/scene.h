@@ -41,6 +41,13 @@ class Scene {
   // Every component registered with this scene, in the order they joined it. Slots of
   // destroyed components are null until the end of the frame.
   const std::vector<Component*>& components() const { return components_; }
+  // Room for `more` components to join and objects to go in one frame without the engine's
+  // lists growing then (a burst of copies in a steady tick).
+  void reserveFor(std::size_t more) {
+    components_.reserve(components_.size() + more);
+    pending_starts_.reserve(pending_starts_.size() + more);
+    pending_destroy_.reserve(more);
+  }
 
  private:
   friend class Object;

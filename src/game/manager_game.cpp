@@ -159,10 +159,17 @@ void ManagerGame::tickLoad() {
   // the letters always follow the audio.
   const SongCatalog::Song* chosen = songCatalog().choose(
       stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
-  // The browser fetches a song when it is first chosen: the load waits for it (the page shows
-  // its progress picture meanwhile).
-  if (chosen != nullptr && !engine::resources().ready("sounds/" + chosen->clip, ".ogg")) return;
   data->setup();
+  // The browser fetches a song and its pictures when it is first chosen: the load waits for
+  // them (the page shows its progress picture meanwhile; every file is asked for at once).
+  if (chosen != nullptr) {
+    bool ready = engine::resources().ready("sounds/" + chosen->clip, ".ogg");
+    for (const std::string& entry : data->list_char) {
+      if (entry.compare(0, kCodePrefix.size(), kCodePrefix) != 0)
+        ready = engine::resources().ready(entry, ".png") && ready;
+    }
+    if (!ready) return;
+  }
   if (chosen == nullptr || data->char_idx_max == 0) {
     // The catalog has already said why; the menu comes back instead of a song that cannot play.
     mainButtonsShow(true);
@@ -174,6 +181,7 @@ void ManagerGame::tickLoad() {
 
   // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
   audio_clip_song = engine::resources().loadAudio("sounds/" + chosen->clip);
+  prepareBursts();
   song_sprites.clear();
   for (int i = 0; i < data->char_idx_max; ++i) {
     const std::string& entry = data->list_char[static_cast<std::size_t>(i)];
@@ -270,10 +278,22 @@ void ManagerGame::particleBurst() {
   engine::Canvas* canvas = canvas_particle.get();
   if (!prefab || canvas == nullptr) return;
   engine::Engine& engine = engine::Engine::current();
+  std::vector<std::unique_ptr<engine::Object>>* ready = static_cast<std::size_t>(idx) < burst_ready.size()
+                                                            ? &burst_ready[static_cast<std::size_t>(idx)]
+                                                            : nullptr;
   for (int i = 0; i < BURST_COPIES; ++i) {
-    engine::Object& copy = engine.instantiate(*prefab, nullptr);
+    // A copy made with the song joins the canvas as it is; without one (a second burst of the
+    // same template in one song) the template is copied now.
+    engine::Object* made = nullptr;
+    if (ready != nullptr && !ready->empty()) {
+      made = &canvas->object().addChild(std::move(ready->back()));
+      ready->pop_back();
+    } else {
+      made = &engine.instantiate(*prefab, nullptr);
+      made->setParent(&canvas->object(), true);
+    }
+    engine::Object& copy = *made;
     auto* ps = copy.getComponent<engine::ParticleSystem>();
-    copy.setParent(&canvas->object(), true);
     const float delay = 2.0f * KelRandom::GetFloat();
     if (ps != nullptr) ps->start_delay = delay;
     const float x = KelRandom::GetFloat() * 2800.0f - 1400.0f;
@@ -281,6 +301,21 @@ void ManagerGame::particleBurst() {
     copy.transform().setLocalPosition({x, y, 0.0f});
     const float s = 100.0f + KelRandom::GetFloat() * 200.0f;
     copy.transform().setLocalScale({s, s, s});
+  }
+}
+
+void ManagerGame::prepareBursts() {
+  burst_ready.resize(list_prefab_emit.size());
+  engine::Canvas* canvas = canvas_particle.get();
+  if (canvas != nullptr) canvas->object().reserveChildren(static_cast<std::size_t>(2 * BURST_COPIES));
+  engine::Engine::current().scene().reserveFor(static_cast<std::size_t>(2 * BURST_COPIES));
+  for (std::size_t k = 0; k < list_prefab_emit.size(); ++k) {
+    if (!list_prefab_emit[k]) continue;
+    std::vector<std::unique_ptr<engine::Object>>& ready = burst_ready[k];
+    ready.reserve(static_cast<std::size_t>(BURST_COPIES));
+    while (ready.size() < static_cast<std::size_t>(BURST_COPIES)) {
+      ready.push_back(engine::copyTree(list_prefab_emit[k]->root()));
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
 
 #include "engine/audio_source.h"
@@ -76,7 +77,9 @@ TEST_F(EngineTest, SteadyStateFramesAllocateNothing) {
   for (int i = 0; i < 120; ++i) frame();  // warm up: everything started, every buffer at its size
 
   g_counting = true;
-  delete new int(1);
+  // Through a volatile pointer, so an optimised build cannot drop the pair.
+  int* volatile probe = new int(1);
+  delete probe;
   ASSERT_EQ(g_allocations.load(), 1) << "the counter sees allocations";
   g_allocations = 0;
   for (int i = 0; i < 300; ++i) {
@@ -87,21 +90,20 @@ TEST_F(EngineTest, SteadyStateFramesAllocateNothing) {
   EXPECT_EQ(g_allocations.load(), 0);
 }
 
-// The real game played by autoplay for a quarter of an hour: every song frame (each letter's
-// first showing included), every burst tick and every tracing frame of connect-the-dots.
-// Not yet met (disabled until it is): a burst tick still copies its 75 templates (about 460
-// allocations), a few song ticks and about one tracing frame in twenty allocate a handful of
-// times. ./test --bench reports the same figures as AllocsPerTick/*.
-TEST(RealGameAllocations, DISABLED_SongBurstAndTraceTicksAllocateNothing) {
+// The real game played by autoplay for a quarter of an hour, each tick's allocations counted by
+// the kind of tick.
+struct Tally {
+  long ticks = 0;
+  long allocating = 0;
+  long most = 0;
+};
+
+std::map<real_game::FrameKind, Tally> playAQuarterOfAnHour() {
   engine::setLogToStderr(false);
+  std::map<real_game::FrameKind, Tally> tally;
   real_game::Session game(SINGALONG_ASSETS_DIR);
-  ASSERT_TRUE(game.ok());
-  struct Tally {
-    long ticks = 0;
-    long allocating = 0;
-    long most = 0;
-  };
-  Tally tally[4];
+  EXPECT_TRUE(game.ok());
+  if (!game.ok()) return tally;
   // Warm-up: the first song, so the buffers that grow once have grown.
   while (game.step() != real_game::FrameKind::Song) {
   }
@@ -112,19 +114,38 @@ TEST(RealGameAllocations, DISABLED_SongBurstAndTraceTicksAllocateNothing) {
     g_counting = true;
     game.run();
     g_counting = false;
-    Tally& t = tally[static_cast<int>(game.kind())];
+    Tally& t = tally[game.kind()];
     ++t.ticks;
     if (g_allocations > 0) ++t.allocating;
     t.most = std::max(t.most, g_allocations.load());
   }
   engine::setLogToStderr(true);
-  for (real_game::FrameKind k :
-       {real_game::FrameKind::Song, real_game::FrameKind::Burst, real_game::FrameKind::Trace}) {
-    const Tally& t = tally[static_cast<int>(k)];
-    EXPECT_GT(t.ticks, 0) << real_game::kindName(k) << ": autoplay never came to such a tick";
-    EXPECT_EQ(t.allocating, 0) << real_game::kindName(k) << ": " << t.allocating << " of " << t.ticks
-                               << " ticks allocated, up to " << t.most << " times";
-  }
+  return tally;
+}
+
+void expectNoAllocations(const std::map<real_game::FrameKind, Tally>& tally, real_game::FrameKind k) {
+  const auto it = tally.find(k);
+  ASSERT_NE(it, tally.end()) << real_game::kindName(k) << ": autoplay never came to such a tick";
+  const Tally& t = it->second;
+  EXPECT_EQ(t.allocating, 0) << real_game::kindName(k) << ": " << t.allocating << " of " << t.ticks
+                             << " ticks allocated, up to " << t.most << " times";
+}
+
+// Every song frame, each letter's first showing included (the song's pictures load with it).
+TEST(RealGameAllocations, SongTicksAllocateNothing) {
+  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Song);
+}
+
+// The burst tick: its 75 copies are made with the song and only join the scene then.
+TEST(RealGameAllocations, BurstTicksAllocateNothing) {
+  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Burst);
+}
+
+// Not yet met (disabled until it is): the tracing frame that fixes a segment copies the fixed
+// line (about 10 allocations, in one frame of twenty). ./test --bench reports it as
+// AllocsPerTick/Trace.
+TEST(RealGameAllocations, DISABLED_TraceTicksAllocateNothing) {
+  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Trace);
 }
 
 }  // namespace

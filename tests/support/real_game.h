@@ -10,12 +10,14 @@
 
 #include "app/boot.h"
 #include "app/options.h"
+#include "app/present.h"
 #include "engine/audio_source.h"
 #include "engine/autoplay.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/ui.h"
+#include "game/manager_game.h"
 #include "platform/headless/headless_platform.h"
 
 namespace real_game {
@@ -82,6 +84,8 @@ class Session {
     auto platform = std::make_unique<platform::headless::HeadlessPlatform>(options.size);
     ok_ = app::boot(options, std::move(platform), engine_) == 0 && engine_ != nullptr;
     if (ok_) finger_ = std::make_unique<Finger>(*engine_);
+    // Room for a burst's particles on top of the scene, as the window's presenter has.
+    list_.quads.reserve(app::Presenter::kQuadCapacity);
   }
   ~Session() {
     finger_.reset();
@@ -100,6 +104,7 @@ class Session {
     serial_ = engine_->sceneSerial();
     components_ = engine_->scene().components().size();
     was_song_ = inSong();
+    state_ = managerState();
   }
   // The frame itself and what a window draws for it: the part measured.
   void run() {
@@ -110,7 +115,9 @@ class Session {
   FrameKind kind() {
     if (engine_->sceneSerial() != serial_) return FrameKind::Other;  // a scene load
     if (engine_->scene().components().size() >= components_ + 75) return FrameKind::Burst;
-    if (was_song_ && inSong()) return FrameKind::Song;
+    // A song frame: the song plays on and the game stays in its state (the tick that ends the
+    // song and brings the menu back is a change of state, as the one that loads it).
+    if (was_song_ && inSong() && managerState() == state_) return FrameKind::Song;
     if (engine_->scene().name() == "sceneTraceo" && finger_->down()) return FrameKind::Trace;
     return FrameKind::Other;
   }
@@ -134,6 +141,16 @@ class Session {
     return -1.0;
   }
 
+  // The main screen's state machine (-1 elsewhere).
+  int managerState() {
+    if (manager_serial_ != engine_->sceneSerial()) {
+      manager_serial_ = engine_->sceneSerial();
+      engine::Object* o = engine_->scene().find("/ManagerGame");
+      manager_ = o ? o->getComponent<ManagerGame>() : nullptr;
+    }
+    return manager_ != nullptr ? manager_->currentState() : -1;
+  }
+
   bool inSong() {
     if (engine_->scene().name() != "sceneGame") return false;
     // The song's source plays from the song's start to its end.
@@ -154,6 +171,9 @@ class Session {
   std::size_t components_ = 0;
   bool was_song_ = false;
   std::uint64_t song_serial_ = 0;
+  std::uint64_t manager_serial_ = 0;
+  const ManagerGame* manager_ = nullptr;
+  int state_ = -1;
   const engine::AudioSource* song_ = nullptr;
 };
 

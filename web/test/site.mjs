@@ -31,7 +31,8 @@ export function chromiumPath() {
 }
 
 // `cpuSlowdown` throttles the page's CPU as DevTools does (4: a mid-range phone).
-export async function openPage(url, { width = 1280, height = 720, touch = false, cpuSlowdown = 1 } = {}) {
+export async function openPage(url, { width = 1280, height = 720, touch = false, cpuSlowdown = 1,
+  waitForStart = true } = {}) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
@@ -45,6 +46,11 @@ export async function openPage(url, { width = 1280, height = 720, touch = false,
   page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
   const cdp = await context.newCDPSession(page);
   if (cpuSlowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+  await cdp.send('Network.enable');
+  if (!waitForStart) {
+    page.goto(url);
+    return { browser, context, page, lines, cdp };
+  }
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
   return { browser, context, page, lines, cdp };

@@ -55,15 +55,30 @@ EM_JS(void, singalong_unlock_audio, (), {
 
 // Fetches a file of the site into the page's file system at the same path, once; returns 0
 // while it is on its way, 1 when it has arrived, 2 when it could not be fetched. The progress
-// picture shows while any fetch is on its way.
-EM_JS(int, singalong_fetch_state, (const char* file), {
+// picture shows while a fetch the game waits for (`shown`) is on its way.
+EM_JS(int, singalong_fetch_state, (const char* file, int shown), {
   var path = UTF8ToString(file);
   var fetches = Module.singalongFetches || (Module.singalongFetches = { state: {}, pending: 0 });
-  if (path in fetches.state) return fetches.state[path];
-  fetches.state[path] = 0;
-  fetches.pending++;
   var status = document.getElementById("status");
-  if (status) status.hidden = false;
+  if (path in fetches.state) {
+    if (shown && fetches.state[path] == 0 && status) {
+      // Waited for now: a background fetch the game has caught up with.
+      fetches.waited = fetches.waited || {};
+      if (!fetches.waited[path]) {
+        fetches.waited[path] = true;
+        fetches.pending++;
+        status.hidden = false;
+      }
+    }
+    return fetches.state[path];
+  }
+  fetches.state[path] = 0;
+  fetches.waited = fetches.waited || {};
+  if (shown) {
+    fetches.waited[path] = true;
+    fetches.pending++;
+    if (status) status.hidden = false;
+  }
   fetch(path.charAt(0) == "/" ? path.substring(1) : path)
     .then(function (r) {
       if (!r.ok) throw new Error(r.status);
@@ -79,9 +94,27 @@ EM_JS(int, singalong_fetch_state, (const char* file), {
       fetches.state[path] = 2;
     })
     .finally(function () {
-      if (--fetches.pending == 0 && status) status.hidden = true;
+      if (fetches.waited[path] && --fetches.pending == 0 && status) status.hidden = true;
     });
   return 0;
+});
+
+// Fetches the connect-the-dots files listed in lazy.json (once), so the scene finds them when a
+// song leads there.
+EM_JS(void, singalong_prefetch_traceo, (), {
+  if (Module.singalongTraceoPrefetched) return;
+  Module.singalongTraceoPrefetched = true;
+  fetch("lazy.json")
+    .then(function (r) { return r.json(); })
+    .then(function (lazy) {
+      lazy.traceo.forEach(function (file) {
+        var p = _malloc(lengthBytesUTF8(file) + 1);
+        stringToUTF8(file, p, lengthBytesUTF8(file) + 1);
+        _singalong_fetch_file(p);
+        _free(p);
+      });
+    })
+    .catch(function (e) { console.log("web: cannot fetch lazy.json: " + e); });
 });
 
 // clang-format on
@@ -200,13 +233,29 @@ engine::FileStatus WebPlatform::readFile(const std::string& path, std::string& o
   return posix::readFile(path, out);
 }
 
+}  // namespace platform::web
+
+// Starts fetching a file into the page's file system in the background unless it is there (for
+// the page's script).
+extern "C" EMSCRIPTEN_KEEPALIVE void singalong_fetch_file(const char* path) {
+  if (std::FILE* f = std::fopen(path, "rb")) {
+    std::fclose(f);
+    return;
+  }
+  singalong_fetch_state(path, 0);
+}
+
+namespace platform::web {
+
 bool WebPlatform::fileReady(const std::string& path) const {
+  // A song asked for: connect-the-dots comes after it, so its files are fetched meanwhile.
+  if (path.find("/sounds/song_") != std::string::npos) singalong_prefetch_traceo();
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f != nullptr) {
     std::fclose(f);
     return true;
   }
-  return singalong_fetch_state(path.c_str()) != 0;
+  return singalong_fetch_state(path.c_str(), 1) != 0;
 }
 
 std::unique_ptr<engine::SettingsStorage> WebPlatform::openSettings(const std::string& store) {

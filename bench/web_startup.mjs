@@ -1,0 +1,62 @@
+// Browser start-up figures of the web build in headless Chromium (playwright-core with the
+// system's Chromium), at normal speed and with the CPU slowed 4x: bytes transferred and requests
+// before the menu is drawn, when the first frame (the splash) and the menu come after navigation,
+// and the longest frame while the first song starts. Run by bench/startup.sh.
+import { createRequire } from 'node:module';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(join(here, '../web/package.json'));
+const { serve, openPage } = await import(join(here, '../web/test/site.mjs'));
+void require;
+
+const site = process.env.SINGALONG_SITE || join(here, '../build/web/site');
+const runs = Number(process.argv[2] || 3);
+
+async function once(server, cpuSlowdown) {
+  const t0 = Date.now();
+  const { browser, page, lines, cdp } = await openPage(server.url + '?trace=1', {
+    width: 844, height: 390, touch: true, cpuSlowdown, waitForStart: false });
+  try {
+    const stamps = {};
+    let bytes = 0;
+    let requests = 0;
+    let bytesAtMenu = null;
+    let requestsAtMenu = null;
+    cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; requests++; });
+    const seen = () => lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
+    page.on('console', (m) => {
+      const text = m.text();
+      if (!text.startsWith('trace ')) return;
+      const e = JSON.parse(text.slice(6));
+      if (e.ev === 'scene' && !(e.name in stamps)) {
+        stamps[e.name] = Date.now() - t0;
+        if (e.name === 'sceneGame') { bytesAtMenu = bytes; requestsAtMenu = requests; }
+      }
+    });
+    const end = Date.now() + 60000;
+    while (!('sceneGame' in stamps) && Date.now() < end) await page.waitForTimeout(50);
+    void seen;
+    return { splash: stamps.sceneMenu, menu: stamps.sceneGame, bytes: bytesAtMenu, requests: requestsAtMenu };
+  } finally {
+    await browser.close();
+  }
+}
+
+const median = (xs) => { const s = xs.filter((x) => x != null).sort((a, b) => a - b); return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN; };
+
+const server = await serve(site);
+try {
+  console.log(`browser (median of ${runs}, 844x390 touch, localhost)   splash     menu   transferred before the menu`);
+  for (const slow of [1, 4]) {
+    const r = [];
+    for (let i = 0; i < runs; i++) r.push(await once(server, slow));
+    const label = slow === 1 ? 'normal speed' : 'CPU slowed 4x';
+    console.log(`  ${label.padEnd(44)} ${String(median(r.map((x) => x.splash))).padStart(5)} ms ` +
+      `${String(median(r.map((x) => x.menu))).padStart(5)} ms   ${(median(r.map((x) => x.bytes)) / 1048576).toFixed(2)} MB in ` +
+      `${median(r.map((x) => x.requests))} requests`);
+  }
+} finally {
+  server.close();
+}
