@@ -1,10 +1,7 @@
 #include "app/web_run.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/boot.h"
 #include "app/present.h"
@@ -16,51 +13,12 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "platform/gles2/gl_renderer.h"
+#include "platform/web/page_hooks.h"
 #include "platform/web/web_platform.h"
 
 namespace {
 
 engine::Engine* g_engine = nullptr;
-
-// The bodies below are JavaScript.
-// clang-format off
-EM_JS(int, singalong_trace_wanted, (), {
-  return new URLSearchParams(window.location.search).get("trace") == "1" ? 1 : 0;
-});
-
-// ?scene=NAME starts in that scene (the headless runner's --scene), for checking one scene.
-EM_JS(char*, singalong_scene_wanted, (), {
-  var s = new URLSearchParams(window.location.search).get("scene");
-  if (!s) return 0;
-  var n = lengthBytesUTF8(s) + 1;
-  var p = _malloc(n);
-  stringToUTF8(s, p, n);
-  return p;
-});
-
-// window.singalong.rect(name): the page-pixel rectangle {x, y, width, height} of a scene object,
-// by path ("/Canvas/ButtonPlayAbc") or unique name, or null.
-EM_JS(void, singalong_install_hooks, (), {
-  window.singalong = window.singalong || {};
-  window.singalong.rect = function (name) {
-    var n = lengthBytesUTF8(String(name)) + 1;
-    var text = _malloc(n);
-    var out = _malloc(16);
-    stringToUTF8(String(name), text, n);
-    var r = null;
-    if (_singalong_rect(text, out)) {
-      var canvas = Module.canvas.getBoundingClientRect();
-      var ratio = window.devicePixelRatio || 1;
-      var f = out >> 2;
-      r = { x: canvas.left + HEAPF32[f] / ratio, y: canvas.top + HEAPF32[f + 1] / ratio,
-            width: HEAPF32[f + 2] / ratio, height: HEAPF32[f + 3] / ratio };
-    }
-    _free(text);
-    _free(out);
-    return r;
-  };
-});
-// clang-format on
 
 engine::Vec2 toScreen(engine::Engine& engine, const engine::Object& o, engine::Vec2 local) {
   const engine::Canvas* canvas = engine::Ui::canvasOf(o);
@@ -73,14 +31,16 @@ engine::Vec2 toScreen(engine::Engine& engine, const engine::Object& o, engine::V
 
 }  // namespace
 
+namespace {
+
 // The rectangle of the named object in drawing-buffer pixels (x, y of its top-left corner, width,
-// height) into `out`; 0 when there is no such object (or the name is not unique).
-extern "C" EMSCRIPTEN_KEEPALIVE int singalong_rect(const char* name, float* out) {
-  if (g_engine == nullptr || !g_engine->hasScene()) return 0;
+// height) into `out`; false when there is no such object (or the name is not unique).
+bool objectRect(const std::string& name, float out[4]) {
+  if (g_engine == nullptr || !g_engine->hasScene()) return false;
   const std::string_view n(name);
   engine::Object* o =
       n.find('/') != std::string_view::npos ? g_engine->scene().find(n) : g_engine->scene().findUnique(n);
-  if (o == nullptr) return 0;
+  if (o == nullptr) return false;
   engine::Vec2 lo = engine::Ui::screenPosition(*g_engine, *o);
   engine::Vec2 hi = lo;
   if (const engine::RectTransform* rt = o->rect()) {
@@ -97,8 +57,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int singalong_rect(const char* name, float* out)
   out[1] = lo.y;
   out[2] = hi.x - lo.x;
   out[3] = hi.y - lo.y;
-  return 1;
+  return true;
 }
+
+}  // namespace
 
 namespace app {
 
@@ -108,16 +70,13 @@ void runWeb() {
   if (!page.open()) return;
   Options options;
   options.assets = "/assets";
-  if (char* scene = singalong_scene_wanted()) {
-    options.scene = scene;
-    std::free(scene);
-  }
+  options.scene = platform::web::pageScene();
   // These live for the whole page: the browser's loop never returns to us.
   auto* engine = new std::unique_ptr<engine::Engine>();
   auto* renderer = new platform::gles2::GlRenderer();
   // With ?trace=1 every trace event of the headless runner's format also goes to the console.
   TraceWriter* trace = nullptr;
-  if (singalong_trace_wanted() != 0) {
+  if (platform::web::pageWantsTrace()) {
     trace = new TraceWriter([engine](const std::string& line) {
       // A picture shown also says where the song's own clock is (what its letters are timed by).
       const engine::AudioSource* song = nullptr;
@@ -141,7 +100,7 @@ void runWeb() {
     return;
   }
   g_engine = engine->get();
-  singalong_install_hooks();
+  platform::web::installPageHooks(objectRect);
   auto* presenter = new Presenter(*renderer, {});
   page.runMainLoop(
       [engine, presenter](double dt) {

@@ -2,7 +2,7 @@
 // on ABC, keeps the choice, and starts again offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PNG } from './png.mjs';
@@ -18,20 +18,12 @@ before(async () => {
 });
 after(() => server && server.close());
 
-// Where a main-screen object sits on a 1280 x 720 screen: the 2800 x 1600 canvas is scaled by
-// 0.45 and centred; anchored positions are relative to the centre, y up.
-function screenPoint(name) {
-  const scene = JSON.parse(readFileSync(join(here, '../../assets/scenes/sceneGame.json'), 'utf8'));
-  const find = (objects) => {
-    for (const o of objects || []) {
-      if (o.name === name) return o;
-      const inner = find(o.children);
-      if (inner) return inner;
-    }
-    return null;
-  };
-  const [x, y] = find(scene.objects).rect.anchored;
-  return { x: 640 + x * 0.45, y: 360 - y * 0.45 };
+// Where a main-screen object shows on the page, as the game itself places it (its layout depends
+// on the screen's shape): the centre of its rectangle.
+async function screenPoint(page, name) {
+  const r = await page.evaluate((n) => window.singalong.rect(n), name);
+  assert.ok(r, `no object ${name} on the page`);
+  return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
 }
 
 function distinctColours(png) {
@@ -76,7 +68,7 @@ test('starts, draws the main screen and plays a song on a tap', async () => {
     const menu = PNG.read(await page.screenshot());
     assert.ok(distinctColours(menu) > 50, 'the main screen is drawn');
     assert.equal((await stored(page)).content, 0, 'a new player starts on the alphabet');
-    await tapUntil(page, screenPoint('ButtonPlay123'), 'content', 1);
+    await tapUntil(page, await screenPoint(page, 'ButtonPlay123'), 'content', 1);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   } finally {
     await browser.close();
@@ -89,7 +81,7 @@ test('keeps the speed choice and starts again offline', async () => {
     await menuReady(page);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const before = (await stored(page)).speed;
-    await tapUntil(page, screenPoint('ButtonSpeed'), 'speed', before === 1 ? 0 : 1);
+    await tapUntil(page, await screenPoint(page, 'ButtonSpeed'), 'speed', before === 1 ? 0 : 1);
 
     await context.setOffline(true);
     await page.reload();
