@@ -5,7 +5,8 @@ every letter or number name sung on its melody note so that it starts at its ent
 over the band, and a closing chord that rings out a little after the last entry.
 
 The band is MIDI played by FluidSynth (tools/band.py); the voice is sung by Praat from
-espeak-ng or Festival speech (tools/voice.py), doubled and given a little room. Everything is
+names Festival's singing mode sang on their notes (English) or espeak-ng spoke (Spanish,
+German) (tools/voice.py), doubled and given a little room. Everything is
 mastered to one loudness (tools/master.py) and encoded as stereo Vorbis at 44.1 kHz.
 
 Beside each song the tool writes its lead voice alone (dry, mono, 11025 Hz, at the level it
@@ -116,6 +117,16 @@ def speech_for(text, engine, voice_name, seconds):
     return x
 
 
+def sung_for(text, voice_name, key, seconds):
+    """The name sung by Festival on its own note for the length of the note (sung an octave
+    lower and moved up by the singing pass, the names were recognised less often); the
+    singing pass adds the scoop, the vibrato and the double and fits it to the note."""
+    cache = (text, "festival_singing", voice_name, key, round(seconds, 3))
+    if cache not in _speech_cache:
+        _speech_cache[cache] = voice.sing_festival(text, voice_name, hz(key), seconds)
+    return _speech_cache[cache]
+
+
 def sing_line(notes, speeches, shifts, length):
     """Lead and double of the names, each started shifts[k] before its entry."""
     placed = []
@@ -195,19 +206,32 @@ def render(score, song, log):
     # sung line is then measured as the tests measure it and every name moved by what is
     # left over, once.
     speeches, shifts = [], []
-    for _, text, start, end, _ in notes:
-        speech = speech_for(text, names.get("engine", "espeak"), names["voice"], end - start)
+    sung = names.get("engine") == "festival_singing"
+    for _, text, start, end, key in notes:
+        if sung:
+            speech = sung_for(text, names["voice"], key, end - start)
+        else:
+            speech = speech_for(text, names.get("engine", "espeak"), names["voice"], end - start)
         parts = voice.Line.plan(speech, end - start)
         speeches.append(speech)
         shifts.append(min(0.08, voice.Line.song_offset(parts, heard_start(speech))))
-    for attempt in range(3):
+    # Festival's sung names start less alike than spoken ones, and where a soft "f" sits
+    # right at the level the measure hears, a few milliseconds earlier or later can move the
+    # heard start by 30 ms: one more correction, then every name that once measured within
+    # 15 ms goes back to the shift it had then.
+    corrections = 3 if sung else 2
+    best = [(math.inf, s) for s in shifts]
+    for attempt in range(corrections + 1):
         lead, double, placed = sing_line(notes, speeches, shifts, length)
-        if attempt < 2:
+        if attempt < corrections:
             found = measure.voice_onsets(stem_as_tested(lead), STEM_RATE)
             for k, (_, _, entry, _, _) in enumerate(notes):
                 near = min(found, key=lambda o: abs(o - entry))
                 if abs(near - entry) < 0.12:
+                    best[k] = min(best[k], (abs(near - entry), shifts[k]))
                     shifts[k] = min(0.12, max(-0.05, shifts[k] + near - entry))
+            if sung and attempt == corrections - 1:
+                shifts = [b if err <= 0.015 else s for (err, b), s in zip(best, shifts)]
     lead, double = fit(lead, n), fit(double, n)
     delay = int(DOUBLE_DELAY * RATE)
     double = np.concatenate([np.zeros(delay), double[:n - delay]]) * DOUBLE_GAIN

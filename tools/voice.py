@@ -1,6 +1,7 @@
-"""The singing voice: names spoken by espeak-ng (or Festival), sung as one legato line by Praat.
+"""The singing voice: names sung by Festival or spoken by espeak-ng, sung as one line by Praat.
 
-Each name is spoken once, its formants raised a little (a brighter, younger voice), and laid
+Festival's singing mode sings each name on its note for the length of the note; espeak-ng
+speaks it, its formants raised a little (a brighter, younger voice). Each name is laid
 into one source recording for the whole song. A DurationTier stretches the vowel of every
 name so that it is held to the end of its note, while the consonants keep their length; a
 PitchTier puts every name on its note with a short scoop up into it and a vibrato that grows
@@ -85,13 +86,44 @@ def speak(text, engine, voice, speed):
             subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", path, text],
                            check=True)
         x, rate = read_wav(path)
-    x = resample(x, rate, SPEECH_RATE)
+    return brighten(trimmed(resample(x, rate, SPEECH_RATE), engine, text))
+
+
+SINGING_XML = """<?xml version="1.0"?>
+<!DOCTYPE SINGING PUBLIC "-//SINGING//DTD SINGING mark up//EN" "Singing.v0_1.dtd" []>
+<SINGING BPM="100">
+<PITCH FREQ="%.2f"><DURATION SECONDS="%.3f">%s</DURATION></PITCH>
+</SINGING>
+"""
+
+
+def sing_festival(text, voice, freq, seconds):
+    """A name sung by Festival's singing mode on one note of freq Hz lasting seconds (its
+    duration model holds the vowel, the consonants keep their length), at SPEECH_RATE with
+    the silence around it cut. Its formants stay as they are: raised, the names were
+    recognised less often."""
+    if not shutil.which("text2wave"):
+        raise RuntimeError("a language sung by Festival needs the Debian packages "
+                           "festival and festvox-kallpc16k")
+    with tempfile.TemporaryDirectory() as tmp:
+        xml, path = os.path.join(tmp, "name.xml"), os.path.join(tmp, "name.wav")
+        with open(xml, "w", encoding="utf-8") as f:
+            f.write(SINGING_XML % (freq, seconds, text))
+        subprocess.run(["text2wave", "-mode", "singing", "-eval", "(voice_%s)" % voice,
+                        xml, "-o", path],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        x, rate = read_wav(path)
+    return trimmed(resample(x, rate, SPEECH_RATE), "festival", text)
+
+
+def trimmed(x, engine, text):
+    """x without the silence before and after it."""
     loud = np.nonzero(np.abs(x) > 0.02 * np.max(np.abs(x)))[0]
     if len(loud) == 0:
         raise RuntimeError("%s gave silence for %r" % (engine, text))
     start = max(0, loud[0] - int(0.004 * SPEECH_RATE))
     end = min(len(x), loud[-1] + int(0.01 * SPEECH_RATE))
-    return brighten(x[start:end])
+    return x[start:end]
 
 
 def brighten(x):
