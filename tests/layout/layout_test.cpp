@@ -258,7 +258,11 @@ TEST_P(LayoutTest, EyelidsShowOnlyInsideTheEyesOfTheMenuCharactersAndTheDotPictu
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& size) {
-                           return "s" + size.param.name();
+                           // Appended, not "s" + name(): g++ 12's release build warns (-Wrestrict)
+                           // on that concatenation.
+                           std::string name = "s";
+                           name += size.param.name();
+                           return name;
                          });
 
 // Records, for every frame drawn, which scene it showed and whether that scene's start-up had run.
