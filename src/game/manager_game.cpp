@@ -44,8 +44,17 @@ engine::Color roundedToBytes(const engine::Color& c) {
   return engine::toColor(engine::Color32{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)});
 }
 
+// A play button that cannot be pressed yet (sliding back in while the song rings out) shows
+// it: greyed, reaching its full colour only when a press would count.
+const engine::Color kUnavailableTint{0.55f, 0.55f, 0.55f, 1.0f};
+
 void setInteractable(const engine::Handle<engine::Button>& b, bool on) {
-  if (engine::Button* button = b.get()) button->interactable = on;
+  engine::Button* button = b.get();
+  if (button == nullptr) return;
+  button->interactable = on;
+  if (auto* image = button->object().getComponent<engine::Image>()) {
+    image->color = on ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f} : kUnavailableTint;
+  }
 }
 
 bool isInteractable(const engine::Handle<engine::Button>& b) {

@@ -160,6 +160,12 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
   frames(30);
   drawn("traceo");
   expectWhollyShown("images/characters/buddy/body", "in the dot pictures");
+  // The way home: a button in the top left corner, as big as the settings buttons.
+  const Box home = only("images/ui/button_home");
+  EXPECT_TRUE(inside(home));
+  EXPECT_LT(home.x1, width() * 0.5f);
+  EXPECT_LT(home.y1, height() * 0.5f);
+  EXPECT_GE(home.y1 - home.y0, 9.7f / 0.166f);
   // Every dot of every picture, shown or not yet, lies on the screen with its whole marker.
   const engine::Camera* camera = engine::Camera::main();
   ASSERT_NE(camera, nullptr);
