@@ -157,7 +157,10 @@ int runHeadless(const Options& options) {
     platform::headless::SoftwareRenderer renderer(static_cast<int>(options.size.x),
                                                   static_cast<int>(options.size.y));
     Presenter presenter(renderer, options.screenshots);
-    while (!engine->quitRequested() && engine->time().time + 1e-9 < options.duration) {
+    // A landscape game on a portrait screen waits without its time passing; the run's own clock
+    // (the game's time plus the time spent waiting) still ends the run and times the screenshots.
+    double waited = 0.0;
+    while (!engine->quitRequested() && engine->time().time + waited + 1e-9 < options.duration) {
       input.beforeFrame();
       if (!applyDueSteps(*engine, input, script, next)) {
         status = 4;
@@ -168,7 +171,8 @@ int runHeadless(const Options& options) {
         for (const engine::AutoplayDriver& drive : engine::autoplayDrivers()) drive(*engine, input);
       }
       engine->frame();
-      presenter.present(*engine, true);
+      if (engine->waitingForLandscape()) waited += 1.0 / engine->targetFrameRate();
+      presenter.present(*engine, true, engine->time().time + waited);
     }
   }
   if (trace) {

@@ -14,6 +14,8 @@ class AudioOutput {
   virtual int play(const AudioClip& clip, bool loop, float volume) = 0;
   virtual void stop(int voice) = 0;
   virtual void setVolume(int voice, float volume) = 0;
+  // Pauses every voice and the clock (true), or resumes them where they were (false).
+  virtual void setPaused(bool /*paused*/) {}
 };
 
 }  // namespace engine

@@ -262,6 +262,29 @@ TEST_P(LayoutTest, EyelidsShowOnlyInsideTheEyesOfTheMenuCharactersAndTheDotPictu
   }
 }
 
+TEST_P(LayoutTest, APortraitScreenShowsOnlyThePictureAskingToTurnTheDevice) {
+  startGame();
+  frames(120);
+  drawn("start");
+  if (!GetParam().portrait()) {
+    EXPECT_TRUE(boxes("images/ui/turn_device").empty()) << "landscape plays";
+    EXPECT_GT(engine->time().time, 1.9);
+    return;
+  }
+  EXPECT_EQ(engine->time().time, 0.0) << "the game waits";
+  ASSERT_EQ(list_.quads.size(), 1u);
+  const Box b = only("images/ui/turn_device");
+  EXPECT_TRUE(inside(b));
+  EXPECT_GT(b.x1 - b.x0, 0.7f * width()) << "large enough to read at a glance";
+  // The CPU renderer shows the picture: its middle is not the plain background.
+  const auto& px = renderer_.pixels();
+  const std::size_t centre = (static_cast<std::size_t>(height() / 2) * static_cast<std::size_t>(width()) +
+                              static_cast<std::size_t>(width() / 2)) *
+                             4;
+  const int r = px[centre], g = px[centre + 1], bl = px[centre + 2];
+  EXPECT_FALSE(std::abs(r - 135) < 4 && std::abs(g - 207) < 4 && std::abs(bl - 235) < 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& size) {
                            return "s" + size.param.name();
@@ -290,6 +313,38 @@ class RecordingRenderer : public engine::ScreenRenderer {
  private:
   engine::Engine& engine_;
 };
+
+TEST_F(GameTest, TurningToPortraitPausesTheSongUntilTheDeviceIsTurnedBack) {
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  tap("/Canvas/ButtonPlayAbc");
+  frames(300);
+  ASSERT_TRUE(song().isPlaying());
+  auto& platform = static_cast<FixturePlatform&>(engine->platform());
+  const double time = engine->time().time;
+  const float song_time = song().time();
+  const std::size_t sprites = seen.sprites.size();
+  platform.setScreenSize({390.0f, 844.0f});
+  frames(600);  // ten seconds held upright
+  tap("/Canvas/ButtonPlay123");
+  EXPECT_TRUE(engine->waitingForLandscape());
+  EXPECT_EQ(engine->time().time, time) << "no time passes";
+  EXPECT_EQ(song().time(), song_time) << "the song is paused where it was";
+  EXPECT_EQ(seen.sprites.size(), sprites) << "no letters come while paused";
+  engine::DrawList list;
+  engine::buildDrawList(*engine, list);
+  ASSERT_EQ(list.quads.size(), 1u);
+  ASSERT_NE(list.quads[0].sprite, nullptr);
+  EXPECT_EQ(list.quads[0].sprite->path, "images/ui/turn_device");
+
+  platform.setScreenSize({1280.0f, 720.0f});
+  frames(60);
+  EXPECT_FALSE(engine->waitingForLandscape());
+  EXPECT_NEAR(engine->time().time, time + 1.0, 1e-6);
+  EXPECT_NEAR(song().time(), song_time + 1.0f, 0.05f) << "the song goes on from where it paused";
+  EXPECT_TRUE(song().isPlaying());
+}
 
 TEST_F(GameTest, EveryLoadOfTheMainSceneIsFirstDrawnAfterItsStartUp) {
   makeEngine();

@@ -42,7 +42,8 @@ OpenAlAudio::~OpenAlAudio() {
 }
 
 double OpenAlAudio::clock() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  const auto now = paused_ ? paused_at_ : std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(now - start_).count() - paused_seconds_;
 }
 
 unsigned OpenAlAudio::buffer(const engine::AudioClip& clip) {
@@ -103,6 +104,28 @@ void OpenAlAudio::stop(int voice) {
 void OpenAlAudio::setVolume(int voice, float volume) {
   auto it = sources_.find(voice);
   if (it != sources_.end()) alSourcef(it->second, AL_GAIN, volume);
+}
+
+void OpenAlAudio::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  const auto now = std::chrono::steady_clock::now();
+  if (paused) {
+    paused_at_ = now;
+  } else {
+    paused_seconds_ += std::chrono::duration<double>(now - paused_at_).count();
+  }
+  if (context_ == nullptr) return;
+  for (auto& [voice, source] : sources_) {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    // Only the voices this pause stopped play on; finished ones stay finished.
+    if (paused && state == AL_PLAYING) {
+      alSourcePause(source);
+    } else if (!paused && state == AL_PAUSED) {
+      alSourcePlay(source);
+    }
+  }
 }
 
 }  // namespace platform::openal

@@ -24,6 +24,7 @@ class OpenAlAudio : public engine::AudioOutput {
   int play(const engine::AudioClip& clip, bool loop, float volume) override;
   void stop(int voice) override;
   void setVolume(int voice, float volume) override;
+  void setPaused(bool paused) override;
 
  private:
   unsigned buffer(const engine::AudioClip& clip);
@@ -34,6 +35,10 @@ class OpenAlAudio : public engine::AudioOutput {
   std::map<std::string, unsigned> buffers_;
   std::map<int, unsigned> sources_;
   int next_voice_ = 1;
+  // Time spent paused, which the clock leaves out, and when the current pause began.
+  double paused_seconds_ = 0.0;
+  bool paused_ = false;
+  std::chrono::steady_clock::time_point paused_at_;
 };
 
 }  // namespace platform::openal
