@@ -346,6 +346,22 @@ TEST_F(GameTest, TurningToPortraitPausesTheSongUntilTheDeviceIsTurnedBack) {
   EXPECT_TRUE(song().isPlaying());
 }
 
+TEST_F(GameTest, AWindowResizedInTheMenuStillHidesThePlayButtonsWhollyDuringASong) {
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  auto& platform = static_cast<FixturePlatform&>(engine->platform());
+  platform.setScreenSize({1024.0f, 768.0f});  // 16:9 to 4:3
+  frames(2);
+  tap("/Canvas/ButtonPlayAbc");
+  frames(300);
+  const float top = 0.5f * 2100.0f;  // the 4:3 canvas is 2100 design units high
+  const engine::Object& abc = at("/Canvas/ButtonPlayAbc");
+  const engine::Object& b123 = at("/Canvas/ButtonPlay123");
+  EXPECT_GE(abc.transform().position().y - 150.0f, top - 0.5f) << "above the top edge";
+  EXPECT_LE(b123.transform().position().y + 150.0f, -top + 0.5f) << "below the bottom edge";
+}
+
 TEST_F(GameTest, EveryLoadOfTheMainSceneIsFirstDrawnAfterItsStartUp) {
   makeEngine();
   RecordingRenderer renderer(*engine);
