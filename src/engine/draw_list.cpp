@@ -14,7 +14,7 @@ namespace engine {
 
 DrawContext::DrawContext(DrawList& out, Vec2 screen, const Camera* camera, float canvas_scale)
     : out_(out), camera_(camera), screen_(screen) {
-  scale_ = camera_ ? screen_.y / (2.0f * camera_->orthographic_size) : canvas_scale;
+  scale_ = camera_ ? screen_.y / (2.0f * camera_->visibleHalfHeight()) : canvas_scale;
 }
 
 Vec2 DrawContext::toScreen(Vec3 p) const {

@@ -24,7 +24,8 @@ struct ScreenSize {
   bool portrait() const { return height > width; }
 };
 
-const ScreenSize kSizes[] = {{1280, 720}, {1024, 768}, {1280, 800}, {844, 390}, {390, 844}};
+// The five sizes children's devices show, and a 5:4 desktop screen, the narrowest landscape one.
+const ScreenSize kSizes[] = {{1280, 720}, {1024, 768}, {1280, 800}, {844, 390}, {390, 844}, {1280, 1024}};
 
 struct Box {
   float x0, y0, x1, y1;
@@ -175,7 +176,7 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
       if (d->name().rfind("Dot", 0) != 0) continue;
       ++dots;
       const engine::Vec2 p = camera->worldToScreenPoint(d->transform().position());
-      const float r = 75.0f * 0.01f * height() / (2.0f * camera->orthographic_size);
+      const float r = 75.0f * 0.01f * height() / (2.0f * camera->visibleHalfHeight());
       EXPECT_TRUE(inside({p.x - r, p.y - r, p.x + r, p.y + r}))
           << shape->name() << "/" << d->name() << " at " << p.x << ", " << p.y;
     }
