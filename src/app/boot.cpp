@@ -35,6 +35,7 @@ int boot(const Options& options, std::unique_ptr<engine::Platform> platform,
   engine::EngineConfig config;
   config.assets_root = options.assets;
   config.fixed_ticks_per_second = project.fixed_ticks_per_second;
+  config.portrait_picture = project.portrait_picture;
   out = std::make_unique<engine::Engine>(std::move(platform), config);
   if (before_first_scene) before_first_scene(*out);
   // The loader has already said why, in one line.

@@ -24,7 +24,8 @@ class Presenter {
 
   // Draws the frame (always, or only when a screenshot is due: a headless run draws nothing
   // else) and saves due screenshots. False when one could not be written.
-  bool present(engine::Engine& engine, bool only_for_screenshots = false);
+  // `now` times the screenshots (negative: the game's time).
+  bool present(engine::Engine& engine, bool only_for_screenshots = false, double now = -1.0);
 
  private:
   engine::ScreenRenderer& renderer_;

@@ -33,6 +33,7 @@ void KelShaker::hit() {
   sin_x_magnitude = hit_sin_x_magnitude;
   sin_y_magnitude = hit_sin_y_magnitude;
   sin_rot_magnitude = hit_sin_rot_magnitude;
+  if (engine::AudioSource* s = sound.get()) s->play();
 }
 
 void KelShaker::start() { pos_base = transform().position(); }
@@ -70,4 +71,4 @@ REGISTER_COMPONENT(KelShaker, engine::field("decay_rate", &KelShaker::decay_rate
                    engine::field("hit_sin_y_magnitude", &KelShaker::hit_sin_y_magnitude),
                    engine::field("sin_rot_velocity", &KelShaker::sin_rot_velocity),
                    engine::field("hit_sin_rot_magnitude", &KelShaker::hit_sin_rot_magnitude),
-                   engine::command("hit", &KelShaker::hit));
+                   engine::field("sound", &KelShaker::sound), engine::command("hit", &KelShaker::hit));

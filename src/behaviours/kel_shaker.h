@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/audio_source.h"
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/vec.h"
 
 // Shakes an object when hit: x, y and rotation each follow a sine wave whose amplitude is
@@ -14,8 +16,11 @@ class KelShaker : public engine::Component {
   float hit_sin_y_magnitude = 0.0f;
   float sin_rot_velocity = 0.0f;
   float hit_sin_rot_magnitude = 0.0f;
+  // Played on every hit, when set (a toy's own short sound).
+  engine::Handle<engine::AudioSource> sound;
 
-  // Restarts every channel at its hit amplitude; the phases carry on where they are.
+  // Restarts every channel at its hit amplitude and plays the sound; the phases carry on where
+  // they are.
   void hit();
 
  protected:

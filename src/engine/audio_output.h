@@ -16,6 +16,8 @@ class AudioOutput {
   virtual void setVolume(int voice, float volume) = 0;
   // Called once a frame: an output that streams decodes the next pieces of what plays here.
   virtual void update() {}
+  // Pauses every voice and the clock (true), or resumes them where they were (false).
+  virtual void setPaused(bool /*paused*/) {}
 };
 
 }  // namespace engine

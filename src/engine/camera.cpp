@@ -1,5 +1,7 @@
 #include "engine/camera.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -21,9 +23,15 @@ namespace {
 Vec2 screenSize() { return Engine::current().platform().screenSize(); }
 }  // namespace
 
+float Camera::visibleHalfHeight() const {
+  const Vec2 size = screenSize();
+  if (min_visible_width <= 0.0f || size.x <= 0.0f || size.y <= 0.0f) return orthographic_size;
+  return std::max(orthographic_size, 0.5f * min_visible_width * size.y / size.x);
+}
+
 Vec3 Camera::screenToWorldPoint(Vec2 screen) const {
   const Vec2 size = screenSize();
-  const float units_per_pixel = 2.0f * orthographic_size / size.y;
+  const float units_per_pixel = 2.0f * visibleHalfHeight() / size.y;
   const Vec3 eye = transform().position();
   return {eye.x + (screen.x - size.x * 0.5f) * units_per_pixel,
           eye.y + (size.y * 0.5f - screen.y) * units_per_pixel, eye.z};
@@ -33,7 +41,7 @@ Ray Camera::screenPointToRay(Vec2 screen) const { return {screenToWorldPoint(scr
 
 Vec2 Camera::worldToScreenPoint(Vec3 world) const {
   const Vec2 size = screenSize();
-  const float pixels_per_unit = size.y / (2.0f * orthographic_size);
+  const float pixels_per_unit = size.y / (2.0f * visibleHalfHeight());
   const Vec3 eye = transform().position();
   return {size.x * 0.5f + (world.x - eye.x) * pixels_per_unit,
           size.y * 0.5f - (world.y - eye.y) * pixels_per_unit};
@@ -42,5 +50,6 @@ Vec2 Camera::worldToScreenPoint(Vec3 world) const {
 }  // namespace engine
 
 REGISTER_COMPONENT(engine::Camera, engine::field("orthographic_size", &engine::Camera::orthographic_size),
+                   engine::field("min_visible_width", &engine::Camera::min_visible_width),
                    engine::field("is_main", &engine::Camera::is_main),
                    engine::field("background_color", &engine::Camera::background_color));

@@ -13,14 +13,20 @@ struct Ray {
 };
 
 // An orthographic camera looking along +z. orthographic_size is half the visible height in
-// world units. The main camera is the first active camera with is_main set.
+// world units; on a screen too narrow to show min_visible_width world units across at that
+// height, the camera shows more height instead, so that width is always seen. The main camera
+// is the first active camera with is_main set.
 class Camera : public Component {
  public:
   float orthographic_size = 5.0f;
+  float min_visible_width = 0.0f;  // 0: no minimum
   bool is_main = true;
   Color background_color{0.0f, 0.0f, 0.0f, 1.0f};
 
   static Camera* main();
+
+  // Half the visible height on this screen, in world units.
+  float visibleHalfHeight() const;
 
   Ray screenPointToRay(Vec2 screen) const;
   Vec2 worldToScreenPoint(Vec3 world) const;

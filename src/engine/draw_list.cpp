@@ -14,7 +14,7 @@ namespace engine {
 
 DrawContext::DrawContext(DrawList& out, Vec2 screen, const Camera* camera, float canvas_scale)
     : out_(out), camera_(camera), screen_(screen) {
-  scale_ = camera_ ? screen_.y / (2.0f * camera_->orthographic_size) : canvas_scale;
+  scale_ = camera_ ? screen_.y / (2.0f * camera_->visibleHalfHeight()) : canvas_scale;
 }
 
 Vec2 DrawContext::toScreen(Vec3 p) const {
@@ -111,6 +111,26 @@ void buildDrawList(Engine& engine, DrawList& out) {
   out.clips.clear();
   out.has_sky = false;
   out.screen = engine.platform().screenSize();
+  if (engine.waitingForLandscape()) {
+    // Only the picture asking to turn the device, as large as fits with a margin, on a plain sky.
+    out.clear = {0.53f, 0.81f, 0.92f, 1.0f};
+    if (const Sprite* picture = engine.portraitPicture(); picture != nullptr && picture->height > 0) {
+      const float side = 0.8f * std::min(out.screen.x, out.screen.y);
+      const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
+      const float w = aspect >= 1.0f ? side : side * aspect;
+      const float h = aspect >= 1.0f ? side / aspect : side;
+      const Vec2 c = out.screen * 0.5f;
+      DrawQuad q;
+      q.sprite = picture;
+      q.color = {1.0f, 1.0f, 1.0f, 1.0f};
+      q.corners[0] = {c.x - w * 0.5f, c.y + h * 0.5f};
+      q.corners[1] = {c.x + w * 0.5f, c.y + h * 0.5f};
+      q.corners[2] = {c.x + w * 0.5f, c.y - h * 0.5f};
+      q.corners[3] = {c.x - w * 0.5f, c.y - h * 0.5f};
+      out.quads.push_back(q);
+    }
+    return;
+  }
   Scene& scene = engine.scene();
   fitScreenCanvases(scene, out.screen);
   const Camera* camera = Camera::main();

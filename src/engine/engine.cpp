@@ -70,7 +70,23 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
 
 void Engine::setTargetFrameRate(int fps) { target_frame_rate_ = fps > 0 ? fps : 60; }
 
+const Sprite* Engine::portraitPicture() {
+  if (!portrait_picture_ && !config_.portrait_picture.empty())
+    portrait_picture_ = resources().loadSprite(config_.portrait_picture);
+  return portrait_picture_.get();
+}
+
 void Engine::frame(double seconds) {
+  const Vec2 screen = platform_->screenSize();
+  const bool portrait = !config_.portrait_picture.empty() && screen.y > screen.x;
+  if (portrait != waiting_for_landscape_) {
+    waiting_for_landscape_ = portrait;
+    platform_->audio().setPaused(portrait);
+  }
+  if (portrait) {
+    input_.beginFrame();  // touches on the picture do not reach the paused game
+    return;
+  }
   // Time is counted in whole frames of the current length, so long runs do not drift.
   if (seconds != segment_frame_length_) {
     segment_start_ = time_.time;

@@ -33,6 +33,9 @@ struct EngineConfig {
   std::string assets_root;
   float fixed_ticks_per_second = 50.0f;  // the project setting; 50 unless assets/project.json says
   int target_frame_rate = 60;
+  // Set for a game made for landscape: on a portrait screen the game waits, paused and silent,
+  // showing only this picture (asking to turn the device) until the screen is landscape again.
+  std::string portrait_picture;
 };
 
 // Simulation time: frame time advances by whole frames, the fixed ticks follow it.
@@ -93,6 +96,13 @@ class Engine {
   Object& instantiate(const ObjectTemplate& original, Object* parent);
   Object& instantiate(const Object& original, Object* parent);
 
+  // True while a landscape game waits for its portrait screen to be turned: no time passes,
+  // nothing ticks, touches are dropped, the sound is paused, and the frame shows only the
+  // portrait picture.
+  bool waitingForLandscape() const { return waiting_for_landscape_; }
+  // The picture a waiting game shows (null when there is none).
+  const Sprite* portraitPicture();
+
   void quit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
   // The scene the game asked for that could not load (the game then quits); empty if none.
@@ -131,6 +141,8 @@ class Engine {
   bool quit_requested_ = false;
   std::string failed_scene_;
   std::uint64_t scene_serial_ = 0;
+  bool waiting_for_landscape_ = false;
+  SpritePtr portrait_picture_;
   EngineObserver* observer_ = nullptr;
   std::unique_ptr<class Ui> ui_;
   struct RoutineSlot;

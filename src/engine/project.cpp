@@ -26,6 +26,13 @@ bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
     }
     out.fixed_ticks_per_second = j["fixed_ticks_per_second"].get<float>();
   }
+  if (j.contains("portrait_picture")) {
+    if (!j["portrait_picture"].is_string()) {
+      log("project: portrait_picture must be a picture path");
+      return false;
+    }
+    out.portrait_picture = j["portrait_picture"].get<std::string>();
+  }
   return true;
 }
 

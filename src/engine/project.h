@@ -10,6 +10,9 @@ class Resources;
 struct ProjectSettings {
   std::string first_scene;
   float fixed_ticks_per_second = 50.0f;
+  // A game made for landscape names the picture (asking to turn the device) that a portrait
+  // screen shows while the game waits, paused; empty: every orientation plays.
+  std::string portrait_picture;
 };
 
 // Reads assets/project.json; false with a log line when it is missing or unusable.

@@ -44,8 +44,17 @@ engine::Color roundedToBytes(const engine::Color& c) {
   return engine::toColor(engine::Color32{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)});
 }
 
+// A play button that cannot be pressed yet (sliding back in while the song rings out) shows
+// it: greyed, reaching its full colour only when a press would count.
+const engine::Color kUnavailableTint{0.55f, 0.55f, 0.55f, 1.0f};
+
 void setInteractable(const engine::Handle<engine::Button>& b, bool on) {
-  if (engine::Button* button = b.get()) button->interactable = on;
+  engine::Button* button = b.get();
+  if (button == nullptr) return;
+  button->interactable = on;
+  if (auto* image = button->object().getComponent<engine::Image>()) {
+    image->color = on ? engine::Color{1.0f, 1.0f, 1.0f, 1.0f} : kUnavailableTint;
+  }
 }
 
 bool isInteractable(const engine::Handle<engine::Button>& b) {
@@ -465,14 +474,31 @@ void ManagerGame::onCelebrateEnd() {
 // ---------------------------------------------------------------------------------------------
 // Menu presentation
 
+namespace {
+// A play button's place relative to its anchor (the screen edge it is anchored to), so the
+// slide keeps to that edge when the screen changes shape; without a layout rectangle, its
+// world position.
+engine::Vec3 slidePosition(const engine::Button& b) {
+  if (const engine::RectTransform* r = b.rect()) return r->anchoredPosition3D();
+  return b.transform().position();
+}
+void setSlidePosition(engine::Button& b, engine::Vec3 p) {
+  if (engine::RectTransform* r = b.rect()) {
+    r->anchored_position = p.xy();
+  } else {
+    b.transform().setPosition(p);
+  }
+}
+}  // namespace
+
 void ManagerGame::recordButtonPositions() {
   if (engine::Button* abc = button_play_abc.get()) {
-    base_pos_button_play_abc = abc->transform().position();
+    base_pos_button_play_abc = slidePosition(*abc);
     off_pos_button_play_abc = base_pos_button_play_abc;
     if (const engine::RectTransform* r = abc->rect()) off_pos_button_play_abc.y += 1.3f * r->rect().height;
   }
   if (engine::Button* b123 = button_play_123.get()) {
-    base_pos_button_play_123 = b123->transform().position();
+    base_pos_button_play_123 = slidePosition(*b123);
     off_pos_button_play_123 = base_pos_button_play_123;
     if (const engine::RectTransform* r = b123->rect()) off_pos_button_play_123.y -= 1.3f * r->rect().height;
   }
@@ -511,19 +537,18 @@ std::function<engine::Wait()> ManagerGame::slideTo(engine::Handle<engine::Button
     }
     engine::Button* button = b.get();
     if (button == nullptr) return engine::Wait::done();
-    engine::Transform& t = button->transform();
     if (!s.has_position) {
-      s.pos = t.position();
+      s.pos = slidePosition(*button);
       s.has_position = true;
     }
     const bool moving = dir > 0.0f ? s.pos.y < dest_y : s.pos.y > dest_y;
     if (moving) {
       s.pos.y += dir > 0.0f ? s.step : -s.step;
-      t.setPosition(s.pos);
+      setSlidePosition(*button, s.pos);
       return engine::Wait::nextFrame();
     }
     s.pos.y = dest_y;
-    t.setPosition(s.pos);
+    setSlidePosition(*button, s.pos);
     return engine::Wait::done();
   };
 }

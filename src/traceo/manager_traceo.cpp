@@ -71,6 +71,7 @@ void ManagerTraceo::awake() {
 }
 
 void ManagerTraceo::start() {
+  last_touch_time = engine::Engine::current().time().time;
   std::vector<Shape*> found;
   engine::Engine::current().scene().findAllActive(found);
   std::stable_sort(found.begin(), found.end(),
@@ -93,9 +94,21 @@ void ManagerTraceo::start() {
   game_state = GAME_STATE_SETUP_SHAPE;
 }
 
+void ManagerTraceo::goHome() {
+  if (game_state == GAME_STATE_WAIT) return;  // already on the way
+  game_state = GAME_STATE_WAIT;
+  engine::loadScene("sceneGame");
+}
+
 void ManagerTraceo::frameTick() {
-  // The pointer's release flag lasts one frame; keep it when no fixed tick ran to see it.
   engine::Engine& e = engine::Engine::current();
+  // A visit nobody touches (the child has gone, or the device lies on the table) ends by itself.
+  if (e.input().held() || e.input().pressedThisFrame() || e.input().releasedThisFrame()) {
+    last_touch_time = e.time().time;
+  } else if (e.time().time - last_touch_time >= static_cast<double>(idle_return_seconds)) {
+    goHome();
+  }
+  // The pointer's release flag lasts one frame; keep it when no fixed tick ran to see it.
   if (e.input().releasedThisFrame() && last_tick_frame != e.time().frame_count) {
     release_unseen = true;
   }
@@ -402,4 +415,6 @@ REGISTER_COMPONENT(ManagerTraceo, engine::field("dot_start", &ManagerTraceo::dot
                    engine::field("angle_too_far_off", &ManagerTraceo::angle_too_far_off),
                    engine::field("min_dist_to_use_angle", &ManagerTraceo::min_dist_to_use_angle),
                    engine::field("avatar", &ManagerTraceo::avatar),
-                   engine::command("startLine", &ManagerTraceo::startLine));
+                   engine::field("idle_return_seconds", &ManagerTraceo::idle_return_seconds),
+                   engine::command("startLine", &ManagerTraceo::startLine),
+                   engine::command("goHome", &ManagerTraceo::goHome));

@@ -70,8 +70,13 @@ class ManagerTraceo : public engine::Component {
   float min_dist_to_use_angle = 1.0f;
   engine::Handle<Avatar> avatar;
 
+  // Seconds without a touch after which the scene returns to the main screen by itself.
+  float idle_return_seconds = 60.0f;
+
   // Begins a trace at the pointer; the scene invokes it when the child presses.
   void startLine();
+  // Back to the main screen now (the home button, or a visit left idle).
+  void goHome();
 
  protected:
   void awake() override;
@@ -110,5 +115,7 @@ class ManagerTraceo : public engine::Component {
   // A release in a frame without a fixed tick is kept for the next tick, so a lifted finger is
   // never missed (the live line would otherwise stay drawn, frozen).
   bool release_unseen = false;
+  // Engine time of the last touch (or of the scene's start).
+  double last_touch_time = 0.0;
   std::int64_t last_tick_frame = -1;
 };

@@ -16,13 +16,14 @@ int run(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(DesktopWindowTest, ShowsTheSamePictureAsTheHeadlessRenderer) {
-  if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+// Runs `args` in a window (under a virtual X server) and headless, each saving a picture at
+// `at` seconds, and checks that the GL and the CPU renderer drew the same picture.
+void expectSamePicture(const std::string& args, const std::string& at, long max_differing) {
   const fs::path dir = fs::temp_directory_path() / "singalong-window-test";
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string program = std::string(SINGALONG_BINARY) + " --assets " + SINGALONG_TEST_DATA_DIR +
-                              " --size 640x360 --duration 1 --screenshot 0.5:";
+  const std::string program = std::string(SINGALONG_BINARY) + " " + args + " --size 640x360 --duration " +
+                              std::to_string(std::stod(at) + 0.5) + " --screenshot " + at + ":";
   // The GL and X libraries keep some memory to the end; that is not ours to report.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   ASSERT_EQ(run("xvfb-run -a -s '-screen 0 640x360x24' " + program + (dir / "window.png").string() + " >" +
@@ -49,10 +50,23 @@ TEST(DesktopWindowTest, ShowsTheSamePictureAsTheHeadlessRenderer) {
     }
   }
   // Edges may be rasterised a pixel apart; the pictures themselves must agree.
-  EXPECT_LT(differing, w1 * h1 / 200);
+  EXPECT_LT(differing, max_differing);
   stbi_image_free(window);
   stbi_image_free(headless);
   fs::remove_all(dir);
+}
+
+TEST(DesktopWindowTest, ShowsTheSamePictureAsTheHeadlessRenderer) {
+  if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  expectSamePicture(std::string("--assets ") + SINGALONG_TEST_DATA_DIR, "0.5", 640 * 360 / 200);
+}
+
+TEST(DesktopWindowTest, MasksTheEyesLikeTheHeadlessRenderer) {
+  if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  // The dot pictures' friend: its pupils (and lids) draw through the elliptical masks of its eyes.
+  expectSamePicture(std::string("--assets ") + SINGALONG_ASSETS_DIR +
+                        " --scene sceneTraceo --language en --clock 2026-12-22T10:00:00",
+                    "1.0", 60);
 }
 
 }  // namespace

@@ -114,6 +114,36 @@ TEST_F(EndOfSongTest, CountsAtTheLargestStoredNumberStayThereAndStayOutOfTheGame
   }
 }
 
+TEST_F(EndOfSongTest, ThePlayButtonsComeBackGreyAndReachFullColourWhenTheyCanBePressed) {
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+  const auto& abc = component<engine::Button>("/Canvas/ButtonPlayAbc");
+  const auto& picture = component<engine::Image>("/Canvas/ButtonPlayAbc");
+  EXPECT_EQ(picture.color.r, 1.0f);
+  tap("/Canvas/ButtonPlay123");
+  int grey_on_screen = 0;
+  int taps_tried = 0;
+  ASSERT_TRUE(runUntil(
+      [&] {
+        EXPECT_EQ(picture.color.r == 1.0f, abc.interactable) << "full colour exactly when a press counts";
+        const bool on_screen = abc.transform().position().y - 150.0f < 800.0f;
+        if (on_screen && !abc.interactable) {
+          ++grey_on_screen;
+          if (grey_on_screen % 40 == 0) {
+            ++taps_tried;
+            tap("/Canvas/ButtonPlayAbc");  // ignored, as before
+          }
+        }
+        return engine->scene().name() != "sceneGame" || inMenu();
+      },
+      90.0));
+  EXPECT_GT(grey_on_screen, 60) << "the buttons are back, greyed, for more than a second";
+  EXPECT_GT(taps_tried, 0);
+  int songs = 0;
+  for (const Seen::Audio& a : seen.audio) songs += a.object == SONG && a.action == "play" ? 1 : 0;
+  EXPECT_EQ(songs, 1) << "no tap on the grey button started a song";
+}
+
 TEST_F(EndOfSongTest, AHundredSongsInARowLeaveNothingBehind) {
   // Ten ticks and ten frames a second: nothing here depends on the tick rate, and it keeps the
   // hundred songs quick.

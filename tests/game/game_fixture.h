@@ -130,6 +130,7 @@ class GameTest : public ::testing::Test {
     engine::EngineConfig config;
     config.assets_root = assets;
     config.fixed_ticks_per_second = fixed_ticks_per_second;
+    config.portrait_picture = portrait_picture;
     engine = std::make_unique<engine::Engine>(std::move(platform), config);
     seen.now = [this] { return engine->time().time; };
     seen.song_time = [this] {
@@ -214,6 +215,7 @@ class GameTest : public ::testing::Test {
   Seen seen;
   std::string device_language = "en-US";
   engine::Vec2 screen_size{1280.0f, 720.0f};
+  std::string portrait_picture = "images/ui/turn_device";  // as assets/project.json says
   std::int64_t clock_start = engine::ticksFromCivil(2026, 12, 22, 10, 0, 0.0);
 
  private:

@@ -296,6 +296,16 @@ TEST_F(GameTest, TouchedRattlesAndBellsShake) {
   frames(3);
   EXPECT_TRUE(shakes("/Canvas/RattleRed"));
   EXPECT_TRUE(shakes("/Canvas/RattleBlue"));
+  // Each toy sounds when touched, with a sound of its own, at the loudness of the effects.
+  for (const char* toy : {"/Canvas/Bells", "/Canvas/RattleRed", "/Canvas/RattleBlue"}) {
+    const Seen::Audio* played = seen.firstAudio(toy, "play");
+    ASSERT_NE(played, nullptr) << toy;
+    EXPECT_FALSE(played->clip.empty()) << toy;
+    EXPECT_FLOAT_EQ(component<engine::AudioSource>(toy).volume,
+                    component<engine::AudioSource>("/AudioCloseDoors").volume);
+  }
+  EXPECT_NE(seen.firstAudio("/Canvas/Bells", "play")->clip,
+            seen.firstAudio("/Canvas/RattleRed", "play")->clip);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ struct ScreenSize {
   bool portrait() const { return height > width; }
 };
 
-const ScreenSize kSizes[] = {{1280, 720}, {1024, 768}, {1280, 800}, {844, 390}, {390, 844}};
+// The five sizes children's devices show, and a 5:4 desktop screen, the narrowest landscape one.
+const ScreenSize kSizes[] = {{1280, 720}, {1024, 768}, {1280, 800}, {844, 390}, {390, 844}, {1280, 1024}};
 
 struct Box {
   float x0, y0, x1, y1;
@@ -160,6 +161,12 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
   frames(30);
   drawn("traceo");
   expectWhollyShown("images/characters/buddy/body", "in the dot pictures");
+  // The way home: a button in the top left corner, as big as the settings buttons.
+  const Box home = only("images/ui/button_home");
+  EXPECT_TRUE(inside(home));
+  EXPECT_LT(home.x1, width() * 0.5f);
+  EXPECT_LT(home.y1, height() * 0.5f);
+  EXPECT_GE(home.y1 - home.y0, 9.7f / 0.166f);
   // Every dot of every picture, shown or not yet, lies on the screen with its whole marker.
   const engine::Camera* camera = engine::Camera::main();
   ASSERT_NE(camera, nullptr);
@@ -169,7 +176,7 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
       if (d->name().rfind("Dot", 0) != 0) continue;
       ++dots;
       const engine::Vec2 p = camera->worldToScreenPoint(d->transform().position());
-      const float r = 75.0f * 0.01f * height() / (2.0f * camera->orthographic_size);
+      const float r = 75.0f * 0.01f * height() / (2.0f * camera->visibleHalfHeight());
       EXPECT_TRUE(inside({p.x - r, p.y - r, p.x + r, p.y + r}))
           << shape->name() << "/" << d->name() << " at " << p.x << ", " << p.y;
     }
@@ -256,6 +263,29 @@ TEST_P(LayoutTest, EyelidsShowOnlyInsideTheEyesOfTheMenuCharactersAndTheDotPictu
   }
 }
 
+TEST_P(LayoutTest, APortraitScreenShowsOnlyThePictureAskingToTurnTheDevice) {
+  startGame();
+  frames(120);
+  drawn("start");
+  if (!GetParam().portrait()) {
+    EXPECT_TRUE(boxes("images/ui/turn_device").empty()) << "landscape plays";
+    EXPECT_GT(engine->time().time, 1.9);
+    return;
+  }
+  EXPECT_EQ(engine->time().time, 0.0) << "the game waits";
+  ASSERT_EQ(list_.quads.size(), 1u);
+  const Box b = only("images/ui/turn_device");
+  EXPECT_TRUE(inside(b));
+  EXPECT_GT(b.x1 - b.x0, 0.7f * width()) << "large enough to read at a glance";
+  // The CPU renderer shows the picture: its middle is not the plain background.
+  const auto& px = renderer_.pixels();
+  const std::size_t centre = (static_cast<std::size_t>(height() / 2) * static_cast<std::size_t>(width()) +
+                              static_cast<std::size_t>(width() / 2)) *
+                             4;
+  const int r = px[centre], g = px[centre + 1], bl = px[centre + 2];
+  EXPECT_FALSE(std::abs(r - 135) < 4 && std::abs(g - 207) < 4 && std::abs(bl - 235) < 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::ValuesIn(kSizes),
                          [](const ::testing::TestParamInfo<ScreenSize>& size) {
                            // Appended, not "s" + name(): g++ 12's release build warns (-Wrestrict)
@@ -288,6 +318,54 @@ class RecordingRenderer : public engine::ScreenRenderer {
  private:
   engine::Engine& engine_;
 };
+
+TEST_F(GameTest, TurningToPortraitPausesTheSongUntilTheDeviceIsTurnedBack) {
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  tap("/Canvas/ButtonPlayAbc");
+  frames(300);
+  ASSERT_TRUE(song().isPlaying());
+  auto& platform = static_cast<FixturePlatform&>(engine->platform());
+  const double time = engine->time().time;
+  const float song_time = song().time();
+  const std::size_t sprites = seen.sprites.size();
+  platform.setScreenSize({390.0f, 844.0f});
+  frames(600);  // ten seconds held upright
+  tap("/Canvas/ButtonPlay123");
+  EXPECT_TRUE(engine->waitingForLandscape());
+  EXPECT_EQ(engine->time().time, time) << "no time passes";
+  EXPECT_EQ(song().time(), song_time) << "the song is paused where it was";
+  EXPECT_EQ(seen.sprites.size(), sprites) << "no letters come while paused";
+  engine::DrawList list;
+  engine::buildDrawList(*engine, list);
+  ASSERT_EQ(list.quads.size(), 1u);
+  ASSERT_NE(list.quads[0].sprite, nullptr);
+  EXPECT_EQ(list.quads[0].sprite->path, "images/ui/turn_device");
+
+  platform.setScreenSize({1280.0f, 720.0f});
+  frames(60);
+  EXPECT_FALSE(engine->waitingForLandscape());
+  EXPECT_NEAR(engine->time().time, time + 1.0, 1e-6);
+  EXPECT_NEAR(song().time(), song_time + 1.0f, 0.05f) << "the song goes on from where it paused";
+  EXPECT_TRUE(song().isPlaying());
+}
+
+TEST_F(GameTest, AWindowResizedInTheMenuStillHidesThePlayButtonsWhollyDuringASong) {
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  auto& platform = static_cast<FixturePlatform&>(engine->platform());
+  platform.setScreenSize({1024.0f, 768.0f});  // 16:9 to 4:3
+  frames(2);
+  tap("/Canvas/ButtonPlayAbc");
+  frames(300);
+  const float top = 0.5f * 2100.0f;  // the 4:3 canvas is 2100 design units high
+  const engine::Object& abc = at("/Canvas/ButtonPlayAbc");
+  const engine::Object& b123 = at("/Canvas/ButtonPlay123");
+  EXPECT_GE(abc.transform().position().y - 150.0f, top - 0.5f) << "above the top edge";
+  EXPECT_LE(b123.transform().position().y + 150.0f, -top + 0.5f) << "below the bottom edge";
+}
 
 TEST_F(GameTest, EveryLoadOfTheMainSceneIsFirstDrawnAfterItsStartUp) {
   makeEngine();

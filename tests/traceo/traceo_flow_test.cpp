@@ -343,6 +343,43 @@ TEST_F(TraceoFlowTest, AVisitPlaysFromTheRandomShapeToTheLastAndReturnsToTheMain
   }
 }
 
+TEST_F(TraceoFlowTest, TheHomeButtonReturnsToTheMainScreenAtAnyMoment) {
+  for (int moment = 0; moment < 3; ++moment) {
+    heard = Heard();
+    startAt(1);
+    if (moment == 1) {  // in the middle of a trace
+      press(world(START));
+      dragTo(world(START) + (world(END) - world(START)) * 0.5f);
+      lift();
+    } else if (moment == 2) {  // during a celebration
+      startAt(4);
+      traceShape();
+      ASSERT_TRUE(shown(CELEBRATION));
+    }
+    const engine::Vec2 home = engine::Ui::screenPosition(*engine, at("/CanvasHome/ButtonHome"));
+    EXPECT_LT(home.x, 640.0f);
+    EXPECT_LT(home.y, 360.0f) << "in the top left corner";
+    engine->input().pointerDown(home);
+    frames(1);
+    engine->input().pointerUp(home);
+    frames(2);
+    EXPECT_EQ(engine->scene().name(), "sceneGame") << "moment " << moment;
+    EXPECT_EQ(heard.scenes.back(), "sceneGame");
+  }
+}
+
+TEST_F(TraceoFlowTest, SixtySecondsWithoutATouchReturnToTheMainScreen) {
+  startAt(1);
+  ASSERT_TRUE(runUntil([&] { return engine->scene().name() != "sceneTraceo"; }, 40.0) == false);
+  // A touch starts the minute again.
+  press(world(START) + engine::Vec3(3.0f, 0.0f, 0.0f));
+  lift();
+  const double touched = engine->time().time;
+  ASSERT_TRUE(runUntil([&] { return engine->scene().name() != "sceneTraceo"; }, 70.0));
+  EXPECT_EQ(engine->scene().name(), "sceneGame");
+  EXPECT_NEAR(engine->time().time - touched, 60.0, 0.1);
+}
+
 TEST_F(TraceoFlowTest, UnsupportedStatesAndPhasesAreLoggedAndChangeNothingElse) {
   startAt(2);
   ManagerTraceo& m = manager();

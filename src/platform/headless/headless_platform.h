@@ -32,6 +32,8 @@ class HeadlessPlatform : public engine::Platform {
   explicit HeadlessPlatform(engine::Vec2 screen = {1280.0f, 720.0f}) : screen_(screen) {}
 
   engine::Vec2 screenSize() const override { return screen_; }
+  // A turned or resized screen (tests).
+  void setScreenSize(engine::Vec2 screen) { screen_ = screen; }
   engine::AudioOutput& audio() override { return audio_; }
   engine::FileStatus readFile(const std::string& path, std::string& out) const override;
   // The settings file, or memory only when none was given.

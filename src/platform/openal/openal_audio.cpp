@@ -37,7 +37,8 @@ OpenAlAudio::~OpenAlAudio() {
 }
 
 double OpenAlAudio::clock() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  const auto now = paused_ ? paused_at_ : std::chrono::steady_clock::now();
+  return std::chrono::duration<double>(now - start_).count() - paused_seconds_;
 }
 
 bool OpenAlAudio::fill(Voice& v, unsigned buffer) {
@@ -149,6 +150,28 @@ void OpenAlAudio::update() {
     } else {
       release(it->second);
       it = voices_.erase(it);
+    }
+  }
+}
+
+void OpenAlAudio::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  const auto now = std::chrono::steady_clock::now();
+  if (paused) {
+    paused_at_ = now;
+  } else {
+    paused_seconds_ += std::chrono::duration<double>(now - paused_at_).count();
+  }
+  if (context_ == nullptr) return;
+  for (auto& [id, v] : voices_) {
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    // Only the voices this pause stopped play on; finished ones stay finished.
+    if (paused && state == AL_PLAYING) {
+      alSourcePause(v.source);
+    } else if (!paused && state == AL_PAUSED) {
+      alSourcePlay(v.source);
     }
   }
 }

@@ -30,6 +30,8 @@ class OpenAlAudio : public engine::AudioOutput {
   void setVolume(int voice, float volume) override;
   void update() override;
 
+  void setPaused(bool paused) override;
+
   // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz.
   static constexpr int kBufferFrames = 8192;
   static constexpr int kBuffers = 6;
@@ -57,6 +59,10 @@ class OpenAlAudio : public engine::AudioOutput {
   std::map<int, Voice> voices_;
   std::vector<std::int16_t> samples_;
   int next_voice_ = 1;
+  // Time spent paused, which the clock leaves out, and when the current pause began.
+  double paused_seconds_ = 0.0;
+  bool paused_ = false;
+  std::chrono::steady_clock::time_point paused_at_;
 };
 
 }  // namespace platform::openal
