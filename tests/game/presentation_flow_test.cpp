@@ -304,8 +304,9 @@ TEST_F(GameTest, TouchedRattlesAndBellsShake) {
     EXPECT_FLOAT_EQ(component<engine::AudioSource>(toy).volume,
                     component<engine::AudioSource>("/AudioCloseDoors").volume);
   }
-  EXPECT_NE(seen.firstAudio("/Canvas/Bells", "play")->clip,
-            seen.firstAudio("/Canvas/RattleRed", "play")->clip);
+  EXPECT_EQ(seen.firstAudio("/Canvas/Bells", "play")->clip, "sounds/bells");
+  EXPECT_EQ(seen.firstAudio("/Canvas/RattleRed", "play")->clip, "sounds/rattle_red");
+  EXPECT_EQ(seen.firstAudio("/Canvas/RattleBlue", "play")->clip, "sounds/rattle_blue");
 }
 
 }  // namespace
