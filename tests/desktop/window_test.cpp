@@ -2,6 +2,7 @@
 // moment must match. Runs the real program under a virtual X display.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +20,11 @@ int run(const std::string& command) {
 // Runs `args` in a window (under a virtual X server) and headless, each saving a picture at
 // `at` seconds, and checks that the GL and the CPU renderer drew the same picture.
 void expectSamePicture(const std::string& args, const std::string& at, long max_differing) {
-  const fs::path dir = fs::temp_directory_path() / "singalong-window-test";
+  // A folder of this test's own: window tests of other runs may be going at the same time.
+  const fs::path dir =
+      fs::temp_directory_path() /
+      ("singalong-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+       "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string program = std::string(SINGALONG_BINARY) + " " + args + " --size 640x360 --duration " +
