@@ -75,6 +75,11 @@ bool OpenAlAudio::feed(Voice& v) {
     alSourceUnqueueBuffers(v.source, 1, &b);
     if (!v.ended && v.stream) fill(v, b);
   }
+  // The queue grows to its full length a buffer a frame.
+  if (!v.ended && v.stream && v.buffers_used < kBuffers &&
+      fill(v, v.buffers[static_cast<std::size_t>(v.buffers_used)])) {
+    ++v.buffers_used;
+  }
   ALint queued = 0;
   ALint state = 0;
   alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
@@ -113,8 +118,8 @@ int OpenAlAudio::play(const engine::AudioClip& clip, bool loop, float volume) {
   alGenSources(1, &v.source);
   alGenBuffers(kBuffers, v.buffers.data());
   alSourcef(v.source, AL_GAIN, volume);
-  for (unsigned b : v.buffers) {
-    if (!fill(v, b)) break;
+  while (v.buffers_used < kFirstBuffers && fill(v, v.buffers[static_cast<std::size_t>(v.buffers_used)])) {
+    ++v.buffers_used;
   }
   v.started_at = clock();
   alSourcePlay(v.source);

@@ -30,9 +30,11 @@ class OpenAlAudio : public engine::AudioOutput {
   void setVolume(int voice, float volume) override;
   void update() override;
 
-  // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz.
+  // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz. A voice
+  // starts with kFirstBuffers (a third of a second decoded in the frame that starts it).
   static constexpr int kBufferFrames = 8192;
   static constexpr int kBuffers = 6;
+  static constexpr int kFirstBuffers = 2;
 
  private:
   struct Voice {
@@ -41,7 +43,8 @@ class OpenAlAudio : public engine::AudioOutput {
     std::unique_ptr<engine::SoundStream> stream;
     engine::AudioClip clip;  // path and encoded bytes, to start over when looping
     bool loop = false;
-    bool ended = false;  // the stream has given its last sample
+    bool ended = false;    // the stream has given its last sample
+    int buffers_used = 0;  // queued at least once; the rest join one a frame
     double started_at = 0.0;
     std::int64_t frames_queued = 0;  // since the start, over every loop
   };
