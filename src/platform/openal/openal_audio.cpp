@@ -9,7 +9,11 @@ namespace platform::openal {
 
 using engine::log;
 
-OpenAlAudio::OpenAlAudio() {
+OpenAlAudio::OpenAlAudio() = default;
+
+void OpenAlAudio::openDevice() {
+  if (tried_) return;
+  tried_ = true;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) {
     log("audio: no sound device could be opened; the game plays silently");
@@ -106,6 +110,7 @@ bool OpenAlAudio::feed(Voice& v) {
 
 int OpenAlAudio::play(const engine::AudioClip& clip, bool loop, float volume) {
   const int id = next_voice_++;
+  openDevice();
   if (context_ == nullptr) return id;
   std::unique_ptr<engine::SoundStream> stream = engine::openSound(clip);
   if (!stream || (stream->channels() != 1 && stream->channels() != 2)) return id;
@@ -147,6 +152,8 @@ void OpenAlAudio::setVolume(int voice, float volume) {
 }
 
 void OpenAlAudio::update() {
+  // The first update comes before the first frame is drawn, the second after it.
+  if (!tried_ && ++updates_ >= 2) openDevice();
   if (context_ == nullptr) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (feed(it->second)) {

@@ -11,7 +11,9 @@
 
 namespace platform::openal {
 
-// Sound through OpenAL Soft (emscripten's OpenAL in the browser). Clips are streamed: each voice
+// Sound through OpenAL Soft (emscripten's OpenAL in the browser). The device opens after the
+// first frame (or at the first sound, if that comes sooner), so the window shows without
+// waiting for it. Clips are streamed: each voice
 // decodes its clip a piece at a time into a few queued buffers, and update() refills the ones
 // played, so starting a song costs a fraction of a second of decoding and nothing decoded stays
 // once the voice ends. Without a sound device (or when it fails to open) the game runs on
@@ -24,6 +26,8 @@ class OpenAlAudio : public engine::AudioOutput {
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
   bool hasDevice() const { return context_ != nullptr; }
+  // Opens the sound device now, once (a later call does nothing).
+  void openDevice();
   double clock() const override;
   int play(const engine::AudioClip& clip, bool loop, float volume) override;
   void stop(int voice) override;
@@ -60,6 +64,8 @@ class OpenAlAudio : public engine::AudioOutput {
   std::map<int, Voice> voices_;
   std::vector<std::int16_t> samples_;
   int next_voice_ = 1;
+  bool tried_ = false;  // the device has been opened, or opening it has failed
+  int updates_ = 0;
 };
 
 }  // namespace platform::openal
