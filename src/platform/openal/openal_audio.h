@@ -33,6 +33,8 @@ class OpenAlAudio : public engine::AudioOutput {
   void stop(int voice) override;
   void setVolume(int voice, float volume) override;
   void update() override;
+  // Voices playing or still queued (each holds a decoder and buffers).
+  int activeVoices() const { return static_cast<int>(voices_.size()); }
 
   // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz. A voice
   // starts with kFirstBuffers (a third of a second decoded in the frame that starts it).
