@@ -34,6 +34,12 @@ async function once(server, cpuSlowdown) {
     });
     const end = Date.now() + 60000;
     while (!('sceneGame' in stamps) && Date.now() < end) await page.waitForTimeout(50);
+    // The page's own clock: the first frame after navigation, and the menu that many seconds of
+    // game time later (the trace's "t" of the main scene's load).
+    const first = await page.evaluate(() => window.singalongFirstFrame);
+    const menuEvent = seen().find((e) => e.ev === 'scene' && e.name === 'sceneGame');
+    stamps.sceneMenu = Math.round(first);
+    stamps.sceneGame = Math.round(first + (menuEvent ? menuEvent.t * 1000 : NaN));
     // The longest frame while the first song starts: a tap on ABC once the buttons have stopped.
     let abc = null;
     for (let last = null; Date.now() < end; last = abc) {
