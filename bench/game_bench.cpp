@@ -61,6 +61,14 @@ BENCHMARK(BM_SongTick)->Name("SongTick")->UseManualTime()->Unit(benchmark::kMicr
 void BM_BurstTick(benchmark::State& state) { timeFrames(state, FrameKind::Burst); }
 BENCHMARK(BM_BurstTick)->Name("BurstTick")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4);
 
+// The frame that loads a song and starts it (its pictures, its sound, the bursts' copies).
+void BM_SongStartTick(benchmark::State& state) { timeFrames(state, FrameKind::SongStart); }
+BENCHMARK(BM_SongStartTick)
+    ->Name("SongStartTick")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(6);
+
 void BM_TraceTick(benchmark::State& state) { timeFrames(state, FrameKind::Trace); }
 BENCHMARK(BM_TraceTick)->Name("TraceTick")->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 

@@ -2,14 +2,11 @@
 // system's Chromium), at normal speed and with the CPU slowed 4x: bytes transferred and requests
 // before the menu is drawn, when the first frame (the splash) and the menu come after navigation,
 // and the longest frame while the first song starts. Run by bench/startup.sh.
-import { createRequire } from 'node:module';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const require = createRequire(join(here, '../web/package.json'));
 const { serve, openPage } = await import(join(here, '../web/test/site.mjs'));
-void require;
 
 const site = process.env.SINGALONG_SITE || join(here, '../build/web/site');
 const runs = Number(process.argv[2] || 3);
@@ -37,8 +34,32 @@ async function once(server, cpuSlowdown) {
     });
     const end = Date.now() + 60000;
     while (!('sceneGame' in stamps) && Date.now() < end) await page.waitForTimeout(50);
-    void seen;
-    return { splash: stamps.sceneMenu, menu: stamps.sceneGame, bytes: bytesAtMenu, requests: requestsAtMenu };
+    // The page's own clock: the first frame after navigation, and the menu that many seconds of
+    // game time later (the trace's "t" of the main scene's load).
+    const first = await page.evaluate(() => window.singalongFirstFrame);
+    const menuEvent = seen().find((e) => e.ev === 'scene' && e.name === 'sceneGame');
+    stamps.sceneMenu = Math.round(first);
+    stamps.sceneGame = Math.round(first + (menuEvent ? menuEvent.t * 1000 : NaN));
+    // The longest frame while the first song starts: a tap on ABC once the buttons have stopped.
+    let abc = null;
+    for (let last = null; Date.now() < end; last = abc) {
+      await page.waitForTimeout(1000);
+      abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
+      if (abc && last && Math.abs(abc.x - last.x) < 0.5) break;
+    }
+    await page.evaluate(() => {
+      window.frameGaps = [];
+      let last = performance.now();
+      const step = (t) => { window.frameGaps.push(t - last); last = t; requestAnimationFrame(step); };
+      requestAnimationFrame(step);
+    });
+    await page.touchscreen.tap(abc.x + abc.width / 2, abc.y + abc.height / 2);
+    while (!seen().some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play') && Date.now() < end) {
+      await page.waitForTimeout(50);
+    }
+    await page.waitForTimeout(1000);
+    const longest = await page.evaluate(() => Math.max(...window.frameGaps.slice(1)));
+    return { splash: stamps.sceneMenu, menu: stamps.sceneGame, bytes: bytesAtMenu, requests: requestsAtMenu, longest };
   } finally {
     await browser.close();
   }
@@ -48,14 +69,14 @@ const median = (xs) => { const s = xs.filter((x) => x != null).sort((a, b) => a 
 
 const server = await serve(site);
 try {
-  console.log(`browser (median of ${runs}, 844x390 touch, localhost)   splash     menu   transferred before the menu`);
+  console.log(`browser (median of ${runs}, 844x390 touch, localhost)   splash     menu   transferred before the menu   longest frame at the song's start`);
   for (const slow of [1, 4]) {
     const r = [];
     for (let i = 0; i < runs; i++) r.push(await once(server, slow));
     const label = slow === 1 ? 'normal speed' : 'CPU slowed 4x';
     console.log(`  ${label.padEnd(44)} ${String(median(r.map((x) => x.splash))).padStart(5)} ms ` +
       `${String(median(r.map((x) => x.menu))).padStart(5)} ms   ${(median(r.map((x) => x.bytes)) / 1048576).toFixed(2)} MB in ` +
-      `${median(r.map((x) => x.requests))} requests`);
+      `${median(r.map((x) => x.requests))} requests   ${median(r.map((x) => x.longest)).toFixed(0)} ms`);
   }
 } finally {
   server.close();

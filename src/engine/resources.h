@@ -76,6 +76,10 @@ class Resources {
   // Drops the loader's hold on a resource; it is freed once no one else holds it.
   void release(std::string_view path);
 
+  // The sprites loaded and held, in the order they were loaded (a renderer prepares their
+  // textures ahead of their first showing).
+  const std::vector<SpritePtr>& sprites() const { return sprites_; }
+
   // Whether `path` is a well-formed resource path inside the root.
   static bool isSafePath(std::string_view path);
   // Full file name of a resource or a data file under the root ("scenes/x.json"); empty when

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/graphic.h"
 #include "engine/handle.h"
 #include "engine/line_renderer.h"
+#include "engine/object.h"
 #include "engine/particle_system.h"
 #include "engine/vec.h"
 
@@ -90,6 +92,7 @@ class ManagerTraceo : public engine::Component {
   void setupShape();
   void lineFollow(bool released);
   void snap();
+  void prepareLines();
   void celebrate();
   void colorCycle();
   // The timed routine that ends a celebration.
@@ -107,6 +110,9 @@ class ManagerTraceo : public engine::Component {
   float shape_color_cycle_delay = 0.0f;
   int game_state = GAME_STATE_SETUP_SHAPE;
   std::vector<engine::Handle<engine::LineRenderer>> list_line_renderer;
+  // Copies of the live line made with the shape, one per segment, outside the scene until the
+  // segment is fixed: the tick that fixes it then copies nothing.
+  std::vector<std::unique_ptr<engine::Object>> line_copies;
   engine::Vec3 line_pos_start;
   engine::Vec3 line_pos_curr;
   engine::Vec3 vec_current_line;

@@ -141,10 +141,9 @@ TEST(RealGameAllocations, BurstTicksAllocateNothing) {
   expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Burst);
 }
 
-// Not yet met (disabled until it is): the tracing frame that fixes a segment copies the fixed
-// line (about 10 allocations, in one frame of twenty). ./test --bench reports it as
-// AllocsPerTick/Trace.
-TEST(RealGameAllocations, DISABLED_TraceTicksAllocateNothing) {
+// Every connect-the-dots tracing frame, the one that fixes a segment included (the fixed lines
+// are copied with the shape).
+TEST(RealGameAllocations, TraceTicksAllocateNothing) {
   expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Trace);
 }
 

@@ -22,7 +22,7 @@
 
 namespace real_game {
 
-enum class FrameKind { Other, Song, Burst, Trace };
+enum class FrameKind { Other, Song, Burst, Trace, SongStart };
 
 inline const char* kindName(FrameKind k) {
   switch (k) {
@@ -32,6 +32,8 @@ inline const char* kindName(FrameKind k) {
       return "Burst";
     case FrameKind::Trace:
       return "Trace";
+    case FrameKind::SongStart:
+      return "SongStart";
     case FrameKind::Other:
       break;
   }
@@ -119,6 +121,7 @@ class Session {
     // song and brings the menu back is a change of state, as the one that loads it).
     if (was_song_ && inSong() && managerState() == state_) return FrameKind::Song;
     if (engine_->scene().name() == "sceneTraceo" && finger_->down()) return FrameKind::Trace;
+    if (!was_song_ && inSong()) return FrameKind::SongStart;
     return FrameKind::Other;
   }
   // One whole frame; returns its kind.

@@ -3,18 +3,29 @@ import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { execFileSync } from 'node:child_process';
+import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
+// Serves `root` as a static host does: compressed for browsers that take gzip.
 export async function serve(root) {
+  const packed = new Map();
   const server = createServer(async (req, res) => {
     let path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
     if (path.endsWith('/')) path += 'index.html';
     try {
       const body = await readFile(join(root, path));
-      res.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' });
+      const headers = { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' };
+      if (/\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        if (!packed.has(path)) packed.set(path, gzipSync(body, { level: 9 }));
+        headers['Content-Encoding'] = 'gzip';
+        res.writeHead(200, headers);
+        res.end(packed.get(path));
+        return;
+      }
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404);

@@ -4,6 +4,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -158,6 +159,24 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite) {
   return tex;
 }
 
+void GlRenderer::prepareTextures(double budget_ms) {
+  const std::vector<engine::SpritePtr>& loaded = engine::resources().sprites();
+  // A release shifts the list: start over (textures already made are skipped quickly).
+  if (prepared_ > loaded.size() || (prepared_ > 0 && loaded[prepared_ - 1].get() != last_seen_))
+    prepared_ = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while (prepared_ < loaded.size()) {
+    const engine::Sprite* sprite = loaded[prepared_].get();
+    ++prepared_;
+    last_seen_ = sprite;
+    if (sprite == nullptr || textures_.count(sprite->path) != 0) continue;
+    texture(sprite);
+    const double spent =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (spent >= budget_ms) break;
+  }
+}
+
 void GlRenderer::sweepTextures() {
   // Half a minute unseen: long enough that a letter shown again in the same song keeps its
   // texture, short enough that a scene left behind gives its pictures back.
@@ -255,6 +274,8 @@ void GlRenderer::draw(const DrawList& list) {
     quad(q.corners, colors);
   }
   flush(current);
+  // Not in the first frame: it goes on the screen as soon as it can.
+  if (frame_ > 1) prepareTextures(4.0);
 }
 
 void GlRenderer::setClip(const engine::ClipShape* clip) {

@@ -40,6 +40,9 @@ class GlRenderer : public engine::ScreenRenderer {
   unsigned vertex_buffer_ = 0;
   // Frees the textures no frame has drawn for a while: those of scenes that have gone.
   void sweepTextures();
+  // Uploads the textures of sprites loaded but not drawn yet, for at most `budget_ms` a frame,
+  // so a picture's first showing (a song's letters, a scene's pictures) costs no decoding.
+  void prepareTextures(double budget_ms);
 
   struct Texture {
     unsigned id = 0;
@@ -47,6 +50,8 @@ class GlRenderer : public engine::ScreenRenderer {
   };
   std::map<std::string, Texture> textures_;
   std::int64_t frame_ = 0;
+  std::size_t prepared_ = 0;                   // sprites of the loader looked at so far
+  const engine::Sprite* last_seen_ = nullptr;  // the last of them, to notice releases
   std::vector<Vertex> batch_;
   int width_ = 0;
   int height_ = 0;

@@ -9,7 +9,11 @@ namespace platform::openal {
 
 using engine::log;
 
-OpenAlAudio::OpenAlAudio() {
+OpenAlAudio::OpenAlAudio() = default;
+
+void OpenAlAudio::openDevice() {
+  if (tried_) return;
+  tried_ = true;
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) {
     log("audio: no sound device could be opened; the game plays silently");
@@ -76,6 +80,11 @@ bool OpenAlAudio::feed(Voice& v) {
     alSourceUnqueueBuffers(v.source, 1, &b);
     if (!v.ended && v.stream) fill(v, b);
   }
+  // The queue grows to its full length a buffer a frame.
+  if (!v.ended && v.stream && v.buffers_used < kBuffers &&
+      fill(v, v.buffers[static_cast<std::size_t>(v.buffers_used)])) {
+    ++v.buffers_used;
+  }
   ALint queued = 0;
   ALint state = 0;
   alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
@@ -102,6 +111,7 @@ bool OpenAlAudio::feed(Voice& v) {
 
 int OpenAlAudio::play(const engine::AudioClip& clip, bool loop, float volume) {
   const int id = next_voice_++;
+  openDevice();
   if (context_ == nullptr) return id;
   std::unique_ptr<engine::SoundStream> stream = engine::openSound(clip);
   if (!stream || (stream->channels() != 1 && stream->channels() != 2)) return id;
@@ -114,8 +124,8 @@ int OpenAlAudio::play(const engine::AudioClip& clip, bool loop, float volume) {
   alGenSources(1, &v.source);
   alGenBuffers(kBuffers, v.buffers.data());
   alSourcef(v.source, AL_GAIN, volume);
-  for (unsigned b : v.buffers) {
-    if (!fill(v, b)) break;
+  while (v.buffers_used < kFirstBuffers && fill(v, v.buffers[static_cast<std::size_t>(v.buffers_used)])) {
+    ++v.buffers_used;
   }
   v.started_at = clock();
   alSourcePlay(v.source);
@@ -143,6 +153,8 @@ void OpenAlAudio::setVolume(int voice, float volume) {
 }
 
 void OpenAlAudio::update() {
+  // The first update comes before the first frame is drawn, the second after it.
+  if (!tried_ && ++updates_ >= 2) openDevice();
   if (context_ == nullptr) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (feed(it->second)) {

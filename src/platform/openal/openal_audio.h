@@ -11,7 +11,9 @@
 
 namespace platform::openal {
 
-// Sound through OpenAL Soft (emscripten's OpenAL in the browser). Clips are streamed: each voice
+// Sound through OpenAL Soft (emscripten's OpenAL in the browser). The device opens after the
+// first frame (or at the first sound, if that comes sooner), so the window shows without
+// waiting for it. Clips are streamed: each voice
 // decodes its clip a piece at a time into a few queued buffers, and update() refills the ones
 // played, so starting a song costs a fraction of a second of decoding and nothing decoded stays
 // once the voice ends. Without a sound device (or when it fails to open) the game runs on
@@ -24,17 +26,23 @@ class OpenAlAudio : public engine::AudioOutput {
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
   bool hasDevice() const { return context_ != nullptr; }
+  // Opens the sound device now, once (a later call does nothing).
+  void openDevice();
   double clock() const override;
   int play(const engine::AudioClip& clip, bool loop, float volume) override;
   void stop(int voice) override;
   void setVolume(int voice, float volume) override;
   void update() override;
+  // Voices playing or still queued (each holds a decoder and buffers).
+  int activeVoices() const { return static_cast<int>(voices_.size()); }
 
   void setPaused(bool paused) override;
 
-  // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz.
+  // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz. A voice
+  // starts with kFirstBuffers (a third of a second decoded in the frame that starts it).
   static constexpr int kBufferFrames = 8192;
   static constexpr int kBuffers = 6;
+  static constexpr int kFirstBuffers = 2;
 
  private:
   struct Voice {
@@ -43,7 +51,8 @@ class OpenAlAudio : public engine::AudioOutput {
     std::unique_ptr<engine::SoundStream> stream;
     engine::AudioClip clip;  // path and encoded bytes, to start over when looping
     bool loop = false;
-    bool ended = false;  // the stream has given its last sample
+    bool ended = false;    // the stream has given its last sample
+    int buffers_used = 0;  // queued at least once; the rest join one a frame
     double started_at = 0.0;
     std::int64_t frames_queued = 0;  // since the start, over every loop
   };
@@ -63,6 +72,8 @@ class OpenAlAudio : public engine::AudioOutput {
   double paused_seconds_ = 0.0;
   bool paused_ = false;
   std::chrono::steady_clock::time_point paused_at_;
+  bool tried_ = false;  // the device has been opened, or opening it has failed
+  int updates_ = 0;
 };
 
 }  // namespace platform::openal

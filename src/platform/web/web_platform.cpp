@@ -79,23 +79,36 @@ EM_JS(int, singalong_fetch_state, (const char* file, int shown), {
     fetches.pending++;
     if (status) status.hidden = false;
   }
-  fetch(path.charAt(0) == "/" ? path.substring(1) : path)
-    .then(function (r) {
-      if (!r.ok) throw new Error(r.status);
-      return r.arrayBuffer();
-    })
-    .then(function (bytes) {
-      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
-      FS.writeFile(path, new Uint8Array(bytes));
-      fetches.state[path] = 1;
-    })
-    .catch(function (e) {
-      console.log("web: cannot fetch " + path + ": " + e);
-      fetches.state[path] = 2;
-    })
-    .finally(function () {
-      if (fetches.waited[path] && --fetches.pending == 0 && status) status.hidden = true;
-    });
+  // At most four on their way at once: starting a fetch costs the page a few milliseconds, so
+  // a song's thirty files start over several frames instead of in one.
+  fetches.queue = fetches.queue || [];
+  fetches.running = fetches.running || 0;
+  fetches.queue.push(path);
+  var next = function () {
+    if (fetches.running >= 4 || fetches.queue.length == 0) return;
+    var p = fetches.queue.shift();
+    fetches.running++;
+    fetch(p.charAt(0) == "/" ? p.substring(1) : p)
+      .then(function (r) {
+        if (!r.ok) throw new Error(r.status);
+        return r.arrayBuffer();
+      })
+      .then(function (bytes) {
+        FS.mkdirTree(p.substring(0, p.lastIndexOf("/")));
+        FS.writeFile(p, new Uint8Array(bytes));
+        fetches.state[p] = 1;
+      })
+      .catch(function (e) {
+        console.log("web: cannot fetch " + p + ": " + e);
+        fetches.state[p] = 2;
+      })
+      .finally(function () {
+        fetches.running--;
+        if (fetches.waited[p] && --fetches.pending == 0 && status) status.hidden = true;
+        setTimeout(next, 0);
+      });
+  };
+  next();
   return 0;
 });
 
@@ -250,12 +263,20 @@ namespace platform::web {
 bool WebPlatform::fileReady(const std::string& path) const {
   // A song asked for: connect-the-dots comes after it, so its files are fetched meanwhile.
   if (path.find("/sounds/song_") != std::string::npos) singalong_prefetch_traceo();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f != nullptr) {
-    std::fclose(f);
-    return true;
+  if (ready_.count(path) != 0) return true;
+  // Looked for in the file system once; while it is being fetched, only the fetch is asked.
+  if (fetching_.count(path) == 0) {
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      std::fclose(f);
+      ready_.insert(path);
+      return true;
+    }
+    fetching_.insert(path);
   }
-  return singalong_fetch_state(path.c_str(), 1) != 0;
+  if (singalong_fetch_state(path.c_str(), 1) == 0) return false;
+  fetching_.erase(path);
+  ready_.insert(path);  // arrived, or failed for good (reading it then says it is missing)
+  return true;
 }
 
 std::unique_ptr<engine::SettingsStorage> WebPlatform::openSettings(const std::string& store) {

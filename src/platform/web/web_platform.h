@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "engine/input.h"
 #include "engine/platform.h"
@@ -61,6 +62,10 @@ class WebPlatform : public engine::Platform {
   double ratio_ = 1.0;
   openal::OpenAlAudio audio_;
   engine::Input* input_ = nullptr;
+  // Files known to be readable: asked again, they cost no file-system lookup (a lookup of a
+  // missing file in the page's file system is slow, and a load asks every tick).
+  mutable std::unordered_set<std::string> ready_;
+  mutable std::unordered_set<std::string> fetching_;
 };
 
 }  // namespace platform::web
