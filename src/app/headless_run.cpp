@@ -175,7 +175,7 @@ int runHeadless(const Options& options) {
       engine->frame();
       if (presenter && !presenter->present(*engine, true)) {
         std::cerr << "singalong: a screenshot could not be written (" << renderer->lastError() << ")\n";
-        status = 5;
+        status = 6;
         break;
       }
     }
@@ -186,7 +186,7 @@ int runHeadless(const Options& options) {
     trace->detach();
     if (!trace->finish()) {
       std::cerr << "singalong: the trace " << options.trace_file << " could not be written in full\n";
-      if (status == 0) status = 5;
+      if (status == 0) status = 6;
     }
   }
   engine.reset();
