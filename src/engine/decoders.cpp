@@ -199,6 +199,7 @@ class OggStream : public SoundStream {
   int sampleRate() const override { return file_->rate(); }
   int read(std::int16_t* out, int frames) override {
     if (frames <= 0 || ended_) return 0;
+    frames = std::min(frames, 1 << 20);  // keeps the byte count below INT_MAX
     const int frame_bytes = 2 * file_->channels();
     char* to = reinterpret_cast<char*>(out);
     int want = frames * frame_bytes;
