@@ -52,7 +52,10 @@ int runDesktop(const Options& options) {
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
     last = now;
     engine->frame(dt);
-    presenter.present(*engine);
+    if (!presenter.present(*engine)) {
+      status = 6;  // a screenshot could not be written; the presenter said which
+      break;
+    }
     window.swapBuffers();
     if (first) {
       first = false;

@@ -187,7 +187,7 @@ int runHeadless(const Options& options) {
       if (engine->waitingForLandscape()) waited += 1.0 / engine->targetFrameRate();
       if (!presenter.present(*engine, true, engine->time().time + waited)) {
         std::cerr << "singalong: a screenshot could not be written (" << renderer->lastError() << ")\n";
-        status = 5;
+        status = 6;
         break;
       }
     }
@@ -198,7 +198,7 @@ int runHeadless(const Options& options) {
     trace->detach();
     if (!trace->finish()) {
       std::cerr << "singalong: the trace " << options.trace_file << " could not be written in full\n";
-      if (status == 0) status = 5;
+      if (status == 0) status = 6;
     }
   }
   engine.reset();

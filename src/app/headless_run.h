@@ -8,7 +8,7 @@ namespace app {
 // inputs and autoplay go through the normal input path, the trace and the screenshots are
 // written as asked. Returns the exit status (0 when the duration or a quit was reached, 2 for
 // an unreadable script or trace, 3 when a scene fails to load, 4 when a script names an object
-// that is not there, 5 when a trace or screenshot could not be written, a full disk among the
+// that is not there, 6 when a trace or screenshot could not be written, a full disk among the
 // causes).
 int runHeadless(const Options& options);
 

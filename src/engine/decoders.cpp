@@ -178,6 +178,7 @@ class VorbisFile {
   int channels() const { return channels_; }
   int rate() const { return rate_; }
   double seconds() const { return rate_ > 0 ? static_cast<double>(frames_) / rate_ : 0.0; }
+  long long frames() const { return frames_; }
   OggVorbis_File& file() { return file_; }
   const std::string& bytes() const { return *source_.bytes; }
 
@@ -199,6 +200,15 @@ class OggStream : public SoundStream {
   int sampleRate() const override { return file_->rate(); }
   int read(std::int16_t* out, int frames) override {
     if (frames <= 0 || ended_) return 0;
+    frames = std::min(frames, 1 << 20);  // keeps the byte count below INT_MAX
+    // A damaged file may decode to more than its length says: the game was told that length
+    // (its timeline follows it), so the sound ends there.
+    const long long left = file_->frames() - decoded_;
+    if (left <= 0) {
+      finish();
+      return 0;
+    }
+    frames = static_cast<int>(std::min<long long>(frames, left));
     const int frame_bytes = 2 * file_->channels();
     char* to = reinterpret_cast<char*>(out);
     int want = frames * frame_bytes;

@@ -1,5 +1,6 @@
 #include "engine/field_codecs.h"
 
+#include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/scene_loader.h"
 
@@ -7,7 +8,11 @@ namespace engine {
 
 void LoadContext::fail(const std::string& problem) const {
   std::string message = file;
-  if (!object_path.empty()) message += ": object \"" + object_path + "\"";
+  if (!object_path.empty()) {
+    message += ": object \"" + object_path + "\"";
+  } else if (path_of != nullptr) {
+    message += ": object \"" + path_of->path() + "\"";
+  }
   if (!field.empty()) message += ": field \"" + field + "\"";
   throw SceneError(message + ": " + problem);
 }

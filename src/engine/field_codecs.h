@@ -27,7 +27,8 @@ using TemplatePtr = std::shared_ptr<const ObjectTemplate>;
 class LoadContext {
  public:
   std::string file;
-  std::string object_path;
+  std::string object_path;  // when empty, the path of `path_of` (computed only for a message)
+  const Object* path_of = nullptr;
   std::string field;
   Object* root = nullptr;                       // what "/" means: the scene's root level or a template's root
   Object* owner = nullptr;                      // the object whose component is being read

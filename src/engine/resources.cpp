@@ -114,8 +114,8 @@ FileStatus Resources::read(std::string_view path, std::string& out) const {
 
 SpritePtr Resources::loadSprite(std::string_view path) {
   if (SpritePtr s = cached(sprites_, path)) return s;
-  if (failed_.count(path) != 0) return nullptr;  // said once already
-  failed_.emplace(path);                         // until it loads
+  const std::string failure_key = "sprite:" + std::string(path);
+  if (!failed_.insert(failure_key).second) return nullptr;  // said once already; kept until it loads
   const std::string file = resolve(path, ".png");
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
@@ -133,7 +133,7 @@ SpritePtr Resources::loadSprite(std::string_view path) {
     log("resources: cannot load the sprite " + inQuotes(path) + " (" + file + " " + reason + ")");
     return nullptr;
   }
-  failed_.erase(failed_.find(path));
+  failed_.erase(failure_key);
   sprite->path = std::string(path);
   sprite->encoded = std::move(bytes);
   sprites_.push_back(sprite);
@@ -142,8 +142,8 @@ SpritePtr Resources::loadSprite(std::string_view path) {
 
 AudioClipPtr Resources::loadAudio(std::string_view path) {
   if (AudioClipPtr c = cached(clips_, path)) return c;
-  if (failed_.count(path) != 0) return nullptr;  // said once already
-  failed_.emplace(path);                         // until it loads
+  const std::string failure_key = "sound:" + std::string(path);
+  if (!failed_.insert(failure_key).second) return nullptr;  // said once already; kept until it loads
   const std::string file = resolve(path, ".ogg");
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
@@ -157,14 +157,16 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   auto clip = std::make_shared<AudioClip>();
   if (!readOggInfo(*bytes, clip->channels, clip->sample_rate, clip->length_seconds)) {
     log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " cannot be decoded" +
-        (clip->channels > 0 ? ": only mono or stereo sounds of at most 15 minutes play" : "") + ")");
+        (clip->channels > 0 ? ": only mono or stereo sounds of 8 to 192 kHz and at most 15 minutes play"
+                            : "") +
+        ")");
     return nullptr;
   }
   if (clip->length_seconds <= 0.0 || clip->sample_rate <= 0) {
     log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " holds no audio)");
     return nullptr;
   }
-  failed_.erase(failed_.find(path));
+  failed_.erase(failure_key);
   clip->path = std::string(path);
   clip->encoded = std::move(bytes);
   clips_.push_back(clip);

@@ -99,7 +99,7 @@ class Resources {
   const Platform* platform_;
   std::vector<SpritePtr> sprites_;
   std::vector<AudioClipPtr> clips_;
-  std::set<std::string, std::less<>> failed_;  // paths that could not load, told once each
+  std::set<std::string> failed_;  // "sprite:…" and "sound:…" that could not load, told once each
 };
 
 // The resource loader of the running game.

@@ -99,16 +99,20 @@ void readComponent(Object& o, const json& j, LoadContext& ctx) {
 // Objects nest at most this deep: far beyond any real scene, well within the stack.
 constexpr int kMaxObjectDepth = 256;
 
-std::unique_ptr<Object> readObject(const json& j, LoadContext& ctx, const std::string& parent_path,
+// Reads an object and its children. `ctx.object_path` holds the path of the parent on entry and
+// on return: each object adds its own name and takes it off again, so the paths of a whole tree
+// cost time linear in its size, however deep it nests.
+std::unique_ptr<Object> readObject(const json& j, LoadContext& ctx,
                                    std::vector<std::pair<Object*, const json*>>& with_components,
                                    int depth = 1) {
-  ctx.object_path = parent_path + "/?";
+  const std::size_t parent_length = ctx.object_path.size();
+  ctx.path_of = nullptr;
   ctx.field.clear();
   if (depth > kMaxObjectDepth) {
-    ctx.object_path = parent_path;
     ctx.field = "children";
     ctx.fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
   }
+  ctx.object_path += "/?";
   if (!j.is_object()) ctx.fail("an object is {\"name\": …}, got " + jsonTypeName(j));
   if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
     ctx.field = "name";
@@ -119,7 +123,8 @@ std::unique_ptr<Object> readObject(const json& j, LoadContext& ctx, const std::s
     ctx.field = "name";
     ctx.fail("a name cannot hold \"/\"");
   }
-  ctx.object_path = parent_path + "/" + name;
+  ctx.object_path.resize(parent_length);
+  ctx.object_path += "/" + name;
   auto o = std::make_unique<Object>(name, j.contains("rect"));
   for (const auto& [key, value] : j.items()) {
     ctx.field = key;
@@ -141,14 +146,14 @@ std::unique_ptr<Object> readObject(const json& j, LoadContext& ctx, const std::s
       ctx.fail("unknown object key (name, active, transform, rect, components, children)");
     }
   }
-  const std::string my_path = ctx.object_path;
   if (j.contains("children")) {
     for (const auto& child : j["children"]) {
-      std::unique_ptr<Object> c = readObject(child, ctx, my_path, with_components, depth + 1);
+      std::unique_ptr<Object> c = readObject(child, ctx, with_components, depth + 1);
       o->addChild(std::move(c));
     }
   }
   if (j.contains("components")) with_components.emplace_back(o.get(), &j);
+  ctx.object_path.resize(parent_length);
   return o;
 }
 
@@ -156,14 +161,16 @@ std::unique_ptr<Object> readObject(const json& j, LoadContext& ctx, const std::s
 // parent: a rectangle depends on its parent's, and references may point anywhere in the tree.
 void finishObjects(std::vector<std::pair<Object*, const json*>>& with_components, LoadContext& ctx) {
   for (auto& [o, j] : with_components) {
-    ctx.object_path = o->path();
+    ctx.object_path.clear();
+    ctx.path_of = o;  // its path only if a message needs it
     ctx.owner = o;
     for (const auto& c : (*j)["components"]) readComponent(*o, c, ctx);
   }
 }
 
 void readRects(Object& o, const json& j, LoadContext& ctx) {
-  ctx.object_path = o.path();
+  ctx.object_path.clear();
+  ctx.path_of = &o;
   if (j.contains("rect")) readRect(o, j["rect"], ctx);
   if (j.contains("children")) {
     std::size_t i = 0;
@@ -207,7 +214,7 @@ std::unique_ptr<Object> parseTemplate(const std::string& text, const std::string
   ctx.deferred = &deferred;
   const json j = parseJson(text, ctx);
   std::vector<std::pair<Object*, const json*>> with_components;
-  std::unique_ptr<Object> root = readObject(j, ctx, "", with_components);
+  std::unique_ptr<Object> root = readObject(j, ctx, with_components);
   ctx.root = root.get();
   readRects(*root, j, ctx);
   finishObjects(with_components, ctx);
@@ -236,7 +243,8 @@ std::unique_ptr<Scene> parseScene(const std::string& text, const std::string& fi
   std::vector<Object*> root_list;
   std::vector<std::pair<Object*, const json*>> with_components;
   for (const auto& o : j["objects"]) {
-    roots.push_back(readObject(o, ctx, "", with_components));
+    ctx.object_path.clear();
+    roots.push_back(readObject(o, ctx, with_components));
     root_list.push_back(roots.back().get());
   }
   ctx.scene_roots = &root_list;

@@ -223,9 +223,9 @@ TEST_F(RunnerProgramTest, FailuresExitNonZeroWithOneClearLine) {
   EXPECT_THAT(err, ::testing::HasSubstr("cannot read the script"));
 
   // A full disk: the run says so and fails rather than leaving empty files behind.
-  EXPECT_EQ(run("--duration 1 --trace /dev/full"), 5);
+  EXPECT_EQ(run("--duration 1 --trace /dev/full"), 6);
   EXPECT_THAT(err, ::testing::HasSubstr("the trace /dev/full could not be written"));
-  EXPECT_EQ(run("--duration 1 --screenshot 0.5:/dev/full"), 5);
+  EXPECT_EQ(run("--duration 1 --screenshot 0.5:/dev/full"), 6);
   EXPECT_THAT(err, ::testing::HasSubstr("a screenshot could not be written (No space left on device)"));
 
   // Languages are the song catalog's.

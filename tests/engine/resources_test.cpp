@@ -109,6 +109,20 @@ TEST_F(ResourcesTest, ACutSoundPlaysWhatItHasAndSaysSoOnce) {
   EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(ResourcesTest, EveryShippedSoundPlaysToItsEndSilently) {
+  engine::Resources shipped(SINGALONG_ASSETS_DIR, &platform);
+  int sounds = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(SINGALONG_ASSETS_DIR) / "sounds")) {
+    const std::string path = "sounds/" + entry.path().stem().string();
+    engine::AudioClipPtr clip = shipped.loadAudio(path);
+    ASSERT_NE(clip, nullptr) << path;
+    EXPECT_EQ(playThrough(*clip), std::lround(clip->length_seconds * clip->sample_rate)) << path;
+    ++sounds;
+  }
+  EXPECT_GT(sounds, 10);
+  EXPECT_THAT(lines, ::testing::IsEmpty());
+}
+
 TEST_F(ResourcesTest, AFailedLoadIsToldOncePerAsset) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(resources.loadAudio("sounds/not_a_sound"), nullptr);

@@ -6,6 +6,8 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "engine/autoplay.h"
 #include "engine/ui.h"
@@ -99,6 +101,7 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
   int menu_objects = -1;
   int songs_seen = 0;
   int presses = 0;
+  std::set<std::pair<int, int>> choices;  // (language, speed) seen when a button was pressed
   double next_press = 60.0;
   std::size_t heap_at_warm = 0;
   std::size_t resident_at_warm = 0;
@@ -118,6 +121,8 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
     if (menu && engine->time().time >= next_press) {
       // A child tries the other speed, or the next language, between songs.
       input.tap(at(presses % 2 == 0 ? "/Canvas/ButtonSpeed" : "/Canvas/ButtonLanguage"));
+      choices.insert({engine::settings().getInt(ManagerGame::KEY_LANG),
+                      engine::settings().getInt(ManagerGame::KEY_SPEED)});
       ++presses;
       next_press = engine->time().time + 240.0;
     } else {
@@ -139,6 +144,7 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
 
   EXPECT_GT(songs_seen, 20) << "the hour was played, song after song";
   EXPECT_GE(presses, 10) << "and the speed and language buttons were pressed";
+  EXPECT_EQ(choices.size(), 6u) << "every language at both speeds";
   EXPECT_GT(menu_objects, 0);
   EXPECT_THAT(lines(), ::testing::IsEmpty()) << "nothing went wrong";
   // From the half hour (every song of every language and speed has been heard) to the end:

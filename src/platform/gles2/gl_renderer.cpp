@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "platform/posix/posix.h"
 
 namespace platform::gles2 {
 
@@ -296,10 +297,17 @@ bool GlRenderer::savePng(const std::string& file) const {
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the screen is opaque
   // GL rows run bottom to top.
+  // Encoded in memory, then written with every step checked (a full disk is an error).
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+  };
   stbi_flip_vertically_on_write(1);
-  const bool ok = stbi_write_png(file.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+  const bool encoded = stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4) != 0;
   stbi_flip_vertically_on_write(0);
-  return ok;
+  std::string problem;
+  return encoded && platform::posix::writeFile(file, png, problem);
 }
 
 }  // namespace platform::gles2
