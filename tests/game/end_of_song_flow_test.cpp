@@ -24,17 +24,6 @@ class EndOfSongTest : public GameTest {
 
   int playnum() { return engine::settings().getInt(ManagerGame::KEY_PLAYNUM); }
 
-  int objectCount(const engine::Object& o) {
-    int n = 1;
-    for (const engine::Object* c : o.children()) n += objectCount(*c);
-    return n;
-  }
-  int sceneObjects() {
-    int n = 0;
-    for (const engine::Object* r : engine->scene().roots()) n += objectCount(*r);
-    return n;
-  }
-
   // The dot pictures hand back to the main screen once the child has joined them all; the
   // child's tracing is not part of these tests, so the hand-back is asked for directly.
   void returnFromTheDotPictures(double frame) {

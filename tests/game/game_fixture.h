@@ -199,6 +199,17 @@ class GameTest : public ::testing::Test {
     return *c;
   }
   ManagerGame& game() { return component<ManagerGame>("/ManagerGame"); }
+  // Every object of the current scene, for checks that nothing is left behind.
+  int sceneObjects() {
+    int n = 0;
+    for (const engine::Object* r : engine->scene().roots()) n += objectCount(*r);
+    return n;
+  }
+  static int objectCount(const engine::Object& o) {
+    int n = 1;
+    for (const engine::Object* c : o.children()) n += objectCount(*c);
+    return n;
+  }
   engine::AudioSource& song() { return component<engine::AudioSource>(SONG); }
   bool songOver() { return engine->scene().name() != "sceneGame" || game().currentState() <= 2; }
 

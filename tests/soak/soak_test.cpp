@@ -74,16 +74,6 @@ class SoakInput : public engine::AutoplayInput {
 
 class SoakTest : public GameTest {
  protected:
-  static int objectCount(const engine::Object& o) {
-    int n = 1;
-    for (const engine::Object* c : o.children()) n += objectCount(*c);
-    return n;
-  }
-  int sceneObjects() {
-    int n = 0;
-    for (const engine::Object* r : engine->scene().roots()) n += objectCount(*r);
-    return n;
-  }
   bool inMenu() { return engine->scene().name() == "sceneGame" && songOver(); }
 };
 
