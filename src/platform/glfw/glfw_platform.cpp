@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "platform/posix/posix.h"
-#include "platform/posix/settings_file.h"
 
 namespace platform::glfw {
 namespace {
@@ -73,22 +72,7 @@ engine::Vec2 GlfwPlatform::screenSize() const {
   return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
 }
 
-engine::FileStatus GlfwPlatform::readFile(const std::string& path, std::string& out) const {
-  return posix::readFile(path, out);
-}
-
-std::unique_ptr<engine::SettingsStorage> GlfwPlatform::openSettings(const std::string& store) {
-  return std::make_unique<posix::FileSettingsStorage>(
-      posix::storeFile(settings_file_.empty() ? posix::userSettingsFile() : settings_file_, store));
-}
-
-std::string GlfwPlatform::deviceLanguage() const {
-  return language_.empty() ? posix::environmentLanguage() : language_;
-}
-
-std::string GlfwPlatform::callStack() const { return posix::callStack(); }
-
-std::int64_t GlfwPlatform::localDateTimeTicks() const { return posix::localDateTimeTicks(); }
+std::string GlfwPlatform::defaultSettingsFile() const { return posix::userSettingsFile(); }
 
 void GlfwPlatform::setIcon(const std::vector<engine::Pixels>& pictures) {
   std::vector<GLFWimage> images;

@@ -2,28 +2,10 @@
 
 #include <cmath>
 
-#include "platform/posix/posix.h"
-#include "platform/posix/settings_file.h"
-
 namespace platform::headless {
 
-engine::FileStatus HeadlessPlatform::readFile(const std::string& path, std::string& out) const {
-  return posix::readFile(path, out);
-}
-
-std::unique_ptr<engine::SettingsStorage> HeadlessPlatform::openSettings(const std::string& store) {
-  if (settings_file_.empty()) return nullptr;
-  return std::make_unique<posix::FileSettingsStorage>(posix::storeFile(settings_file_, store));
-}
-
-std::string HeadlessPlatform::deviceLanguage() const {
-  return language_.empty() ? posix::environmentLanguage() : language_;
-}
-
-std::string HeadlessPlatform::callStack() const { return posix::callStack(); }
-
 std::int64_t HeadlessPlatform::localDateTimeTicks() const {
-  return clock_ ? clock_() : posix::localDateTimeTicks();
+  return clock_ ? clock_() : PosixPlatform::localDateTimeTicks();
 }
 
 void HeadlessPlatform::timeAdvanced(double seconds) {

@@ -7,6 +7,7 @@
 
 #include "engine/audio_output.h"
 #include "engine/platform.h"
+#include "platform/posix/posix_platform.h"
 
 namespace platform::headless {
 
@@ -27,7 +28,7 @@ class HeadlessAudio : public engine::AudioOutput {
 // No window and no sound device: a fixed screen size for input and layout, files and settings
 // from the POSIX system. Runs, tests and benchmarks make their runs reproducible by fixing the
 // device language and the local clock.
-class HeadlessPlatform : public engine::Platform {
+class HeadlessPlatform : public posix::PosixPlatform {
  public:
   explicit HeadlessPlatform(engine::Vec2 screen = {1280.0f, 720.0f}) : screen_(screen) {}
 
@@ -35,17 +36,9 @@ class HeadlessPlatform : public engine::Platform {
   // A turned or resized screen (tests).
   void setScreenSize(engine::Vec2 screen) { screen_ = screen; }
   engine::AudioOutput& audio() override { return audio_; }
-  engine::FileStatus readFile(const std::string& path, std::string& out) const override;
-  // The settings file, or memory only when none was given.
-  std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
-  std::string deviceLanguage() const override;
-  std::string callStack() const override;
+  // The clock given (or started), else the system's.
   std::int64_t localDateTimeTicks() const override;
   void timeAdvanced(double seconds) override;
-
-  void setSettingsFile(std::string file) { settings_file_ = std::move(file); }
-  // Empty: the environment's language.
-  void setDeviceLanguage(std::string language) { language_ = std::move(language); }
   // The local clock starts at `ticks` and advances with the simulated time.
   void startClockAt(std::int64_t ticks);
   // Any clock at all (tests).
@@ -55,8 +48,6 @@ class HeadlessPlatform : public engine::Platform {
  private:
   engine::Vec2 screen_;
   HeadlessAudio audio_;
-  std::string settings_file_;
-  std::string language_;
   std::function<std::int64_t()> clock_;
   double time_ = 0.0;
 };
