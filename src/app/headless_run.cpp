@@ -59,12 +59,6 @@ class RunnerInput : public engine::AutoplayInput {
   Vec2 last_;
 };
 
-// Stands in for the screen when a run takes no screenshots: nothing is ever drawn on it.
-struct NoPicture : engine::ScreenRenderer {
-  void draw(const engine::DrawList&) override {}
-  bool savePng(const std::string&) const override { return false; }
-};
-
 Object* findScriptObject(Engine& engine, const std::string& name) {
   if (!engine.hasScene()) return nullptr;
   if (name.find('/') != std::string::npos) return engine.scene().find(name);
@@ -160,16 +154,14 @@ int runHeadless(const Options& options) {
   if (status == 0) {
     RunnerInput input(*engine);
     std::size_t next = 0;
-    // The picture of the screen is only drawn for screenshots: without one, no memory for it
-    // (the present step still runs every frame: it starts a newly loaded scene).
+    // The picture of the screen is only drawn for screenshots: without one, no memory for it.
     std::unique_ptr<platform::headless::SoftwareRenderer> renderer;
+    std::unique_ptr<Presenter> presenter;
     if (!options.screenshots.empty()) {
       renderer = std::make_unique<platform::headless::SoftwareRenderer>(static_cast<int>(options.size.x),
                                                                         static_cast<int>(options.size.y));
+      presenter = std::make_unique<Presenter>(*renderer, options.screenshots);
     }
-    NoPicture no_picture;
-    Presenter presenter(renderer ? static_cast<engine::ScreenRenderer&>(*renderer) : no_picture,
-                        options.screenshots);
     // A landscape game on a portrait screen waits without its time passing; the run's own clock
     // (the game's time plus the time spent waiting) still ends the run and times the screenshots.
     double waited = 0.0;
@@ -185,7 +177,7 @@ int runHeadless(const Options& options) {
       }
       engine->frame();
       if (engine->waitingForLandscape()) waited += 1.0 / engine->targetFrameRate();
-      if (!presenter.present(*engine, true, engine->time().time + waited)) {
+      if (presenter && !presenter->present(*engine, true, engine->time().time + waited)) {
         std::cerr << "singalong: a screenshot could not be written (" << renderer->lastError() << ")\n";
         status = 6;
         break;

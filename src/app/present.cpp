@@ -5,10 +5,6 @@
 namespace app {
 
 bool Presenter::present(engine::Engine& engine, bool only_for_screenshots, double now) {
-  // A scene loaded at the end of this frame has woken but not started; its start-up (which hides
-  // what the scene file shows only as authored) runs before anything of it is drawn. It runs on
-  // every frame, drawn or not, so a headless run behaves the same with or without screenshots.
-  if (!engine.waitingForLandscape()) engine.startPending();
   if (now < 0.0) now = engine.time().time;
   bool due = false;
   for (const auto& [at, file] : screenshots_) due = due || (!file.empty() && now + 1e-9 >= at);

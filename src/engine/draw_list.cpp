@@ -132,7 +132,6 @@ void buildDrawList(Engine& engine, DrawList& out) {
     return;
   }
   Scene& scene = engine.scene();
-  fitScreenCanvases(scene, out.screen);
   const Camera* camera = Camera::main();
   const float canvas_scale = engine.canvasScale();
   if (camera != nullptr) {

@@ -239,6 +239,9 @@ void Engine::endOfFrame() {
     return;
   }
   setScene(std::move(next));
+  // The new scene starts before this frame is drawn, so its first picture is its start-up's,
+  // in every runner.
+  runStarts();
 }
 
 Object& Engine::instantiate(const ObjectTemplate& original, Object* parent) {

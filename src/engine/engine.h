@@ -77,10 +77,6 @@ class Engine {
   // One frame of 1 / target frame rate.
   void frame() { frame(1.0 / target_frame_rate_); }
 
-  // Runs start() of the components that have woken but not started: a scene loaded at the end
-  // of a frame starts before that frame is drawn, so its first picture is its start-up's.
-  void startPending() { runStarts(); }
-
   const Time& time() const { return time_; }
   // The frame time, readable from any thread (log lines may come from worker threads).
   double timeFromAnyThread() const { return shared_time_.load(std::memory_order_relaxed); }
