@@ -36,7 +36,6 @@ class SongCatalog {
   // Parses catalog text; false with what is wrong in `error`.
   static bool parse(const std::string& text, SongCatalog& out, std::string& error);
 
-  bool empty() const { return languages_.empty(); }
   // By stored value: languages()[i].stored == i.
   const std::vector<Language>& languages() const { return languages_; }
   const Language* byStored(int stored) const;

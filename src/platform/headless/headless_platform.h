@@ -43,7 +43,6 @@ class HeadlessPlatform : public posix::PosixPlatform {
   void startClockAt(std::int64_t ticks);
   // Any clock at all (tests).
   void setClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
-  double simulatedTime() const { return time_; }
 
  private:
   engine::Vec2 screen_;
