@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/decoders.h"
 #include "engine/log.h"
+#include "engine/reference_decoders.h"
 #include "engine/scene_loader.h"
 
 namespace {

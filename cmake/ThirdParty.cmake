@@ -13,8 +13,8 @@ if(NOT EXISTS /usr/include/nlohmann/json.hpp OR NOT EXISTS /usr/include/stb/stb_
 endif()
 
 # The decoders of the desktop and headless builds: Xiph's reference Vorbis decoder and libpng,
-# both made and fuzzed for files from anywhere. The browser build keeps stb's decoders behind
-# the same functions (the browser's emscripten has no Debian libraries to link).
+# both made and fuzzed for files from anywhere. The browser build decodes with the browser's own
+# image and audio decoders (src/platform/web/browser_decoders.cpp).
 if(NOT EMSCRIPTEN)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SINGALONG_DECODER_LIBS REQUIRED IMPORTED_TARGET vorbisfile libpng)
@@ -24,15 +24,13 @@ add_library(singalong_json INTERFACE)
 target_include_directories(singalong_json SYSTEM INTERFACE ${SINGALONG_SHIM_DIR})
 
 # stb is compiled once, in one translation unit of their own, without our warnings: the PNG
-# writer everywhere, the decoders in the browser build only. Built after the sanitizer flags are
-# set, so a debug build sanitizes it too.
+# writer (screenshots), and for tests that look into the shipped asset files on their own, its
+# decoders. Built after the sanitizer flags are set, so a debug build sanitizes it too.
 add_library(singalong_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
 target_include_directories(singalong_stb SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})
 target_compile_options(singalong_stb PRIVATE -w)
 target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_WRITER=1)
-if(EMSCRIPTEN)
-  target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_DECODERS=1)
-else()
+if(NOT EMSCRIPTEN)
   target_link_libraries(singalong_stb PUBLIC PkgConfig::SINGALONG_DECODER_LIBS)
   # Tests that look into the shipped asset files read them with stb, on their own.
   add_library(singalong_stb_decoders STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)

@@ -1,5 +1,5 @@
 /* Implementation unit for the stb code from Debian's libstb-dev headers: the PNG writer, and the
-   decoders where they are used (the browser build; tests reading asset files themselves). */
+   decoders for tests that read the asset files themselves. */
 #ifdef SINGALONG_STB_DECODERS
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

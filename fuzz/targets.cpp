@@ -13,8 +13,8 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "content/song_catalog.h"
-#include "engine/decoders.h"
 #include "engine/log.h"
+#include "engine/reference_decoders.h"
 #include "engine/resources.h"
 #include "engine/scene_loader.h"
 #include "engine/settings.h"
@@ -141,6 +141,12 @@ void image(const std::uint8_t* data, std::size_t size) {
   int width = 0;
   int height = 0;
   const bool sized = engine::readPngSize(bytes, width, height);
+  // The browser build's own header reader must agree with the reference decoder.
+  int header_width = 0;
+  int header_height = 0;
+  if (sized && engine::readPngHeader(bytes, header_width, header_height))
+    check(header_width == width && header_height == height,
+          "the header reader and libpng disagree on the size");
   engine::Pixels pixels;
   if (engine::decodePng(bytes, pixels)) {
     check(sized && pixels.width == width && pixels.height == height, "decoded size differs from the header");
@@ -151,6 +157,9 @@ void image(const std::uint8_t* data, std::size_t size) {
 
 void sound(const std::uint8_t* data, std::size_t size) {
   auto bytes = std::make_shared<const std::string>(text(data, size));
+  engine::OggVorbisHeader header;  // the browser build's header reader, on the same bytes
+  (void)engine::readOggVorbisHeader(*bytes, header);
+  (void)engine::oggEndsCleanly(*bytes);
   int channels = 0;
   int rate = 0;
   double seconds = 0.0;

@@ -32,7 +32,7 @@ int runDesktop(const Options& options) {
     for (const char* path : {"images/icons/icon_256", "images/icons/icon_64"}) {
       engine::Pixels pixels;
       if (engine::SpritePtr icon = engine->resources().loadSprite(path);
-          icon && engine::decodePixels(*icon, pixels)) {
+          icon && engine::decodePixels(*icon, pixels) == engine::Decoding::Done) {
         icons.push_back(std::move(pixels));
       }
       engine->resources().release(path);

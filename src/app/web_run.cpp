@@ -70,6 +70,7 @@ void runWeb() {
   if (!page.open()) return;
   Options options;
   options.assets = "/assets";
+  page.decodeAhead(options.assets);
   options.scene = platform::web::pageScene();
   // These live for the whole page: the browser's loop never returns to us.
   auto* engine = new std::unique_ptr<engine::Engine>();

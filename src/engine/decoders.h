@@ -1,33 +1,29 @@
 #pragma once
 
-// The resource loader's decoders: PNG pictures and Ogg Vorbis sounds, from the bytes of a file.
-// On the desktop and headless, Xiph's libvorbisfile and libpng (Debian's); in the browser build,
-// the stb decoders behind the same functions.
+// The decoders of this build, behind the four calls the resource loader makes. The desktop and
+// headless builds decode with Xiph's libvorbisfile and libpng (reference_decoders.cpp); the
+// browser build with the browser's own image and audio decoders
+// (platform/web/browser_decoders.cpp), which work in the background: a picture may still be on
+// its way when first asked for, and a sound plays silence until its samples are there.
 
 #include <memory>
-#include <string>
 
+#include "engine/media_checks.h"
 #include "engine/resources.h"
 
 namespace engine {
 
-// Limits past which a file is refused: far beyond any asset of the game, well below what would
-// exhaust memory.
-inline constexpr int kMaxPictureSide = 4096;
-inline constexpr int kMaxSoundChannels = 2;
-inline constexpr int kMinSampleRate = 8000;
-inline constexpr int kMaxSampleRate = 192000;
-inline constexpr double kMaxSoundSeconds = 15.0 * 60.0;
+// Reads a picture's size from `sprite.encoded` (`path` and `file` set); false when the file is
+// not a PNG or is past the size limits (`width`/`height` then tell the size when known).
+bool readPictureInfo(Sprite& sprite);
+// The picture's pixels, or Pending while a background decoder is still at work (ask again in a
+// later frame), or Failed.
+Decoding decodePicture(const Sprite& sprite, Pixels& out);
 
-bool readPngSize(const std::string& bytes, int& width, int& height);
-bool decodePng(const std::string& bytes, Pixels& out);
-
-bool readOggInfo(const std::string& bytes, int& channels, int& sample_rate, double& seconds);
-// The stream keeps the bytes alive while it reads them. `name` names the sound in the one line
-// written when its decoding stops before the end of the file's audio (a cut or damaged file).
-std::unique_ptr<SoundStream> openOgg(std::shared_ptr<const std::string> bytes, const std::string& name);
-
-// Whether the Ogg file ends with a complete end-of-stream page (false for a cut file).
-bool oggEndsCleanly(const std::string& bytes);
+// Reads a sound's format and length from `clip.encoded` (`path` and `file` set); false when it
+// is not an Ogg Vorbis file of the allowed formats (`channels` is set when the format was read).
+bool readSoundInfo(AudioClip& clip);
+// A stream over the clip's samples; null when it cannot be decoded.
+std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip);
 
 }  // namespace engine

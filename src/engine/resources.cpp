@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 #include <set>
 
 #include "engine/decoders.h"
@@ -32,14 +31,6 @@ template <class Ptr>
 Ptr cached(const std::vector<Ptr>& cache, std::string_view path) {
   auto it = std::find_if(cache.begin(), cache.end(), [path](const Ptr& p) { return p->path == path; });
   return it == cache.end() ? nullptr : *it;
-}
-
-// One line per resource that cannot be decoded, however often it is asked for.
-bool firstFailure(const std::string& path) {
-  static std::mutex mutex;
-  static std::set<std::string> failed;
-  std::lock_guard<std::mutex> lock(mutex);
-  return failed.insert(path).second;
 }
 
 // Whether `real` (a resolved path) is `root` or lies under it.
@@ -123,7 +114,10 @@ SpritePtr Resources::loadSprite(std::string_view path) {
   const FileStatus status = readFile(file, *bytes, &refused);
   if (refused) return nullptr;  // said why
   auto sprite = std::make_shared<Sprite>();
-  if (status != FileStatus::Ok || !readPngSize(*bytes, sprite->width, sprite->height)) {
+  sprite->path = std::string(path);
+  sprite->file = file;
+  sprite->encoded = std::move(bytes);
+  if (status != FileStatus::Ok || !readPictureInfo(*sprite)) {
     std::string reason = status != FileStatus::Ok ? why(status) : "is not a PNG";
     if (status == FileStatus::Ok && (sprite->width > kMaxPictureSide || sprite->height > kMaxPictureSide)) {
       reason = "is " + std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
@@ -134,8 +128,6 @@ SpritePtr Resources::loadSprite(std::string_view path) {
     return nullptr;
   }
   failed_.erase(failure_key);
-  sprite->path = std::string(path);
-  sprite->encoded = std::move(bytes);
   sprites_.push_back(sprite);
   return sprite;
 }
@@ -155,7 +147,10 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
-  if (!readOggInfo(*bytes, clip->channels, clip->sample_rate, clip->length_seconds)) {
+  clip->path = std::string(path);
+  clip->file = file;
+  clip->encoded = std::move(bytes);
+  if (!readSoundInfo(*clip)) {
     log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " cannot be decoded" +
         (clip->channels > 0 ? ": only mono or stereo sounds of 8 to 192 kHz and at most 15 minutes play"
                             : "") +
@@ -167,8 +162,6 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
     return nullptr;
   }
   failed_.erase(failure_key);
-  clip->path = std::string(path);
-  clip->encoded = std::move(bytes);
   clips_.push_back(clip);
   return clip;
 }
@@ -184,17 +177,15 @@ void Resources::release(std::string_view path) {
   forget(clips_, path);
 }
 
-bool decodePixels(const Sprite& sprite, Pixels& out) {
-  if (sprite.encoded && decodePng(*sprite.encoded, out)) return true;
-  if (firstFailure("images:" + sprite.path))
-    log("resources: cannot decode the sprite " + inQuotes(sprite.path));
-  return false;
+Decoding decodePixels(const Sprite& sprite, Pixels& out) {
+  const Decoding result = decodePicture(sprite, out);
+  if (result == Decoding::Failed) reportUndecodable("sprite", sprite.path);
+  return result;
 }
 
 std::unique_ptr<SoundStream> openSound(const AudioClip& clip) {
-  std::unique_ptr<SoundStream> stream = clip.encoded ? openOgg(clip.encoded, clip.path) : nullptr;
-  if (!stream && firstFailure("sounds:" + clip.path))
-    log("resources: cannot decode the sound " + inQuotes(clip.path));
+  std::unique_ptr<SoundStream> stream = openSoundStream(clip);
+  if (!stream) reportUndecodable("sound", clip.path);
   return stream;
 }
 

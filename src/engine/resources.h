@@ -14,6 +14,7 @@ namespace engine {
 // A picture: its resource path, its pixel size, and the encoded file it decodes from.
 struct Sprite {
   std::string path;  // resource path without extension: "images/letters/A"
+  std::string file;  // the file it was read from
   int width = 0;
   int height = 0;
   float pixels_per_unit = 100.0f;  // for world-space sprite renderers
@@ -24,10 +25,14 @@ struct Sprite {
 // file it decodes from.
 struct AudioClip {
   std::string path;
+  std::string file;
   double length_seconds = 0.0;
   int channels = 0;
   int sample_rate = 0;
   std::shared_ptr<const std::string> encoded;
+  // What the build's decoder keeps for the clip while a copy of it exists (the browser's
+  // decoded samples); empty for decoders that need nothing.
+  std::shared_ptr<const void> decoded;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -50,8 +55,12 @@ class SoundStream {
   virtual int read(std::int16_t* out, int frames) = 0;
 };
 
-// The pixels of a sprite; false with a log line when the picture cannot be decoded.
-bool decodePixels(const Sprite& sprite, Pixels& out);
+// How decoding a picture went: done, still at work in the background (ask again in a later
+// frame), or failed.
+enum class Decoding { Done, Pending, Failed };
+
+// The pixels of a sprite; Failed with a log line (once) when the picture cannot be decoded.
+Decoding decodePixels(const Sprite& sprite, Pixels& out);
 // A decoder over a clip's samples; null with a log line when the sound cannot be decoded.
 std::unique_ptr<SoundStream> openSound(const AudioClip& clip);
 

@@ -147,7 +147,9 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite) {
   }
   engine::Pixels pixels;
   unsigned tex = 0;
-  if (engine::decodePixels(*sprite, pixels)) {
+  const engine::Decoding result = engine::decodePixels(*sprite, pixels);
+  if (result == engine::Decoding::Pending) return 0;  // not drawn until its pixels are there
+  if (result == engine::Decoding::Done) {
     // Premultiply, so the edges of transparent pictures blend without dark fringes.
     for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
       std::uint8_t* p = &pixels.rgba[i];
@@ -168,10 +170,12 @@ void GlRenderer::prepareTextures(double budget_ms) {
   const auto start = std::chrono::steady_clock::now();
   while (prepared_ < loaded.size()) {
     const engine::Sprite* sprite = loaded[prepared_].get();
+    if (sprite != nullptr && textures_.count(sprite->path) == 0 && texture(sprite) == 0 &&
+        textures_.count(sprite->path) == 0) {
+      break;  // its decoder is still at work: this one again next frame
+    }
     ++prepared_;
     last_seen_ = sprite;
-    if (sprite == nullptr || textures_.count(sprite->path) != 0) continue;
-    texture(sprite);
     const double spent =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (spent >= budget_ms) break;

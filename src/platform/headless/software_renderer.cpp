@@ -62,8 +62,12 @@ SoftwareRenderer::SoftwareRenderer(int width, int height)
 const engine::Pixels* SoftwareRenderer::texture(const engine::Sprite& sprite) {
   auto it = textures_.find(sprite.path);
   if (it != textures_.end()) return it->second.rgba.empty() ? nullptr : &it->second;
+  engine::Pixels pixels;
+  const engine::Decoding result = engine::decodePixels(sprite, pixels);
+  if (result == engine::Decoding::Pending) return nullptr;  // asked again next frame
   engine::Pixels& t = textures_[sprite.path];
-  if (!engine::decodePixels(sprite, t)) return nullptr;
+  if (result == engine::Decoding::Failed) return nullptr;
+  t = std::move(pixels);
   return &t;
 }
 

@@ -117,9 +117,7 @@ int OpenAlAudio::play(const engine::AudioClip& clip, bool loop, float volume) {
   if (!stream || (stream->channels() != 1 && stream->channels() != 2)) return id;
   Voice& v = voices_[id];
   v.stream = std::move(stream);
-  v.clip.path = clip.path;
-  v.clip.encoded = clip.encoded;
-  v.clip.sample_rate = clip.sample_rate;
+  v.clip = clip;
   v.loop = loop;
   alGenSources(1, &v.source);
   alGenBuffers(kBuffers, v.buffers.data());

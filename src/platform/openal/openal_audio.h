@@ -49,7 +49,7 @@ class OpenAlAudio : public engine::AudioOutput {
     unsigned source = 0;
     std::array<unsigned, kBuffers> buffers{};
     std::unique_ptr<engine::SoundStream> stream;
-    engine::AudioClip clip;  // path and encoded bytes, to start over when looping
+    engine::AudioClip clip;  // a copy (it shares the encoded bytes), to start over when looping
     bool loop = false;
     bool ended = false;    // the stream has given its last sample
     int buffers_used = 0;  // queued at least once; the rest join one a frame

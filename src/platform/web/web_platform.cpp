@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "platform/posix/posix.h"
+#include "platform/web/browser_media.h"
 
 namespace {
 
@@ -94,8 +95,14 @@ EM_JS(int, singalong_fetch_state, (const char* file, int shown), {
         return r.arrayBuffer();
       })
       .then(function (bytes) {
+        var data = new Uint8Array(bytes);
         FS.mkdirTree(p.substring(0, p.lastIndexOf("/")));
-        FS.writeFile(p, new Uint8Array(bytes));
+        FS.writeFile(p, data);
+        // A picture or a sound counts as arrived once the browser has decoded it.
+        var item = Module.singalongMedia.prepare(p, data, !!fetches.waited[p]);
+        return item ? item.done : null;
+      })
+      .then(function () {
         fetches.state[p] = 1;
       })
       .catch(function (e) {
@@ -260,22 +267,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE void singalong_fetch_file(const char* path) {
 
 namespace platform::web {
 
+void WebPlatform::decodeAhead(const std::string& folder) { platform::web::decodeAhead(folder); }
+
 bool WebPlatform::fileReady(const std::string& path) const {
   // A song asked for: connect-the-dots comes after it, so its files are fetched meanwhile.
   if (path.find("/sounds/song_") != std::string::npos) singalong_prefetch_traceo();
-  if (ready_.count(path) != 0) return true;
+  // A sound is ready once decoded: asked for again after its samples were let go, it is decoded
+  // anew before it plays.
+  const bool sound = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+  if (ready_.count(path) != 0) return mediaReady(path, sound);
   // Looked for in the file system once; while it is being fetched, only the fetch is asked.
   if (fetching_.count(path) == 0) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
       std::fclose(f);
       ready_.insert(path);
-      return true;
+      return mediaReady(path, sound);
     }
     fetching_.insert(path);
   }
   if (singalong_fetch_state(path.c_str(), 1) == 0) return false;
   fetching_.erase(path);
-  ready_.insert(path);  // arrived, or failed for good (reading it then says it is missing)
+  ready_.insert(path);  // arrived (and decoded), or failed for good (reading it then says so)
   return true;
 }
 

@@ -27,7 +27,8 @@ class LocalStorageSettings : public engine::SettingsStorage {
 
 // The browser page: its <canvas id="canvas"> with a WebGL context (drawn sharp at the device's
 // pixel ratio), touch and mouse input, WebAudio sound through emscripten's OpenAL (unlocked by
-// the first tap), settings in localStorage, files from the page's preloaded file system.
+// the first tap), settings in localStorage, files from the page's preloaded file system, pictures
+// and sounds decoded by the browser's own decoders.
 class WebPlatform : public engine::Platform {
  public:
   // Makes the canvas's WebGL context current; false (logged) when the browser cannot draw.
@@ -44,6 +45,9 @@ class WebPlatform : public engine::Platform {
   std::string callStack() const override;
   std::int64_t localDateTimeTicks() const override;
 
+  // Starts decoding the pictures and sounds of the preloaded package under `folder`, so the
+  // scenes find them decoded.
+  void decodeAhead(const std::string& folder);
   // Touches and mouse go to `input` from now on.
   void connectInput(engine::Input& input);
   // Follows the canvas's CSS size times the device pixel ratio.

@@ -1,23 +1,14 @@
-#include "engine/decoders.h"
+#include "engine/reference_decoders.h"
+
+#include <png.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <set>
 
-#include "engine/log.h"
-
-#ifdef __EMSCRIPTEN__
-#include <stb/stb_image.h>
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-#else
-#include <png.h>
-#include <vorbis/vorbisfile.h>
-#endif
+#include "engine/decoders.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -27,7 +18,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #define SINGALONG_ADDRESS_SANITIZER 1
 #endif
-#if defined(SINGALONG_ADDRESS_SANITIZER) && !defined(__EMSCRIPTEN__)
+#if defined(SINGALONG_ADDRESS_SANITIZER)
 // Debian's libvorbisfile 1.3.7 loses 8 bytes (a list of stream serial numbers) inside
 // ov_open_callbacks on some damaged files, which it then opens or refuses normally. The loss is
 // in the library, not in how it is called, and a damaged file is opened once (failed loads are
@@ -38,74 +29,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfil
 
 namespace engine {
 namespace {
-
-bool sizeAllowed(int width, int height) {
-  return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide;
-}
-
-bool formatAllowed(int channels, int sample_rate, double seconds) {
-  return channels >= 1 && channels <= kMaxSoundChannels && sample_rate >= kMinSampleRate &&
-         sample_rate <= kMaxSampleRate && seconds >= 0.0 && seconds <= kMaxSoundSeconds;
-}
-
-// One line per sound whose decoding stops early, however often it is played.
-void reportStoppedEarly(const std::string& name, double at_seconds) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!reported.insert(name).second) return;
-  }
-  char at[32];
-  std::snprintf(at, sizeof at, "%.1f", at_seconds);
-  log("resources: the sound \"" + name + "\" stops early, at " + at + " s: its file is cut short or damaged");
-}
-
-const unsigned char* data(const std::string& bytes) {
-  return reinterpret_cast<const unsigned char*>(bytes.data());
-}
-
-#ifdef __EMSCRIPTEN__
-
-bool fitsInt(const std::string& bytes) { return bytes.size() < static_cast<std::size_t>(INT_MAX); }
-
-class OggStream : public SoundStream {
- public:
-  OggStream(std::shared_ptr<const std::string> bytes, stb_vorbis* vorbis, std::string name)
-      : bytes_(std::move(bytes)),
-        vorbis_(vorbis),
-        info_(stb_vorbis_get_info(vorbis)),
-        name_(std::move(name)),
-        cut_(!oggEndsCleanly(*bytes_)) {}
-  ~OggStream() override { stb_vorbis_close(vorbis_); }
-  OggStream(const OggStream&) = delete;
-  OggStream& operator=(const OggStream&) = delete;
-
-  int channels() const override { return info_.channels; }
-  int sampleRate() const override { return static_cast<int>(info_.sample_rate); }
-  int read(std::int16_t* out, int frames) override {
-    if (frames <= 0 || ended_) return 0;
-    const int n =
-        stb_vorbis_get_samples_short_interleaved(vorbis_, info_.channels, out, frames * info_.channels);
-    decoded_ += n;
-    if (n == 0) {
-      ended_ = true;
-      if (cut_) reportStoppedEarly(name_, static_cast<double>(decoded_) / info_.sample_rate);
-    }
-    return n;
-  }
-
- private:
-  std::shared_ptr<const std::string> bytes_;
-  stb_vorbis* vorbis_;
-  stb_vorbis_info info_;
-  std::string name_;
-  bool cut_;
-  bool ended_ = false;
-  long long decoded_ = 0;
-};
-
-#else
 
 // libvorbisfile reads the encoded bytes in memory through these callbacks.
 struct MemorySource {
@@ -248,75 +171,7 @@ class OggStream : public SoundStream {
   long long decoded_ = 0;
 };
 
-#endif
-
 }  // namespace
-
-bool oggEndsCleanly(const std::string& bytes) {
-  // The last page starts within the largest page size (27 + 255 + 255 × 255 bytes) of the end.
-  const std::size_t size = bytes.size();
-  const unsigned char* p = data(bytes);
-  const std::size_t lowest = size > 65307 ? size - 65307 : 0;
-  for (std::size_t at = size >= 27 ? size - 27 : 0; size >= 27; --at) {
-    if (std::memcmp(p + at, "OggS", 4) == 0 && at + 27 <= size) {
-      const std::size_t segments = p[at + 26];
-      if (at + 27 + segments <= size) {
-        std::size_t body = 0;
-        for (std::size_t i = 0; i < segments; ++i) body += p[at + 27 + i];
-        if (at + 27 + segments + body == size) return (p[at + 5] & 0x04) != 0;
-      }
-    }
-    if (at == lowest) break;
-  }
-  return false;
-}
-
-#ifdef __EMSCRIPTEN__
-
-bool readPngSize(const std::string& bytes, int& width, int& height) {
-  int channels = 0;
-  return fitsInt(bytes) &&
-         stbi_info_from_memory(data(bytes), static_cast<int>(bytes.size()), &width, &height, &channels) !=
-             0 &&
-         sizeAllowed(width, height);
-}
-
-bool decodePng(const std::string& bytes, Pixels& out) {
-  int width = 0;
-  int height = 0;
-  if (!readPngSize(bytes, width, height)) return false;
-  int channels = 0;
-  unsigned char* pixels = stbi_load_from_memory(data(bytes), static_cast<int>(bytes.size()), &out.width,
-                                                &out.height, &channels, 4);
-  if (pixels == nullptr) return false;
-  out.rgba.assign(pixels,
-                  pixels + static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
-  stbi_image_free(pixels);
-  return true;
-}
-
-bool readOggInfo(const std::string& bytes, int& channels, int& sample_rate, double& seconds) {
-  if (!fitsInt(bytes)) return false;
-  int error = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(data(bytes), static_cast<int>(bytes.size()), &error, nullptr);
-  if (v == nullptr) return false;
-  const stb_vorbis_info info = stb_vorbis_get_info(v);
-  channels = info.channels;
-  sample_rate = static_cast<int>(info.sample_rate);
-  seconds = stb_vorbis_stream_length_in_seconds(v);
-  stb_vorbis_close(v);
-  return formatAllowed(channels, sample_rate, seconds);
-}
-
-std::unique_ptr<SoundStream> openOgg(std::shared_ptr<const std::string> bytes, const std::string& name) {
-  if (!bytes || !fitsInt(*bytes)) return nullptr;
-  int error = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(data(*bytes), static_cast<int>(bytes->size()), &error, nullptr);
-  if (v == nullptr) return nullptr;
-  return std::make_unique<OggStream>(std::move(bytes), v, name);
-}
-
-#else
 
 bool readPngSize(const std::string& bytes, int& width, int& height) {
   png_image image{};
@@ -326,7 +181,7 @@ bool readPngSize(const std::string& bytes, int& width, int& height) {
   width = static_cast<int>(std::min<png_uint_32>(image.width, INT_MAX));
   height = static_cast<int>(std::min<png_uint_32>(image.height, INT_MAX));
   png_image_free(&image);
-  return sizeAllowed(width, height);
+  return pictureSizeAllowed(width, height);
 }
 
 bool decodePng(const std::string& bytes, Pixels& out) {
@@ -358,16 +213,32 @@ bool readOggInfo(const std::string& bytes, int& channels, int& sample_rate, doub
   channels = file.channels();
   sample_rate = file.rate();
   seconds = file.seconds();
-  return formatAllowed(channels, sample_rate, seconds);
+  return soundFormatAllowed(channels, sample_rate, seconds);
 }
 
 std::unique_ptr<SoundStream> openOgg(std::shared_ptr<const std::string> bytes, const std::string& name) {
   if (!bytes) return nullptr;
   auto file = std::make_unique<VorbisFile>(std::move(bytes));
-  if (!file->open() || !formatAllowed(file->channels(), file->rate(), file->seconds())) return nullptr;
+  if (!file->open() || !soundFormatAllowed(file->channels(), file->rate(), file->seconds())) return nullptr;
   return std::make_unique<OggStream>(std::move(file), name);
 }
 
-#endif
+// The loader's four calls, answered at once: these decoders work in the calling thread.
+
+bool readPictureInfo(Sprite& sprite) {
+  return sprite.encoded && readPngSize(*sprite.encoded, sprite.width, sprite.height);
+}
+
+Decoding decodePicture(const Sprite& sprite, Pixels& out) {
+  return sprite.encoded && decodePng(*sprite.encoded, out) ? Decoding::Done : Decoding::Failed;
+}
+
+bool readSoundInfo(AudioClip& clip) {
+  return clip.encoded && readOggInfo(*clip.encoded, clip.channels, clip.sample_rate, clip.length_seconds);
+}
+
+std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) {
+  return clip.encoded ? openOgg(clip.encoded, clip.path) : nullptr;
+}
 
 }  // namespace engine

@@ -1,0 +1,386 @@
+// The browser build's decoders: the browser's own, made and hardened for pictures and sounds
+// from anywhere. A PNG goes through WebCodecs' ImageDecoder (or createImageBitmap) and a canvas,
+// an Ogg Vorbis file through WebAudio's decodeAudioData; both work off the game's frames, so a picture may
+// still be on its way when the renderer first asks (Pending) and a sound plays silence until its samples are
+// there. Only the headers are read here (engine/media_checks), for the sizes, formats and limits
+// the game needs before anything is decoded.
+//
+// The decoded results live in the page's script, one entry per file ("media" below): a picture
+// until the renderer takes its pixels, a sound while a clip of it exists.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/decoders.h"
+#include "platform/posix/posix.h"
+#include "platform/web/browser_media.h"
+
+namespace {
+
+// The rate sounds are decoded at: that of the page's audio output on nearly every device, so
+// WebAudio has nothing left to convert.
+constexpr int kDecodedRate = 48000;
+
+// The bodies below are JavaScript.
+// clang-format off
+EM_JS(void, singalong_media_install, (int max_side, int decoded_rate, double max_seconds), {
+  if (Module.singalongMedia) return;
+  var M = Module.singalongMedia = { items: {}, queue: [], running: 0, ahead: false };
+  M.kind = function (file) {
+    var end = file.slice(-4);
+    return end == ".png" ? "picture" : end == ".ogg" ? "sound" : null;
+  };
+  // WebCodecs' ImageDecoder where the browser has it (it answers in a millisecond or two, where
+  // createImageBitmap takes some fifty), else createImageBitmap; either way a canvas gives the
+  // pixels.
+  M.picture = function (item, bytes) {
+    var decoded;
+    if (typeof ImageDecoder != "undefined") {
+      var decoder = new ImageDecoder({ data: bytes, type: "image/png", premultiplyAlpha: "none",
+                                       colorSpaceConversion: "none" });
+      decoded = decoder.decode().then(function (result) {
+        decoder.close();
+        var frame = result.image;
+        return { source: frame, width: frame.displayWidth, height: frame.displayHeight };
+      }, function (e) {
+        decoder.close();
+        throw e;
+      });
+    } else {
+      decoded = createImageBitmap(new Blob([bytes], { type: "image/png" }),
+                                  { premultiplyAlpha: "none", colorSpaceConversion: "none" })
+        .then(function (bitmap) { return { source: bitmap, width: bitmap.width, height: bitmap.height }; });
+    }
+    return decoded.then(function (picture) {
+      var w = picture.width, h = picture.height;
+      try {
+        if (w < 1 || h < 1 || w > max_side || h > max_side) throw new Error("size");
+        var canvas;
+        if (typeof OffscreenCanvas != "undefined") {
+          canvas = new OffscreenCanvas(w, h);
+        } else {
+          canvas = document.createElement("canvas");
+          canvas.width = w;
+          canvas.height = h;
+        }
+        var g = canvas.getContext("2d", { willReadFrequently: true });
+        g.drawImage(picture.source, 0, 0);
+        item.width = w;
+        item.height = h;
+        item.rgba = g.getImageData(0, 0, w, h).data;
+      } finally {
+        picture.source.close();
+      }
+    });
+  };
+  M.sound = function (item, bytes) {
+    return new Promise(function (resolve, reject) {
+      var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+      M.audio = M.audio || new Offline(2, 1, decoded_rate);
+      var p = M.audio.decodeAudioData(bytes.slice().buffer, resolve, reject);
+      if (p && p.catch) p.catch(function () {});  // told through reject already
+    }).then(function (buffer) {
+      if (buffer.length > max_seconds * decoded_rate || buffer.sampleRate != decoded_rate)
+        throw new Error("format");
+      item.samples = [];
+      for (var c = 0; c < buffer.numberOfChannels; c++) item.samples.push(buffer.getChannelData(c));
+      item.frames = buffer.length;
+    });
+  };
+  // Decoding ahead goes six at a time, so what the game asks for now (started at once) is not
+  // kept waiting behind it.
+  // It waits for the first picture the game asks for (the splash), or half a second.
+  M.next = function () {
+    while (M.ahead && M.running < 6 && M.queue.length) M.queue.shift().start(true);
+  };
+  M.goAhead = function () {
+    M.ahead = true;
+    M.next();
+  };
+  setTimeout(M.goAhead, 500);
+  // Starts decoding a file's bytes unless its entry exists, at once when `now` (the game waits
+  // for it), else in turn; gives the entry (null for files that are neither pictures nor sounds).
+  M.prepare = function (file, bytes, now) {
+    var item = M.items[file];
+    if (!item) {
+      var kind = M.kind(file);
+      if (!kind) return null;
+      item = M.items[file] = { kind: kind, state: 0, refs: 0, started: false };
+      item.done = new Promise(function (resolve) {
+        item.start = function (counted) {
+          item.started = true;
+          if (counted) M.running++;
+          var work;
+          try {
+            work = kind == "picture" ? M.picture(item, bytes) : M.sound(item, bytes);
+          } catch (e) {
+            work = Promise.reject(e);
+          }
+          work.then(function () { item.state = 1; }, function () { item.state = 2; })
+            .then(function () {
+              if (counted) M.running--;
+              resolve();
+              if (!M.ahead && !counted) M.goAhead();
+              M.next();
+            });
+        };
+      });
+      if (!now) {
+        M.queue.push(item);
+        M.next();
+      }
+    }
+    if (now && !item.started) {
+      M.queue = M.queue.filter(function (other) { return other != item; });
+      item.start(false);
+    }
+    return item;
+  };
+  // Decodes every picture and sound under a folder of the page's file system in the background.
+  M.prepareFolder = function (dir) {
+    var names;
+    try {
+      names = FS.readdir(dir);
+    } catch (e) {
+      return;
+    }
+    names.forEach(function (name) {
+      if (name == "." || name == "..") return;
+      var path = dir + "/" + name;
+      if (FS.isDir(FS.stat(path).mode)) {
+        M.prepareFolder(path);
+      } else if (M.kind(path)) {
+        M.prepare(path, FS.readFile(path), false);
+      }
+    });
+  };
+});
+
+EM_JS(void, singalong_media_prepare_folder, (const char* folder), {
+  Module.singalongMedia.prepareFolder(UTF8ToString(folder));
+});
+
+// The state of a file's entry: -1 none, 0 decoding, 1 decoded, 2 failed.
+EM_JS(int, singalong_media_state, (const char* file), {
+  var item = Module.singalongMedia.items[UTF8ToString(file)];
+  return item ? item.state : -1;
+});
+
+EM_JS(void, singalong_media_prepare, (const char* file, const void* bytes, int size, int first), {
+  Module.singalongMedia.prepare(UTF8ToString(file), HEAPU8.slice(bytes, bytes + size), first != 0);
+});
+
+// Starts decoding a file whose entry waits in turn, at once.
+EM_JS(void, singalong_media_hurry, (const char* file), {
+  var M = Module.singalongMedia;
+  var item = M.items[UTF8ToString(file)];
+  if (item && !item.started) {
+    M.queue = M.queue.filter(function (other) { return other != item; });
+    item.start(false);
+  }
+});
+
+EM_JS(void, singalong_media_forget, (const char* file), {
+  delete Module.singalongMedia.items[UTF8ToString(file)];
+});
+
+EM_JS(int, singalong_picture_size, (const char* file, int* width, int* height), {
+  var item = Module.singalongMedia.items[UTF8ToString(file)];
+  if (!item || item.state != 1 || item.kind != "picture") return 0;
+  HEAP32[width >> 2] = item.width;
+  HEAP32[height >> 2] = item.height;
+  return 1;
+});
+
+// Copies the pixels and drops the entry: the renderer keeps the only copy from now on.
+EM_JS(void, singalong_picture_take, (const char* file, void* out), {
+  var name = UTF8ToString(file);
+  var item = Module.singalongMedia.items[name];
+  HEAPU8.set(item.rgba, out);
+  delete Module.singalongMedia.items[name];
+});
+
+EM_JS(void, singalong_sound_hold, (const char* file, int by), {
+  var name = UTF8ToString(file);
+  var item = Module.singalongMedia.items[name];
+  if (!item) return;
+  item.refs += by;
+  if (item.refs <= 0) delete Module.singalongMedia.items[name];
+});
+
+// Up to `frames` frames from frame `from` as interleaved 16-bit samples into `out`: the number
+// given, 0 past the end, -1 while decoding, -2 when the sound cannot be decoded or does not have
+// `channels` channels.
+EM_JS(int, singalong_sound_read, (const char* file, int from, short* out, int frames, int channels), {
+  var item = Module.singalongMedia.items[UTF8ToString(file)];
+  if (!item || item.kind != "sound" || item.state == 2) return -2;
+  if (item.state == 0) return -1;
+  if (item.samples.length != channels) return -2;
+  var n = Math.min(frames, item.frames - from);
+  if (n <= 0) return 0;
+  var at = out >> 1;
+  for (var c = 0; c < channels; c++) {
+    var s = item.samples[c];
+    for (var i = 0; i < n; i++) {
+      var v = s[from + i];
+      HEAP16[at + i * channels + c] = v >= 1 ? 32767 : v <= -1 ? -32768 : Math.round(v * 32767);
+    }
+  }
+  return n;
+});
+// clang-format on
+
+void install() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  singalong_media_install(engine::kMaxPictureSide, kDecodedRate, engine::kMaxSoundSeconds);
+}
+
+// Starts decoding a sprite's picture at once, unless it has started (or is done).
+void startDecoding(const engine::Sprite& sprite) {
+  install();
+  const char* file = sprite.file.c_str();
+  const int state = singalong_media_state(file);
+  if (state == -1 && sprite.encoded) {
+    singalong_media_prepare(file, sprite.encoded->data(), static_cast<int>(sprite.encoded->size()), 1);
+  } else if (state == 0) {
+    singalong_media_hurry(file);
+  }
+}
+
+// A sound's samples, read from its entry in the page; silence while the browser decodes, so the
+// place in the sound keeps moving with the time it has played.
+class BrowserSound : public engine::SoundStream {
+ public:
+  BrowserSound(const engine::AudioClip& clip, long long frames)
+      : clip_(clip), frames_(frames), cut_(!engine::oggEndsCleanly(*clip.encoded)) {}
+
+  int channels() const override { return clip_.channels; }
+  int sampleRate() const override { return kDecodedRate; }
+  int read(std::int16_t* out, int frames) override {
+    if (ended_ || frames <= 0) return 0;
+    // A damaged file may decode to more than its length says: the game was told that length.
+    const long long left = frames_ - at_;
+    if (left <= 0) return finish(false);
+    const int want = static_cast<int>(std::min<long long>(frames, left));
+    const int got =
+        singalong_sound_read(clip_.file.c_str(), static_cast<int>(at_), out, want, clip_.channels);
+    if (got == -1) {
+      std::memset(out, 0, static_cast<std::size_t>(want) * static_cast<std::size_t>(clip_.channels) * 2);
+      at_ += want;
+      return want;
+    }
+    if (got == -2) {
+      engine::reportUndecodable("sound", clip_.path);
+      ended_ = true;
+      return 0;
+    }
+    if (got == 0) return finish(true);
+    at_ += got;
+    return got;
+  }
+
+ private:
+  int finish(bool short_of_length) {
+    ended_ = true;
+    // A few milliseconds short is the decoder's rounding, not a cut file.
+    if (cut_ || (short_of_length && frames_ - at_ > kDecodedRate / 20))
+      engine::reportStoppedEarly(clip_.path, static_cast<double>(at_) / kDecodedRate);
+    return 0;
+  }
+
+  engine::AudioClip clip_;  // a copy: it holds the decoded entry while the stream plays
+  long long frames_;
+  bool cut_;
+  bool ended_ = false;
+  long long at_ = 0;
+};
+
+}  // namespace
+
+namespace platform::web {
+
+void decodeAhead(const std::string& folder) {
+  install();
+  singalong_media_prepare_folder(folder.c_str());
+}
+
+bool mediaReady(const std::string& file, bool waits) {
+  install();
+  int state = singalong_media_state(file.c_str());
+  if (state == -1 && waits) {
+    std::string bytes;
+    if (posix::readFile(file, bytes) != engine::FileStatus::Ok) return true;  // reading it will say why
+    singalong_media_prepare(file.c_str(), bytes.data(), static_cast<int>(bytes.size()), 1);
+    state = singalong_media_state(file.c_str());
+  }
+  return state != 0;
+}
+
+}  // namespace platform::web
+
+namespace engine {
+
+bool readPictureInfo(Sprite& sprite) {
+  if (!sprite.encoded || !readPngHeader(*sprite.encoded, sprite.width, sprite.height)) return false;
+  if (!pictureSizeAllowed(sprite.width, sprite.height)) return false;
+  // Loaded means shown soon: decoding starts now, not at the first frame that draws it.
+  startDecoding(sprite);
+  return true;
+}
+
+Decoding decodePicture(const Sprite& sprite, Pixels& out) {
+  install();
+  const char* file = sprite.file.c_str();
+  const int state = singalong_media_state(file);
+  if (state == -1 || state == 0) {
+    startDecoding(sprite);
+    return Decoding::Pending;
+  }
+  int width = 0;
+  int height = 0;
+  if (state != 1 || singalong_picture_size(file, &width, &height) == 0 || width != sprite.width ||
+      height != sprite.height) {
+    singalong_media_forget(file);
+    return Decoding::Failed;
+  }
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  singalong_picture_take(file, out.rgba.data());
+  return Decoding::Done;
+}
+
+bool readSoundInfo(AudioClip& clip) {
+  OggVorbisHeader header;
+  if (!clip.encoded || !readOggVorbisHeader(*clip.encoded, header)) return false;
+  clip.channels = header.channels;
+  clip.sample_rate = header.sample_rate;
+  clip.length_seconds = static_cast<double>(header.frames) / header.sample_rate;
+  if (!soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) return false;
+  // The decoded samples stay in the page while a copy of the clip exists; decoding starts now
+  // unless it has already (a song is decoded as it arrives, before it is chosen to play).
+  install();
+  if (singalong_media_state(clip.file.c_str()) == -1)
+    singalong_media_prepare(clip.file.c_str(), clip.encoded->data(), static_cast<int>(clip.encoded->size()),
+                            1);
+  singalong_sound_hold(clip.file.c_str(), 1);
+  auto* file = new std::string(clip.file);
+  clip.decoded = std::shared_ptr<const void>(file, [](const void* p) {
+    const auto* name = static_cast<const std::string*>(p);
+    singalong_sound_hold(name->c_str(), -1);
+    delete name;
+  });
+  return true;
+}
+
+std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) {
+  if (!clip.encoded || !clip.decoded || clip.sample_rate <= 0) return nullptr;
+  const long long frames = static_cast<long long>(clip.length_seconds * kDecodedRate + 0.5);
+  return std::make_unique<BrowserSound>(clip, frames);
+}
+
+}  // namespace engine

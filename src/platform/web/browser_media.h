@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The page's decoded pictures and sounds (browser_decoders.cpp), as the web platform sees them.
+namespace platform::web {
+
+// Starts decoding, in the background, every picture and sound under a folder of the page's file
+// system (the preloaded package), so they are ready before the scenes that show them.
+void decodeAhead(const std::string& folder);
+
+// False while the browser is decoding the file. With `waits`, a sound in the file system that is
+// not decoded yet starts decoding now (a song played again after its samples were let go).
+bool mediaReady(const std::string& file, bool waits);
+
+}  // namespace platform::web

@@ -1,0 +1,64 @@
+// Damaged files on the site, as a broken cache or host might serve them: the browser's decoders
+// refuse them, the game says so once in the console and plays on. A cut letter picture and a
+// song cut short, a little after its first letters.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve, openPage } from './site.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const built = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
+const SONG = 'assets/sounds/song_english_letters_slow.ogg';
+let site;
+let server;
+
+before(async () => {
+  assert.ok(existsSync(join(built, 'singalong.wasm')), `no web build in ${built}: run ./test, which builds it`);
+  site = mkdtempSync(join(tmpdir(), 'singalong-damaged-'));
+  cpSync(built, site, { recursive: true });
+  const picture = readFileSync(join(site, 'assets/images/letters/A.png'));
+  writeFileSync(join(site, 'assets/images/letters/A.png'), picture.subarray(0, 200));
+  const song = readFileSync(join(site, SONG));
+  writeFileSync(join(site, SONG), song.subarray(0, Math.floor(song.length * 0.22)));
+  server = await serve(site);
+});
+after(() => {
+  if (server) server.close();
+  if (site) rmSync(site, { recursive: true, force: true });
+});
+
+const events = (lines) => lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
+const said = (lines) => lines.filter((l) => l.startsWith('resources:'));
+
+test('a cut picture and a cut song are each told once and the song plays on', async () => {
+  const { browser, page, lines } = await openPage(server.url + '?trace=1');
+  try {
+    await page.waitForTimeout(2500);
+    const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
+    assert.ok(abc, 'the menu is up');
+    await page.mouse.click(abc.x + abc.width / 2, abc.y + abc.height / 2);
+    const table = catalog.tables[catalog.languages.find((l) => l.code === 'en').songs.letters.slow.table];
+    // Past the third letter, and past where the cut song's samples end.
+    const letters = () => events(lines).filter((e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter' && e.sprite);
+    const end = Date.now() + (table[2][1] + 15) * 1000;
+    while (letters().length < 3 && Date.now() < end) await page.waitForTimeout(250);
+    assert.deepEqual(letters().slice(0, 3).map((e) => e.sprite), table.slice(0, 3).map((entry) => entry[0]),
+      'the letters come in their order, the undecodable one too');
+    assert.ok(events(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play'));
+    // The song's samples end some 11 s in: the stream says so when it gets there.
+    const stop = Date.now() + 10000;
+    while (!said(lines).some((l) => l.includes('song_english_letters_slow')) && Date.now() < stop)
+      await page.waitForTimeout(250);
+    const told = said(lines);
+    assert.equal(told.filter((l) => l.includes('"images/letters/A"')).length, 1, told.join('\n'));
+    assert.equal(told.filter((l) => l.includes('"sounds/song_english_letters_slow"')).length, 1, told.join('\n'));
+    assert.equal(told.length, 2, told.join('\n'));
+    assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
