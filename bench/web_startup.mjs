@@ -1,7 +1,9 @@
 // Browser start-up figures of the web build in headless Chromium (playwright-core with the
 // system's Chromium), at normal speed and with the CPU slowed 4x: bytes transferred and requests
 // before the menu is drawn, when the first frame (the splash) and the menu come after navigation,
-// and the longest frame while the first song starts. Run by bench/startup.sh.
+// and the longest frame while the first song starts: between two frames on the screen, and of
+// the game's own work in one frame (the page's animation-frame callback, where the game runs).
+// Run by bench/startup.sh.
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -14,7 +16,16 @@ const runs = Number(process.argv[2] || 3);
 async function once(server, cpuSlowdown) {
   const t0 = Date.now();
   const { browser, page, lines, cdp } = await openPage(server.url + '?trace=1', {
-    width: 844, height: 390, touch: true, cpuSlowdown, waitForStart: false });
+    width: 844, height: 390, touch: true, cpuSlowdown, waitForStart: false,
+    init: () => {
+      const raf = window.requestAnimationFrame.bind(window);
+      window.frameWork = [];
+      window.requestAnimationFrame = (callback) => raf((t) => {
+        const start = performance.now();
+        callback(t);
+        window.frameWork.push(performance.now() - start);
+      });
+    } });
   try {
     const stamps = {};
     let bytes = 0;
@@ -48,6 +59,7 @@ async function once(server, cpuSlowdown) {
       if (abc && last && Math.abs(abc.x - last.x) < 0.5) break;
     }
     await page.evaluate(() => {
+      window.frameWork = [];
       window.frameGaps = [];
       let last = performance.now();
       const step = (t) => { window.frameGaps.push(t - last); last = t; requestAnimationFrame(step); };
@@ -59,7 +71,8 @@ async function once(server, cpuSlowdown) {
     }
     await page.waitForTimeout(1000);
     const longest = await page.evaluate(() => Math.max(...window.frameGaps.slice(1)));
-    return { splash: stamps.sceneMenu, menu: stamps.sceneGame, bytes: bytesAtMenu, requests: requestsAtMenu, longest };
+    const work = await page.evaluate(() => Math.max(...window.frameWork));
+    return { splash: stamps.sceneMenu, menu: stamps.sceneGame, bytes: bytesAtMenu, requests: requestsAtMenu, longest, work };
   } finally {
     await browser.close();
   }
@@ -69,14 +82,16 @@ const median = (xs) => { const s = xs.filter((x) => x != null).sort((a, b) => a 
 
 const server = await serve(site);
 try {
-  console.log(`browser (median of ${runs}, 844x390 touch, localhost)   splash     menu   transferred before the menu   longest frame at the song's start`);
+  console.log(`browser (median of ${runs}, 844x390 touch, localhost)   splash     menu   transferred before the menu` +
+    '   longest frame at the song\'s start: on the screen, of the game\'s work');
   for (const slow of [1, 4]) {
     const r = [];
     for (let i = 0; i < runs; i++) r.push(await once(server, slow));
     const label = slow === 1 ? 'normal speed' : 'CPU slowed 4x';
     console.log(`  ${label.padEnd(44)} ${String(median(r.map((x) => x.splash))).padStart(5)} ms ` +
-      `${String(median(r.map((x) => x.menu))).padStart(5)} ms   ${(median(r.map((x) => x.bytes)) / 1048576).toFixed(2)} MB in ` +
-      `${median(r.map((x) => x.requests))} requests   ${median(r.map((x) => x.longest)).toFixed(0)} ms`);
+      `${String(median(r.map((x) => x.menu))).padStart(5)} ms   ${(median(r.map((x) => x.bytes)) / 1e6).toFixed(2)} MB in ` +
+      `${median(r.map((x) => x.requests))} requests (${median(r.map((x) => x.bytes))} bytes)   ` +
+      `${median(r.map((x) => x.longest)).toFixed(0)} ms, ${median(r.map((x) => x.work)).toFixed(0)} ms`);
   }
 } finally {
   server.close();

@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/ui.h"
 #include "platform/gles2/gl_renderer.h"
+#include "platform/web/browser_media.h"
 #include "platform/web/page_hooks.h"
 #include "platform/web/web_platform.h"
 
@@ -75,6 +76,7 @@ void runWeb() {
   // These live for the whole page: the browser's loop never returns to us.
   auto* engine = new std::unique_ptr<engine::Engine>();
   auto* renderer = new platform::gles2::GlRenderer();
+  renderer->setUploader(&platform::web::pictureUploader());
   // With ?trace=1 every trace event of the headless runner's format also goes to the console.
   TraceWriter* trace = nullptr;
   if (platform::web::pageWantsTrace()) {

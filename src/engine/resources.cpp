@@ -82,8 +82,10 @@ FileStatus Resources::readFile(const std::string& file, std::string& out, bool* 
   std::error_code ec;
   const fs::path real = fs::canonical(file, ec);
   if (!ec) {
-    const fs::path real_root = fs::canonical(root_.empty() ? "." : root_, ec);
-    if (ec || !inside(real, real_root)) {
+    // The root's real place is looked up once: resolving a path costs a file-system call per
+    // part of it (slow in the browser's file system, and a song loads thirty files in a tick).
+    if (real_root_.empty()) real_root_ = fs::canonical(root_.empty() ? "." : root_, ec).string();
+    if (ec || !inside(real, fs::path(real_root_))) {
       log("resources: refused " + inQuotes(file) + ": it leads outside the assets folder");
       if (refused != nullptr) *refused = true;
       return FileStatus::Unreadable;

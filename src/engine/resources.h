@@ -105,6 +105,7 @@ class Resources {
   FileStatus readFile(const std::string& file, std::string& out, bool* refused = nullptr) const;
 
   std::string root_;
+  mutable std::string real_root_;  // the root after symbolic links, once known
   const Platform* platform_;
   std::vector<SpritePtr> sprites_;
   std::vector<AudioClipPtr> clips_;

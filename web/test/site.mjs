@@ -41,9 +41,10 @@ export function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 
-// `cpuSlowdown` throttles the page's CPU as DevTools does (4: a mid-range phone).
+// `cpuSlowdown` throttles the page's CPU as DevTools does (4: a mid-range phone); `init` runs in
+// the page before its own scripts.
 export async function openPage(url, { width = 1280, height = 720, touch = false, cpuSlowdown = 1,
-  waitForStart = true } = {}) {
+  waitForStart = true, init = null } = {}) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
@@ -51,6 +52,7 @@ export async function openPage(url, { width = 1280, height = 720, touch = false,
            '--autoplay-policy=no-user-gesture-required'],
   });
   const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: touch });
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));

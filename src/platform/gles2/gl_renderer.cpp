@@ -81,7 +81,8 @@ unsigned compile(GLenum kind, const char* source) {
   return s;
 }
 
-unsigned upload(int w, int h, const unsigned char* rgba) {
+// A new texture, bound.
+unsigned newTexture() {
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -90,6 +91,11 @@ unsigned upload(int w, int h, const unsigned char* rgba) {
   // Pictures need not be powers of two, which ES 2.0 allows only with clamped edges.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return tex;
+}
+
+unsigned upload(int w, int h, const unsigned char* rgba) {
+  const unsigned tex = newTexture();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return tex;
 }
@@ -145,8 +151,21 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite) {
     it->second.last_drawn = frame_;
     return it->second.id;
   }
-  engine::Pixels pixels;
   unsigned tex = 0;
+  if (uploader_ != nullptr) {
+    const engine::Decoding state = uploader_->state(*sprite);
+    if (state == engine::Decoding::Pending) return 0;  // not drawn until its picture is there
+    if (state == engine::Decoding::Done) {
+      tex = newTexture();
+      if (!uploader_->upload(*sprite)) {
+        glDeleteTextures(1, &tex);
+        tex = 0;
+      }
+    }
+    textures_[sprite->path] = {tex, frame_};
+    return tex;
+  }
+  engine::Pixels pixels;
   const engine::Decoding result = engine::decodePixels(*sprite, pixels);
   if (result == engine::Decoding::Pending) return 0;  // not drawn until its pixels are there
   if (result == engine::Decoding::Done) {

@@ -6,8 +6,21 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/resources.h"
 
 namespace platform::gles2 {
+
+// Puts pictures straight into textures, for a port whose own decoders hold them decoded (the
+// browser, where the picture never passes through our memory as pixels).
+class PictureUploader {
+ public:
+  virtual ~PictureUploader() = default;
+  // Whether the sprite's picture can be uploaded now (Done), is still decoding (ask again in a
+  // later frame) or cannot be decoded (said once).
+  virtual engine::Decoding state(const engine::Sprite& sprite) = 0;
+  // Uploads it into the texture bound now; false when that fails.
+  virtual bool upload(const engine::Sprite& sprite) = 0;
+};
 
 // Draws a frame's draw list with OpenGL ES 2.0: one shader, a texture per picture file, quads
 // batched by texture. Needs a current GL context for its whole life.
@@ -19,6 +32,8 @@ class GlRenderer : public engine::ScreenRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ok() const { return program_ != 0; }
+  // Pictures go through `uploader` from now on instead of being decoded into pixels here.
+  void setUploader(PictureUploader* uploader) { uploader_ = uploader; }
   void draw(const engine::DrawList& list) override;
   // Reads the frame back and writes it as a PNG.
   bool savePng(const std::string& file) const override;
@@ -33,6 +48,7 @@ class GlRenderer : public engine::ScreenRenderer {
   // The mask of the quads drawn next (null: none).
   void setClip(const engine::ClipShape* clip);
 
+  PictureUploader* uploader_ = nullptr;
   unsigned program_ = 0;
   int attr_pos_ = -1, attr_uv_ = -1, attr_color_ = -1, uni_screen_ = -1, uni_tex_ = -1;
   int uni_screen_height_ = -1, uni_clip_mode_ = -1, uni_clip_origin_ = -1, uni_clip_u_ = -1, uni_clip_v_ = -1;

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "engine/decoders.h"
+#include "platform/gles2/gl_renderer.h"
 #include "platform/posix/posix.h"
 #include "platform/web/browser_media.h"
 
@@ -22,6 +23,8 @@ namespace {
 // The rate sounds are decoded at: that of the page's audio output on nearly every device, so
 // WebAudio has nothing left to convert.
 constexpr int kDecodedRate = 48000;
+
+}  // namespace
 
 // The bodies below are JavaScript.
 // clang-format off
@@ -33,8 +36,8 @@ EM_JS(void, singalong_media_install, (int max_side, int decoded_rate, double max
     return end == ".png" ? "picture" : end == ".ogg" ? "sound" : null;
   };
   // WebCodecs' ImageDecoder where the browser has it (it answers in a millisecond or two, where
-  // createImageBitmap takes some fifty), else createImageBitmap; either way a canvas gives the
-  // pixels.
+  // createImageBitmap takes some fifty), else createImageBitmap. The decoded picture stays the
+  // browser's until it is uploaded into a texture (or read out as pixels).
   M.picture = function (item, bytes) {
     var decoded;
     if (typeof ImageDecoder != "undefined") {
@@ -54,26 +57,20 @@ EM_JS(void, singalong_media_install, (int max_side, int decoded_rate, double max
         .then(function (bitmap) { return { source: bitmap, width: bitmap.width, height: bitmap.height }; });
     }
     return decoded.then(function (picture) {
-      var w = picture.width, h = picture.height;
-      try {
-        if (w < 1 || h < 1 || w > max_side || h > max_side) throw new Error("size");
-        var canvas;
-        if (typeof OffscreenCanvas != "undefined") {
-          canvas = new OffscreenCanvas(w, h);
-        } else {
-          canvas = document.createElement("canvas");
-          canvas.width = w;
-          canvas.height = h;
-        }
-        var g = canvas.getContext("2d", { willReadFrequently: true });
-        g.drawImage(picture.source, 0, 0);
-        item.width = w;
-        item.height = h;
-        item.rgba = g.getImageData(0, 0, w, h).data;
-      } finally {
+      if (picture.width < 1 || picture.height < 1 || picture.width > max_side || picture.height > max_side) {
         picture.source.close();
+        throw new Error("size");
       }
+      item.source = picture.source;
+      item.width = picture.width;
+      item.height = picture.height;
     });
+  };
+  // Lets go of a file's entry and what the browser holds for it.
+  M.forget = function (file) {
+    var item = M.items[file];
+    if (item && item.source) item.source.close();
+    delete M.items[file];
   };
   M.sound = function (item, bytes) {
     return new Promise(function (resolve, reject) {
@@ -183,7 +180,7 @@ EM_JS(void, singalong_media_hurry, (const char* file), {
 });
 
 EM_JS(void, singalong_media_forget, (const char* file), {
-  delete Module.singalongMedia.items[UTF8ToString(file)];
+  Module.singalongMedia.forget(UTF8ToString(file));
 });
 
 EM_JS(int, singalong_picture_size, (const char* file, int* width, int* height), {
@@ -194,12 +191,48 @@ EM_JS(int, singalong_picture_size, (const char* file, int* width, int* height), 
   return 1;
 });
 
-// Copies the pixels and drops the entry: the renderer keeps the only copy from now on.
-EM_JS(void, singalong_picture_take, (const char* file, void* out), {
+// Copies the pixels out through a canvas and drops the entry.
+EM_JS(int, singalong_picture_take, (const char* file, void* out), {
   var name = UTF8ToString(file);
   var item = Module.singalongMedia.items[name];
-  HEAPU8.set(item.rgba, out);
-  delete Module.singalongMedia.items[name];
+  try {
+    var w = item.width, h = item.height, canvas;
+    if (typeof OffscreenCanvas != "undefined") {
+      canvas = new OffscreenCanvas(w, h);
+    } else {
+      canvas = document.createElement("canvas");
+      canvas.width = w;
+      canvas.height = h;
+    }
+    var g = canvas.getContext("2d", { willReadFrequently: true });
+    g.drawImage(item.source, 0, 0);
+    HEAPU8.set(g.getImageData(0, 0, w, h).data, out);
+    return 1;
+  } catch (e) {
+    return 0;
+  } finally {
+    Module.singalongMedia.forget(name);
+  }
+});
+
+// Uploads the picture into the WebGL texture bound now, premultiplied by WebGL as the renderer's
+// blending expects, and drops the entry: the texture is the only copy from now on.
+EM_JS(int, singalong_picture_upload, (const char* file), {
+  var name = UTF8ToString(file);
+  var item = Module.singalongMedia.items[name];
+  var gl = GLctx;
+  try {
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, item.source);
+    return 1;
+  } catch (e) {
+    return 0;
+  } finally {
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
+    Module.singalongMedia.forget(name);
+  }
 });
 
 EM_JS(void, singalong_sound_hold, (const char* file, int by), {
@@ -225,12 +258,15 @@ EM_JS(int, singalong_sound_read, (const char* file, int from, short* out, int fr
     var s = item.samples[c];
     for (var i = 0; i < n; i++) {
       var v = s[from + i];
-      HEAP16[at + i * channels + c] = v >= 1 ? 32767 : v <= -1 ? -32768 : Math.round(v * 32767);
+      HEAP16[at + i * channels + c] = v >= 1 ? 32767 : v <= -1 ? -32767 : (v * 32767) | 0;
     }
   }
   return n;
 });
 // clang-format on
+
+namespace platform::web {
+namespace {
 
 void install() {
   static bool installed = false;
@@ -250,6 +286,38 @@ void startDecoding(const engine::Sprite& sprite) {
     singalong_media_hurry(file);
   }
 }
+
+// Where a sprite's picture stands in the page; decoding starts when it has not.
+engine::Decoding pictureState(const engine::Sprite& sprite) {
+  const char* file = sprite.file.c_str();
+  const int state = singalong_media_state(file);
+  if (state == -1 || state == 0) {
+    startDecoding(sprite);
+    return engine::Decoding::Pending;
+  }
+  int width = 0;
+  int height = 0;
+  if (state != 1 || singalong_picture_size(file, &width, &height) == 0 || width != sprite.width ||
+      height != sprite.height) {
+    singalong_media_forget(file);
+    return engine::Decoding::Failed;
+  }
+  return engine::Decoding::Done;
+}
+
+class BrowserUploader : public gles2::PictureUploader {
+ public:
+  engine::Decoding state(const engine::Sprite& sprite) override {
+    const engine::Decoding state = pictureState(sprite);
+    if (state == engine::Decoding::Failed) engine::reportUndecodable("sprite", sprite.path);
+    return state;
+  }
+  bool upload(const engine::Sprite& sprite) override {
+    if (singalong_picture_upload(sprite.file.c_str()) != 0) return true;
+    engine::reportUndecodable("sprite", sprite.path);
+    return false;
+  }
+};
 
 // A sound's samples, read from its entry in the page; silence while the browser decodes, so the
 // place in the sound keeps moving with the time it has played.
@@ -301,7 +369,10 @@ class BrowserSound : public engine::SoundStream {
 
 }  // namespace
 
-namespace platform::web {
+gles2::PictureUploader& pictureUploader() {
+  static BrowserUploader uploader;
+  return uploader;
+}
 
 void decodeAhead(const std::string& folder) {
   install();
@@ -328,30 +399,18 @@ bool readPictureInfo(Sprite& sprite) {
   if (!sprite.encoded || !readPngHeader(*sprite.encoded, sprite.width, sprite.height)) return false;
   if (!pictureSizeAllowed(sprite.width, sprite.height)) return false;
   // Loaded means shown soon: decoding starts now, not at the first frame that draws it.
-  startDecoding(sprite);
+  platform::web::startDecoding(sprite);
   return true;
 }
 
 Decoding decodePicture(const Sprite& sprite, Pixels& out) {
-  install();
-  const char* file = sprite.file.c_str();
-  const int state = singalong_media_state(file);
-  if (state == -1 || state == 0) {
-    startDecoding(sprite);
-    return Decoding::Pending;
-  }
-  int width = 0;
-  int height = 0;
-  if (state != 1 || singalong_picture_size(file, &width, &height) == 0 || width != sprite.width ||
-      height != sprite.height) {
-    singalong_media_forget(file);
-    return Decoding::Failed;
-  }
-  out.width = width;
-  out.height = height;
-  out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  singalong_picture_take(file, out.rgba.data());
-  return Decoding::Done;
+  const Decoding state = platform::web::pictureState(sprite);
+  if (state != Decoding::Done) return state;
+  out.width = sprite.width;
+  out.height = sprite.height;
+  out.rgba.resize(static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4);
+  return singalong_picture_take(sprite.file.c_str(), out.rgba.data()) != 0 ? Decoding::Done
+                                                                           : Decoding::Failed;
 }
 
 bool readSoundInfo(AudioClip& clip) {
@@ -363,7 +422,7 @@ bool readSoundInfo(AudioClip& clip) {
   if (!soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) return false;
   // The decoded samples stay in the page while a copy of the clip exists; decoding starts now
   // unless it has already (a song is decoded as it arrives, before it is chosen to play).
-  install();
+  platform::web::install();
   if (singalong_media_state(clip.file.c_str()) == -1)
     singalong_media_prepare(clip.file.c_str(), clip.encoded->data(), static_cast<int>(clip.encoded->size()),
                             1);
@@ -380,7 +439,7 @@ bool readSoundInfo(AudioClip& clip) {
 std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) {
   if (!clip.encoded || !clip.decoded || clip.sample_rate <= 0) return nullptr;
   const long long frames = static_cast<long long>(clip.length_seconds * kDecodedRate + 0.5);
-  return std::make_unique<BrowserSound>(clip, frames);
+  return std::make_unique<platform::web::BrowserSound>(clip, frames);
 }
 
 }  // namespace engine

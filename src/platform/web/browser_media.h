@@ -2,8 +2,16 @@
 
 #include <string>
 
-// The page's decoded pictures and sounds (browser_decoders.cpp), as the web platform sees them.
+namespace platform::gles2 {
+class PictureUploader;
+}
+
+// The page's decoded pictures and sounds (browser_decoders.cpp), as the web platform and the
+// page's renderer see them.
 namespace platform::web {
+
+// Puts the browser's decoded pictures straight into WebGL textures.
+gles2::PictureUploader& pictureUploader();
 
 // Starts decoding, in the background, every picture and sound under a folder of the page's file
 // system (the preloaded package), so they are ready before the scenes that show them.
