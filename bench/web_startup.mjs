@@ -18,6 +18,12 @@ async function once(server, cpuSlowdown) {
   const { browser, page, lines, cdp } = await openPage(server.url + '?trace=1', {
     width: 844, height: 390, touch: true, cpuSlowdown, waitForStart: false,
     init: () => {
+      // The first picture WebGL takes from the browser's decoders is the splash's.
+      const upload = WebGLRenderingContext.prototype.texImage2D;
+      WebGLRenderingContext.prototype.texImage2D = function (...args) {
+        if (args.length === 6 && window.splashPicture === undefined) window.splashPicture = performance.now();
+        return upload.apply(this, args);
+      };
       const raf = window.requestAnimationFrame.bind(window);
       window.frameWork = [];
       window.requestAnimationFrame = (callback) => raf((t) => {
@@ -50,6 +56,7 @@ async function once(server, cpuSlowdown) {
     const first = await page.evaluate(() => window.singalongFirstFrame);
     const menuEvent = seen().find((e) => e.ev === 'scene' && e.name === 'sceneGame');
     stamps.sceneMenu = Math.round(first);
+    stamps.splashPicture = Math.round(await page.evaluate(() => window.splashPicture));
     stamps.sceneGame = Math.round(first + (menuEvent ? menuEvent.t * 1000 : NaN));
     // The longest frame while the first song starts: a tap on ABC once the buttons have stopped.
     let abc = null;
@@ -72,7 +79,7 @@ async function once(server, cpuSlowdown) {
     await page.waitForTimeout(1000);
     const longest = await page.evaluate(() => Math.max(...window.frameGaps.slice(1)));
     const work = await page.evaluate(() => Math.max(...window.frameWork));
-    return { splash: stamps.sceneMenu, menu: stamps.sceneGame, bytes: bytesAtMenu, requests: requestsAtMenu, longest, work };
+    return { splash: stamps.sceneMenu, picture: stamps.splashPicture, menu: stamps.sceneGame, bytes: bytesAtMenu, requests: requestsAtMenu, longest, work };
   } finally {
     await browser.close();
   }
@@ -82,15 +89,15 @@ const median = (xs) => { const s = xs.filter((x) => x != null).sort((a, b) => a 
 
 const server = await serve(site);
 try {
-  console.log(`browser (median of ${runs}, 844x390 touch, localhost)   splash     menu   transferred before the menu` +
-    '   longest frame at the song\'s start: on the screen, of the game\'s work');
+  console.log(`browser (median of ${runs}, 844x390 touch, localhost); after navigation: the first frame, the splash ` +
+    'picture on it, the menu; bytes before the menu; longest frame as the song starts: on the screen, of the game\'s work');
   for (const slow of [1, 4]) {
     const r = [];
     for (let i = 0; i < runs; i++) r.push(await once(server, slow));
     const label = slow === 1 ? 'normal speed' : 'CPU slowed 4x';
-    console.log(`  ${label.padEnd(44)} ${String(median(r.map((x) => x.splash))).padStart(5)} ms ` +
-      `${String(median(r.map((x) => x.menu))).padStart(5)} ms   ${(median(r.map((x) => x.bytes)) / 1e6).toFixed(2)} MB in ` +
-      `${median(r.map((x) => x.requests))} requests (${median(r.map((x) => x.bytes))} bytes)   ` +
+    const ms = (key) => `${String(median(r.map((x) => x[key]))).padStart(5)} ms`;
+    console.log(`  ${label.padEnd(14)} ${ms('splash')} ${ms('picture')} ${ms('menu')}   ` +
+      `${(median(r.map((x) => x.bytes)) / 1e6).toFixed(2)} MB in ${median(r.map((x) => x.requests))} requests   ` +
       `${median(r.map((x) => x.longest)).toFixed(0)} ms, ${median(r.map((x) => x.work)).toFixed(0)} ms`);
   }
 } finally {
