@@ -24,13 +24,16 @@ add_library(singalong_json INTERFACE)
 target_include_directories(singalong_json SYSTEM INTERFACE ${SINGALONG_SHIM_DIR})
 
 # stb is compiled once, in one translation unit of their own, without our warnings: the PNG
-# writer (screenshots), and for tests that look into the shipped asset files on their own, its
-# decoders. Built after the sanitizer flags are set, so a debug build sanitizes it too.
+# writer (screenshots), for tests that look into the shipped asset files on their own its
+# decoders, and in the browser build its Vorbis decoder for browsers that have none. Built after the sanitizer flags are set, so a debug build sanitizes it too.
 add_library(singalong_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
 target_include_directories(singalong_stb SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})
 target_compile_options(singalong_stb PRIVATE -w)
 target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_WRITER=1)
-if(NOT EMSCRIPTEN)
+if(EMSCRIPTEN)
+  # For browsers whose audio decoding does not take Ogg Vorbis at all.
+  target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_VORBIS=1)
+else()
   target_link_libraries(singalong_stb PUBLIC PkgConfig::SINGALONG_DECODER_LIBS)
   # Tests that look into the shipped asset files read them with stb, on their own.
   add_library(singalong_stb_decoders STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)

@@ -1,9 +1,9 @@
 // The browser build's decoders: the browser's own, made and hardened for pictures and sounds
-// from anywhere. A PNG goes through WebCodecs' ImageDecoder (or createImageBitmap) and a canvas,
-// an Ogg Vorbis file through WebAudio's decodeAudioData; both work off the game's frames, so a picture may
-// still be on its way when the renderer first asks (Pending) and a sound plays silence until its samples are
-// there. Only the headers are read here (engine/media_checks), for the sizes, formats and limits
-// the game needs before anything is decoded.
+// from anywhere (a browser that cannot decode Ogg Vorbis at all gets vorbis_fallback.cpp). A PNG goes through
+// WebCodecs' ImageDecoder (or createImageBitmap) and a canvas, an Ogg Vorbis file through WebAudio's
+// decodeAudioData; both work off the game's frames, so a picture may still be on its way when the renderer
+// first asks (Pending) and a sound plays silence until its samples are there. Only the headers are read here
+// (engine/media_checks), for the sizes, formats and limits the game needs before anything is decoded.
 //
 // The decoded results live in the page's script, one entry per file ("media" below): a picture
 // until the renderer takes its pixels, a sound while a clip of it exists.
@@ -17,6 +17,7 @@
 #include "platform/gles2/gl_renderer.h"
 #include "platform/posix/posix.h"
 #include "platform/web/browser_media.h"
+#include "platform/web/vorbis_fallback.h"
 
 namespace {
 
@@ -31,9 +32,11 @@ constexpr int kDecodedRate = 48000;
 EM_JS(void, singalong_media_install, (int max_side, int decoded_rate, double max_seconds), {
   if (Module.singalongMedia) return;
   var M = Module.singalongMedia = { items: {}, queue: [], running: 0, ahead: false };
+  var probe = document.createElement("audio");
+  M.vorbis = !!(probe.canPlayType && probe.canPlayType('audio/ogg; codecs="vorbis"'));
   M.kind = function (file) {
     var end = file.slice(-4);
-    return end == ".png" ? "picture" : end == ".ogg" ? "sound" : null;
+    return end == ".png" ? "picture" : end == ".ogg" && M.vorbis ? "sound" : null;
   };
   // WebCodecs' ImageDecoder where the browser has it (it answers in a millisecond or two, where
   // createImageBitmap takes some fifty), else createImageBitmap. The decoded picture stays the
@@ -158,6 +161,8 @@ EM_JS(void, singalong_media_install, (int max_side, int decoded_rate, double max
 EM_JS(void, singalong_media_prepare_folder, (const char* folder), {
   Module.singalongMedia.prepareFolder(UTF8ToString(folder));
 });
+
+EM_JS(int, singalong_browser_decodes_vorbis, (), { return Module.singalongMedia.vorbis ? 1 : 0; });
 
 // The state of a file's entry: -1 none, 0 decoding, 1 decoded, 2 failed.
 EM_JS(int, singalong_media_state, (const char* file), {
@@ -420,9 +425,10 @@ bool readSoundInfo(AudioClip& clip) {
   clip.sample_rate = header.sample_rate;
   clip.length_seconds = static_cast<double>(header.frames) / header.sample_rate;
   if (!soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) return false;
+  platform::web::install();
+  if (singalong_browser_decodes_vorbis() == 0) return true;  // decoded here as it plays
   // The decoded samples stay in the page while a copy of the clip exists; decoding starts now
   // unless it has already (a song is decoded as it arrives, before it is chosen to play).
-  platform::web::install();
   if (singalong_media_state(clip.file.c_str()) == -1)
     singalong_media_prepare(clip.file.c_str(), clip.encoded->data(), static_cast<int>(clip.encoded->size()),
                             1);
@@ -437,6 +443,8 @@ bool readSoundInfo(AudioClip& clip) {
 }
 
 std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) {
+  platform::web::install();
+  if (singalong_browser_decodes_vorbis() == 0) return platform::web::openVorbisHere(clip);
   if (!clip.encoded || !clip.decoded || clip.sample_rate <= 0) return nullptr;
   const long long frames = static_cast<long long>(clip.length_seconds * kDecodedRate + 0.5);
   return std::make_unique<platform::web::BrowserSound>(clip, frames);

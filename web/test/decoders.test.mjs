@@ -1,6 +1,7 @@
-// Damaged files on the site, as a broken cache or host might serve them: the browser's decoders
-// refuse them, the game says so once in the console and plays on. A cut letter picture and a
-// song cut short, a little after its first letters.
+// The browser's decoders. Damaged files on the site, as a broken cache or host might serve them:
+// the decoders refuse them, the game says so once in the console and plays on (a cut letter
+// picture, a song cut short a little after its first letters). And a browser whose audio
+// decoding takes no Ogg Vorbis still plays the songs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -15,6 +16,7 @@ const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), '
 const SONG = 'assets/sounds/song_english_letters_slow.ogg';
 let site;
 let server;
+let whole;
 
 before(async () => {
   assert.ok(existsSync(join(built, 'singalong.wasm')), `no web build in ${built}: run ./test, which builds it`);
@@ -25,9 +27,11 @@ before(async () => {
   const song = readFileSync(join(site, SONG));
   writeFileSync(join(site, SONG), song.subarray(0, Math.floor(song.length * 0.22)));
   server = await serve(site);
+  whole = await serve(built);
 });
 after(() => {
   if (server) server.close();
+  if (whole) whole.close();
   if (site) rmSync(site, { recursive: true, force: true });
 });
 
@@ -57,6 +61,39 @@ test('a cut picture and a cut song are each told once and the song plays on', as
     assert.equal(told.filter((l) => l.includes('"images/letters/A"')).length, 1, told.join('\n'));
     assert.equal(told.filter((l) => l.includes('"sounds/song_english_letters_slow"')).length, 1, told.join('\n'));
     assert.equal(told.length, 2, told.join('\n'));
+    assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
+
+// The loudness of what the page has queued for playing (emscripten's OpenAL keeps its buffers).
+const queuedLoudness = (page) => page.evaluate(() => {
+  let sum = 0;
+  let n = 0;
+  for (const source of Object.values(AL.currentCtx.sources)) {
+    for (const b of source.bufQueue) {
+      if (!b.audioBuf) continue;
+      for (const v of b.audioBuf.getChannelData(0)) { sum += v * v; n++; }
+    }
+  }
+  return n ? Math.sqrt(sum / n) : 0;
+});
+
+test('a browser that cannot decode Ogg Vorbis plays the song all the same', async () => {
+  const { browser, page, lines } = await openPage(whole.url + '?trace=1', {
+    init: () => { HTMLMediaElement.prototype.canPlayType = () => ''; } });
+  try {
+    await page.waitForTimeout(2500);
+    assert.equal(await page.evaluate(() => Module.singalongMedia.vorbis), false);
+    const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
+    await page.mouse.click(abc.x + abc.width / 2, abc.y + abc.height / 2);
+    const end = Date.now() + 15000;
+    while (!events(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play') &&
+           Date.now() < end) await page.waitForTimeout(100);
+    await page.waitForTimeout(2000);
+    assert.ok(await queuedLoudness(page) > 0.01, 'the song is heard');
+    assert.deepEqual(said(lines), []);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   } finally {
     await browser.close();
