@@ -1,6 +1,9 @@
 #include "app/desktop_run.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,13 @@
 namespace app {
 
 int runDesktop(const Options& options) {
+#if defined(__GLIBC__)
+  // Large blocks (the GL driver's textures, decoded pictures, sound buffers) always come from
+  // their own mappings, so freeing them gives the memory back: by default glibc raises this
+  // threshold after the first such block is freed, and the textures of a scene left behind then
+  // stay resident in the heap after the renderer frees them.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   auto owned = std::make_unique<platform::glfw::GlfwPlatform>();
   platform::glfw::GlfwPlatform& window = *owned;
   if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong")) return 5;
