@@ -136,5 +136,8 @@ void BM_AllocsPerTick(benchmark::State& state, FrameKind kind) {
 BENCHMARK_CAPTURE(BM_AllocsPerTick, Song, FrameKind::Song)->Name("AllocsPerTick/Song")->Iterations(1);
 BENCHMARK_CAPTURE(BM_AllocsPerTick, Burst, FrameKind::Burst)->Name("AllocsPerTick/Burst")->Iterations(1);
 BENCHMARK_CAPTURE(BM_AllocsPerTick, Trace, FrameKind::Trace)->Name("AllocsPerTick/Trace")->Iterations(1);
+BENCHMARK_CAPTURE(BM_AllocsPerTick, SongEnd, FrameKind::SongEnd)
+    ->Name("AllocsPerTick/SongEnd")
+    ->Iterations(1);
 
 }  // namespace

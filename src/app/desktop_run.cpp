@@ -1,13 +1,19 @@
 #include "app/desktop_run.h"
 
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "app/boot.h"
 #include "app/present.h"
+#include "app/runner_input.h"
+#include "app/trace_writer.h"
 #include "engine/resources.h"
 #include "platform/gles2/gl_renderer.h"
 #include "platform/glfw/glfw_platform.h"
@@ -15,17 +21,38 @@
 namespace app {
 
 int runDesktop(const Options& options) {
+#if defined(__GLIBC__)
+  // Large blocks (the GL driver's textures, decoded pictures, sound buffers) always come from
+  // their own mappings, so freeing them gives the memory back: by default glibc raises this
+  // threshold after the first such block is freed, and the textures of a scene left behind then
+  // stay resident in the heap after the renderer frees them.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   auto owned = std::make_unique<platform::glfw::GlfwPlatform>();
   platform::glfw::GlfwPlatform& window = *owned;
   if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong")) return 5;
   window.setSettingsFile(options.settings_file);
   window.setDeviceLanguage(options.language);
 
+  std::unique_ptr<TraceWriter> trace;
+  if (!options.trace_file.empty()) {
+    trace = std::make_unique<TraceWriter>(options.trace_file);
+    if (!trace->ok()) {
+      std::cerr << "singalong: cannot write the trace " << options.trace_file << "\n";
+      return 2;
+    }
+  }
+
   std::unique_ptr<engine::Engine> engine;
   platform::gles2::GlRenderer renderer;
-  int status = boot(options, std::move(owned), engine,
-                    [&window](engine::Engine& e) { window.connectInput(e.input()); });
-  if (status != 0) return status;
+  int status = boot(options, std::move(owned), engine, [&window, &trace](engine::Engine& e) {
+    window.connectInput(e.input());
+    if (trace) trace->attach(e);
+  });
+  if (status != 0) {
+    if (trace) trace->detach();  // while the engine it watches is still there
+    return status;
+  }
   // The window icon is decoded after the first frame is up, so its two pictures do not delay it.
   auto setIcon = [&window, &engine] {
     std::vector<engine::Pixels> icons;
@@ -44,6 +71,8 @@ int runDesktop(const Options& options) {
   bool first = true;
 
   Presenter presenter(renderer, options.screenshots);
+  // --autoplay: the game plays itself, pressing through the same input queue as the mouse.
+  RunnerInput autoplay(*engine);
   using clock = std::chrono::steady_clock;
   auto last = clock::now();
   while (window.pollEvents() && !engine->quitRequested()) {
@@ -51,6 +80,10 @@ int runDesktop(const Options& options) {
     // A long stall (a dragged window, a debugger) counts as one short frame, not a jump.
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
     last = now;
+    if (options.autoplay) {
+      autoplay.beforeFrame();
+      driveAutoplay(*engine, autoplay);
+    }
     engine->frame(dt);
     if (!presenter.present(*engine)) {
       status = 6;  // a screenshot could not be written; the presenter said which
@@ -70,7 +103,15 @@ int runDesktop(const Options& options) {
     std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / engine->targetFrameRate()));
   }
   if (!engine->failedScene().empty()) status = 3;  // the loader said why
-  return status;                                   // the renderer goes before the engine and its window
+  if (trace) {
+    trace->end();
+    trace->detach();
+    if (!trace->finish()) {
+      std::cerr << "singalong: the trace " << options.trace_file << " could not be written in full\n";
+      if (status == 0) status = 6;
+    }
+  }
+  return status;  // the renderer goes before the engine and its window
 }
 
 }  // namespace app

@@ -6,9 +6,9 @@
 
 #include "app/boot.h"
 #include "app/present.h"
+#include "app/runner_input.h"
 #include "app/script.h"
 #include "app/trace_writer.h"
-#include "engine/autoplay.h"
 #include "engine/ui.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/software_renderer.h"
@@ -20,44 +20,6 @@ namespace {
 using engine::Engine;
 using engine::Object;
 using engine::Vec2;
-
-// Presses through the engine's input queue, as a finger would: a tap presses in one frame and
-// releases in the next.
-class RunnerInput : public engine::AutoplayInput {
- public:
-  explicit RunnerInput(Engine& engine) : engine_(engine) {}
-
-  void tap(const Object& object) override {
-    const Vec2 p = engine::Ui::screenPosition(engine_, object);
-    engine_.input().pointerDown(p);
-    last_ = p;
-    release_after_ = engine_.time().frame_count + 1;
-  }
-  // Called before the input of each frame is gathered.
-  void beforeFrame() {
-    if (release_after_ >= 0 && engine_.time().frame_count >= release_after_) {
-      engine_.input().pointerUp(last_);
-      release_after_ = -1;
-    }
-  }
-  void press(Vec2 p) override {
-    engine_.input().pointerDown(p);
-    last_ = p;
-  }
-  void moveTo(Vec2 p) override {
-    engine_.input().pointerMove(p);
-    last_ = p;
-  }
-  void release() override { engine_.input().pointerUp(last_); }
-
-  void remember(Vec2 p) { last_ = p; }
-  Vec2 last() const { return last_; }
-
- private:
-  Engine& engine_;
-  std::int64_t release_after_ = -1;
-  Vec2 last_;
-};
 
 Object* findScriptObject(Engine& engine, const std::string& name) {
   if (!engine.hasScene()) return nullptr;
@@ -173,7 +135,7 @@ int runHeadless(const Options& options) {
       }
       if (engine->quitRequested()) break;
       if (options.autoplay) {
-        for (const engine::AutoplayDriver& drive : engine::autoplayDrivers()) drive(*engine, input);
+        driveAutoplay(*engine, input);
       }
       engine->frame();
       if (engine->waitingForLandscape()) waited += 1.0 / engine->targetFrameRate();

@@ -56,6 +56,10 @@ class Component {
   // Routines run on the frame tick; they end with their owner.
   void startRoutine(std::unique_ptr<Routine> routine);
   void startRoutine(std::function<Wait()> step);
+  // A routine the component keeps (a member): starting it allocates nothing, so a tick that
+  // starts one stays off the heap. Starting it again while it runs starts it over. It must
+  // live as long as the component.
+  void startKeptRoutine(Routine& routine);
   void stopAllRoutines();
 
  protected:

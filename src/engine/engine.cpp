@@ -17,7 +17,8 @@ std::atomic<std::uint64_t> g_scene_serials{0};
 
 struct Engine::RoutineSlot {
   Handle<Component> owner;
-  std::unique_ptr<Routine> routine;
+  Routine* routine = nullptr;
+  std::unique_ptr<Routine> owned;  // null for a routine its component keeps
   double resume_at = 0.0;
   std::int64_t started_frame = 0;
 };
@@ -177,15 +178,31 @@ void Engine::fixedTicks() {
 }
 
 void Engine::addRoutine(Component& owner, std::unique_ptr<Routine> routine) {
+  Routine& r = *routine;
+  addSlot(owner, r, std::move(routine));
+}
+
+void Engine::addKeptRoutine(Component& owner, Routine& routine) {
+  // Started over: the run under way ends here (its slot goes with the next resume).
+  for (auto* list : {&routines_, &new_routines_}) {
+    for (RoutineSlot& s : *list) {
+      if (s.routine == &routine) s.owner.reset();
+    }
+  }
+  addSlot(owner, routine, nullptr);
+}
+
+void Engine::addSlot(Component& owner, Routine& routine, std::unique_ptr<Routine> owned) {
   if (!owner.object().activeInHierarchy()) {
     log("routine not started: the object \"" + owner.object().path() + "\" is inactive");
     return;
   }
-  const Wait w = routine->resume();
+  const Wait w = routine.resume();
   if (w.kind == Wait::Kind::Done) return;
   RoutineSlot slot;
   slot.owner = owner.handleAs(&owner);
-  slot.routine = std::move(routine);
+  slot.routine = &routine;
+  slot.owned = std::move(owned);
   slot.resume_at = w.kind == Wait::Kind::Seconds ? time_.time + w.seconds : 0.0;
   slot.started_frame = time_.frame_count;
   new_routines_.push_back(std::move(slot));
@@ -281,6 +298,8 @@ Vec2 Engine::screenToCanvas(Vec2 point) const {
 void Component::startRoutine(std::unique_ptr<Routine> routine) {
   Engine::current().addRoutine(*this, std::move(routine));
 }
+
+void Component::startKeptRoutine(Routine& routine) { Engine::current().addKeptRoutine(*this, routine); }
 
 void Component::stopAllRoutines() { Engine::current().stopRoutines(*this); }
 

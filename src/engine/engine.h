@@ -115,6 +115,8 @@ class Engine {
  private:
   friend class Component;
   void addRoutine(Component& owner, std::unique_ptr<Routine> routine);
+  void addKeptRoutine(Component& owner, Routine& routine);
+  void addSlot(Component& owner, Routine& routine, std::unique_ptr<Routine> owned);
   void stopRoutines(const Component& owner);
   void runStarts();
   void fixedTicks();

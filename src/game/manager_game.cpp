@@ -21,6 +21,7 @@
 #include "engine/sky_background.h"
 #include "game/analytics.h"
 #include "game/analytics_client.h"
+#include "game/button_slide.h"
 #include "game/global_vars.h"
 #include "util/kel_game_object.h"
 #include "util/kel_mono.h"
@@ -474,23 +475,6 @@ void ManagerGame::onCelebrateEnd() {
 // ---------------------------------------------------------------------------------------------
 // Menu presentation
 
-namespace {
-// A play button's place relative to its anchor (the screen edge it is anchored to), so the
-// slide keeps to that edge when the screen changes shape; without a layout rectangle, its
-// world position.
-engine::Vec3 slidePosition(const engine::Button& b) {
-  if (const engine::RectTransform* r = b.rect()) return r->anchoredPosition3D();
-  return b.transform().position();
-}
-void setSlidePosition(engine::Button& b, engine::Vec3 p) {
-  if (engine::RectTransform* r = b.rect()) {
-    r->anchored_position = p.xy();
-  } else {
-    b.transform().setPosition(p);
-  }
-}
-}  // namespace
-
 void ManagerGame::recordButtonPositions() {
   if (engine::Button* abc = button_play_abc.get()) {
     base_pos_button_play_abc = slidePosition(*abc);
@@ -513,44 +497,14 @@ void ManagerGame::menuShow(bool in_show) {
 
 void ManagerGame::mainButtonsShow(bool in_show) {
   if (in_show) {
-    startRoutine(slideTo(button_play_abc, base_pos_button_play_abc.y, -1.0f));
-    startRoutine(slideTo(button_play_123, base_pos_button_play_123.y, 1.0f));
+    slide_abc.aim(button_play_abc, base_pos_button_play_abc.y, -1.0f, button_play_slide_speed);
+    slide_123.aim(button_play_123, base_pos_button_play_123.y, 1.0f, button_play_slide_speed);
   } else {
-    startRoutine(slideTo(button_play_abc, off_pos_button_play_abc.y, 1.0f));
-    startRoutine(slideTo(button_play_123, off_pos_button_play_123.y, -1.0f));
+    slide_abc.aim(button_play_abc, off_pos_button_play_abc.y, 1.0f, button_play_slide_speed);
+    slide_123.aim(button_play_123, off_pos_button_play_123.y, -1.0f, button_play_slide_speed);
   }
-}
-
-std::function<engine::Wait()> ManagerGame::slideTo(engine::Handle<engine::Button> b, float dest_y,
-                                                   float dir) {
-  struct Slide {
-    bool started = false;
-    bool has_position = false;
-    float step = 0.0f;
-    engine::Vec3 pos;
-  };
-  return [this, b, dest_y, dir, s = Slide{}]() mutable {
-    if (!s.started) {
-      s.started = true;
-      s.step = button_play_slide_speed;
-      return engine::Wait::nextFrame();
-    }
-    engine::Button* button = b.get();
-    if (button == nullptr) return engine::Wait::done();
-    if (!s.has_position) {
-      s.pos = slidePosition(*button);
-      s.has_position = true;
-    }
-    const bool moving = dir > 0.0f ? s.pos.y < dest_y : s.pos.y > dest_y;
-    if (moving) {
-      s.pos.y += dir > 0.0f ? s.step : -s.step;
-      setSlidePosition(*button, s.pos);
-      return engine::Wait::nextFrame();
-    }
-    s.pos.y = dest_y;
-    setSlidePosition(*button, s.pos);
-    return engine::Wait::done();
-  };
+  startKeptRoutine(slide_abc);
+  startKeptRoutine(slide_123);
 }
 
 void ManagerGame::swayAvatars() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/vec.h"
+#include "game/button_slide.h"
 #include "util/colors.h"
 
 class Avatar;
@@ -154,7 +154,6 @@ class ManagerGame : public engine::Component {
   // Menu presentation.
   void menuShow(bool in_show);
   void mainButtonsShow(bool in_show);
-  std::function<engine::Wait()> slideTo(engine::Handle<engine::Button> b, float dest_y, float dir);
   void swayAvatars();
   void showNotes();
   void hideNotes();
@@ -188,6 +187,9 @@ class ManagerGame : public engine::Component {
   engine::Vec3 off_pos_button_play_abc;
   engine::Vec3 base_pos_button_play_123;
   engine::Vec3 off_pos_button_play_123;
+  // The play buttons' slides in and out, kept so that starting one allocates nothing.
+  ButtonSlide slide_abc;
+  ButtonSlide slide_123;
   bool are_notes_active = false;
 
   // The silent clock: engine time at which the song started, and how long it runs.

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -72,6 +74,24 @@ TEST(DesktopWindowTest, MasksTheEyesLikeTheHeadlessRenderer) {
   expectSamePicture(std::string("--assets ") + SINGALONG_ASSETS_DIR +
                         " --scene sceneTraceo --language en --clock 2026-12-22T10:00:00",
                     "1.0", 60);
+}
+
+// --autoplay and --trace work in the window as in the headless runner: within a few seconds the
+// autoplay presses a play button and the trace shows the song starting.
+TEST(DesktopWindowTest, PlaysItselfAndTracesWhatItDoes) {
+  if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path trace = fs::temp_directory_path() / ("singalong-window-trace-" + std::to_string(getpid()));
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  ASSERT_EQ(run("xvfb-run -a -s '-screen 0 640x360x24' " + std::string(SINGALONG_BINARY) + " --assets " +
+                SINGALONG_ASSETS_DIR + " --size 640x360 --duration 5 --autoplay --trace " + trace.string() +
+                " >/dev/null 2>&1"),
+            0);
+  std::ifstream in(trace);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (fs::is_regular_file(trace)) fs::remove(trace);
+  EXPECT_NE(text.find(R"("ev":"scene","name":"sceneGame")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("object":"/AudioSong","clip":"sounds/song_)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("ev":"end")"), std::string::npos) << text;
 }
 
 }  // namespace

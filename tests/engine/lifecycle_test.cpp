@@ -193,4 +193,31 @@ TEST_F(ProbeTest, RoutinesEndWithTheirOwner) {
   EXPECT_EQ(b_steps, 2) << "a deactivated owner ends its routines for good";
 }
 
+// A routine the component keeps: started again while it runs, it runs once per frame from its
+// new start (not twice), and once it is done it can be started again.
+TEST_F(ProbeTest, AKeptRoutineStartedAgainStartsOver) {
+  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tag": "a"}]}]})");
+  struct Counter : engine::Routine {
+    int steps = 0;
+    int left = 0;
+    engine::Wait resume() override {
+      ++steps;
+      return --left > 0 ? engine::Wait::nextFrame() : engine::Wait::done();
+    }
+  } counter;
+  auto* probe = at("/A").getComponent<Probe>();
+  counter.left = 3;
+  probe->startKeptRoutine(counter);
+  frames(1);
+  counter.left = 3;
+  probe->startKeptRoutine(counter);
+  EXPECT_EQ(counter.steps, 3);
+  frames(5);
+  EXPECT_EQ(counter.steps, 5) << "only the new run goes on, and it ends when it says so";
+  counter.left = 2;
+  probe->startKeptRoutine(counter);
+  frames(3);
+  EXPECT_EQ(counter.steps, 7);
+}
+
 }  // namespace

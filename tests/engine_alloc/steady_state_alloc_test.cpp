@@ -147,4 +147,9 @@ TEST(RealGameAllocations, TraceTicksAllocateNothing) {
   expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Trace);
 }
 
+// The tick of a song's last entry, which starts the menu buttons' slide back in.
+TEST(RealGameAllocations, SongEndTicksAllocateNothing) {
+  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::SongEnd);
+}
+
 }  // namespace

@@ -22,7 +22,7 @@
 
 namespace real_game {
 
-enum class FrameKind { Other, Song, Burst, Trace, SongStart };
+enum class FrameKind { Other, Song, Burst, Trace, SongStart, SongEnd };
 
 inline const char* kindName(FrameKind k) {
   switch (k) {
@@ -34,6 +34,8 @@ inline const char* kindName(FrameKind k) {
       return "Trace";
     case FrameKind::SongStart:
       return "SongStart";
+    case FrameKind::SongEnd:
+      return "SongEnd";
     case FrameKind::Other:
       break;
   }
@@ -120,6 +122,9 @@ class Session {
     // A song frame: the song plays on and the game stays in its state (the tick that ends the
     // song and brings the menu back is a change of state, as the one that loads it).
     if (was_song_ && inSong() && managerState() == state_) return FrameKind::Song;
+    // The one change of state while the song plays: its last entry has shown, the menu's
+    // buttons start sliding in and the song plays out.
+    if (was_song_ && inSong()) return FrameKind::SongEnd;
     if (engine_->scene().name() == "sceneTraceo" && finger_->down()) return FrameKind::Trace;
     if (!was_song_ && inSong()) return FrameKind::SongStart;
     return FrameKind::Other;

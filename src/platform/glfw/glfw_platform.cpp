@@ -14,13 +14,11 @@ namespace {
 GlfwPlatform* self(GLFWwindow* w) { return static_cast<GlfwPlatform*>(glfwGetWindowUserPointer(w)); }
 
 // Mouse positions come in window coordinates; the engine works in framebuffer pixels.
-engine::Vec2 cursor(GLFWwindow* window) {
+engine::Vec2 cursor(GLFWwindow* window, const int (&window_size)[2], const int (&framebuffer)[2]) {
   double x = 0.0, y = 0.0;
   glfwGetCursorPos(window, &x, &y);
-  int ww = 1, wh = 1, fw = 1, fh = 1;
-  glfwGetWindowSize(window, &ww, &wh);
-  glfwGetFramebufferSize(window, &fw, &fh);
-  return {static_cast<float>(x * fw / std::max(ww, 1)), static_cast<float>(y * fh / std::max(wh, 1))};
+  return {static_cast<float>(x * framebuffer[0] / std::max(window_size[0], 1)),
+          static_cast<float>(y * framebuffer[1] / std::max(window_size[1], 1))};
 }
 
 }  // namespace
@@ -48,6 +46,19 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);
   glfwSetWindowUserPointer(window_, this);
+  // The sizes are asked for once and then follow the window's resize events: asking GLFW each
+  // time is a round trip to the X server (and a heap allocation), and the engine asks many
+  // times a frame.
+  glfwGetWindowSize(window_, &window_size_[0], &window_size_[1]);
+  glfwGetFramebufferSize(window_, &framebuffer_[0], &framebuffer_[1]);
+  glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int across, int down) {
+    self(w)->window_size_[0] = across;
+    self(w)->window_size_[1] = down;
+  });
+  glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int across, int down) {
+    self(w)->framebuffer_[0] = across;
+    self(w)->framebuffer_[1] = down;
+  });
   // F11 fills the screen (for a child at a laptop) and back; Escape leaves the full screen.
   glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
     if (action != GLFW_PRESS || (key != GLFW_KEY_F11 && key != GLFW_KEY_ESCAPE)) return;
@@ -67,9 +78,7 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
 }
 
 engine::Vec2 GlfwPlatform::screenSize() const {
-  int w = 0, h = 0;
-  if (window_ != nullptr) glfwGetFramebufferSize(window_, &w, &h);
-  return {static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1))};
+  return {static_cast<float>(std::max(framebuffer_[0], 1)), static_cast<float>(std::max(framebuffer_[1], 1))};
 }
 
 std::string GlfwPlatform::defaultSettingsFile() const { return posix::userSettingsFile(); }
@@ -86,13 +95,14 @@ void GlfwPlatform::setIcon(const std::vector<engine::Pixels>& pictures) {
 void GlfwPlatform::connectInput(engine::Input& input) {
   input_ = &input;
   glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
-    engine::Input* in = self(w)->input_;
-    if (button != GLFW_MOUSE_BUTTON_LEFT || in == nullptr) return;
-    if (action == GLFW_PRESS) in->pointerDown(cursor(w));
-    if (action == GLFW_RELEASE) in->pointerUp(cursor(w));
+    GlfwPlatform* p = self(w);
+    if (button != GLFW_MOUSE_BUTTON_LEFT || p->input_ == nullptr) return;
+    if (action == GLFW_PRESS) p->input_->pointerDown(cursor(w, p->window_size_, p->framebuffer_));
+    if (action == GLFW_RELEASE) p->input_->pointerUp(cursor(w, p->window_size_, p->framebuffer_));
   });
   glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) {
-    if (engine::Input* in = self(w)->input_) in->pointerMove(cursor(w));
+    GlfwPlatform* p = self(w);
+    if (p->input_ != nullptr) p->input_->pointerMove(cursor(w, p->window_size_, p->framebuffer_));
   });
 }
 

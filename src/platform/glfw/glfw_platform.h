@@ -47,6 +47,8 @@ class GlfwPlatform : public posix::PosixPlatform {
   openal::OpenAlAudio audio_;
   engine::Input* input_ = nullptr;
   int windowed_[4] = {100, 100, 1280, 720};  // placement to return to from the full screen
+  int window_size_[2] = {1, 1};              // in screen coordinates, as the mouse is given
+  int framebuffer_[2] = {1, 1};              // in pixels: the engine's screen
 };
 
 }  // namespace platform::glfw
