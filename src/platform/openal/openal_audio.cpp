@@ -151,8 +151,10 @@ void OpenAlAudio::setVolume(int voice, float volume) {
 }
 
 void OpenAlAudio::update() {
-  // The first update comes before the first frame is drawn, the second after it.
-  if (!tried_ && ++updates_ >= 2) openDevice();
+  // Opening the device can take a tenth of a second (a browser's audio context), so it waits a
+  // quarter of a second after the first frame, for the first scene's pictures to come up;
+  // playing a sound before then opens it at once.
+  if (!tried_ && ++updates_ >= kUpdatesBeforeOpening) openDevice();
   if (context_ == nullptr) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (feed(it->second)) {

@@ -43,6 +43,8 @@ class OpenAlAudio : public engine::AudioOutput {
   static constexpr int kBufferFrames = 8192;
   static constexpr int kBuffers = 6;
   static constexpr int kFirstBuffers = 2;
+  // Updates (frames) before the device opens by itself.
+  static constexpr int kUpdatesBeforeOpening = 15;
 
  private:
   struct Voice {
