@@ -182,29 +182,38 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite) {
 }
 
 void GlRenderer::prepareTextures(double budget_ms) {
+  // A rolling look at a few of the loaded sprites each frame: a picture that something beyond
+  // the loader holds (a scene's image, the song's letters) and that has no texture gets one
+  // ahead of its first showing, also when a later song holds a picture whose texture was freed.
+  constexpr std::size_t kLooksPerFrame = 16;
   const std::vector<engine::SpritePtr>& loaded = engine::resources().sprites();
-  // A release shifts the list: start over (textures already made are skipped quickly).
-  if (prepared_ > loaded.size() || (prepared_ > 0 && loaded[prepared_ - 1].get() != last_seen_))
-    prepared_ = 0;
   const auto start = std::chrono::steady_clock::now();
-  while (prepared_ < loaded.size()) {
-    const engine::Sprite* sprite = loaded[prepared_].get();
-    if (sprite != nullptr && textures_.count(sprite->path) == 0 && texture(sprite) == 0 &&
-        textures_.count(sprite->path) == 0) {
-      break;  // its decoder is still at work: this one again next frame
+  for (std::size_t i = 0; i < std::min(loaded.size(), kLooksPerFrame); ++i) {
+    if (next_prepared_ >= loaded.size()) next_prepared_ = 0;
+    const engine::SpritePtr& sprite = loaded[next_prepared_];
+    if (sprite && sprite.use_count() > 1 && textures_.count(sprite->path) == 0) {
+      if (texture(sprite.get()) == 0 && textures_.count(sprite->path) == 0)
+        return;  // its decoder is still at work: this one again next frame
+      const double spent =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (spent >= budget_ms) {
+        ++next_prepared_;
+        return;
+      }
     }
-    ++prepared_;
-    last_seen_ = sprite;
-    const double spent =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (spent >= budget_ms) break;
+    ++next_prepared_;
   }
 }
 
 void GlRenderer::sweepTextures() {
-  // Half a minute unseen: long enough that a letter shown again in the same song keeps its
-  // texture, short enough that a scene left behind gives its pictures back.
+  // Half a minute unseen, and held by nothing beyond the loader: a scene left behind gives its
+  // pictures back, and so do a song's letters once the song is over; a picture the scene still
+  // holds keeps its texture, hidden or not.
   constexpr std::int64_t kUnseenFrames = 1800;
+  for (const engine::SpritePtr& sprite : engine::resources().sprites()) {
+    if (!sprite || sprite.use_count() <= 1) continue;
+    if (auto it = textures_.find(sprite->path); it != textures_.end()) it->second.last_drawn = frame_;
+  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (frame_ - it->second.last_drawn > kUnseenFrames) {
       if (it->second.id != 0) glDeleteTextures(1, &it->second.id);

@@ -54,9 +54,10 @@ class GlRenderer : public engine::ScreenRenderer {
   int uni_screen_height_ = -1, uni_clip_mode_ = -1, uni_clip_origin_ = -1, uni_clip_u_ = -1, uni_clip_v_ = -1;
   unsigned white_ = 0;
   unsigned vertex_buffer_ = 0;
-  // Frees the textures no frame has drawn for a while: those of scenes that have gone.
+  // Frees the textures no frame has drawn for a while and nothing holds: those of scenes that
+  // have gone, a finished song's letters.
   void sweepTextures();
-  // Uploads the textures of sprites loaded but not drawn yet, for at most `budget_ms` a frame,
+  // Uploads the textures of held sprites that have none yet, for at most `budget_ms` a frame,
   // so a picture's first showing (a song's letters, a scene's pictures) costs no decoding.
   void prepareTextures(double budget_ms);
 
@@ -66,8 +67,7 @@ class GlRenderer : public engine::ScreenRenderer {
   };
   std::map<std::string, Texture> textures_;
   std::int64_t frame_ = 0;
-  std::size_t prepared_ = 0;                   // sprites of the loader looked at so far
-  const engine::Sprite* last_seen_ = nullptr;  // the last of them, to notice releases
+  std::size_t next_prepared_ = 0;  // the loader's sprite prepareTextures looks at next
   std::vector<Vertex> batch_;
   int width_ = 0;
   int height_ = 0;
