@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <thread>
 
 #include "app/boot.h"
@@ -35,13 +34,7 @@ int runDesktop(const Options& options) {
   window.setDeviceLanguage(options.language);
 
   std::unique_ptr<TraceWriter> trace;
-  if (!options.trace_file.empty()) {
-    trace = std::make_unique<TraceWriter>(options.trace_file);
-    if (!trace->ok()) {
-      std::cerr << "singalong: cannot write the trace " << options.trace_file << "\n";
-      return 2;
-    }
-  }
+  if (!openRunTrace(options.trace_file, trace)) return 2;
 
   std::unique_ptr<engine::Engine> engine;
   platform::gles2::GlRenderer renderer;
@@ -103,14 +96,7 @@ int runDesktop(const Options& options) {
     std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / engine->targetFrameRate()));
   }
   if (!engine->failedScene().empty()) status = 3;  // the loader said why
-  if (trace) {
-    trace->end();
-    trace->detach();
-    if (!trace->finish()) {
-      std::cerr << "singalong: the trace " << options.trace_file << " could not be written in full\n";
-      if (status == 0) status = 6;
-    }
-  }
+  if (trace) status = closeRunTrace(*trace, options.trace_file, status);
   return status;  // the renderer goes before the engine and its window
 }
 

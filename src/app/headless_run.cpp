@@ -99,13 +99,7 @@ int runHeadless(const Options& options) {
   platform->startClockAt(options.clock_ticks ? *options.clock_ticks : platform->localDateTimeTicks());
 
   std::unique_ptr<TraceWriter> trace;
-  if (!options.trace_file.empty()) {
-    trace = std::make_unique<TraceWriter>(options.trace_file);
-    if (!trace->ok()) {
-      std::cerr << "singalong: cannot write the trace " << options.trace_file << "\n";
-      return 2;
-    }
-  }
+  if (!openRunTrace(options.trace_file, trace)) return 2;
 
   std::unique_ptr<Engine> engine;
   // The trace watches the engine from before its first scene loads.
@@ -147,14 +141,7 @@ int runHeadless(const Options& options) {
     }
   }
   if (status == 0 && !engine->failedScene().empty()) status = 3;  // the loader said why
-  if (trace) {
-    trace->end();
-    trace->detach();
-    if (!trace->finish()) {
-      std::cerr << "singalong: the trace " << options.trace_file << " could not be written in full\n";
-      if (status == 0) status = 6;
-    }
-  }
+  if (trace) status = closeRunTrace(*trace, options.trace_file, status);
   engine.reset();
   return status;
 }

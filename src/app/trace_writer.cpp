@@ -1,5 +1,7 @@
 #include "app/trace_writer.h"
 
+#include <iostream>
+
 #include "engine/log.h"
 
 namespace app {
@@ -83,5 +85,21 @@ void TraceWriter::settingWritten(const std::string& key, const std::variant<int,
 }
 
 void TraceWriter::settingsCleared() { write({{"ev", "settings-cleared"}}); }
+
+bool openRunTrace(const std::string& file, std::unique_ptr<TraceWriter>& out) {
+  if (file.empty()) return true;
+  out = std::make_unique<TraceWriter>(file);
+  if (out->ok()) return true;
+  std::cerr << "singalong: cannot write the trace " << file << "\n";
+  return false;
+}
+
+int closeRunTrace(TraceWriter& trace, const std::string& file, int status) {
+  trace.end();
+  trace.detach();
+  if (trace.finish()) return status;
+  std::cerr << "singalong: the trace " << file << " could not be written in full\n";
+  return status == 0 ? 6 : status;
+}
 
 }  // namespace app

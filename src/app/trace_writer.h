@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -43,5 +44,12 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
   engine::Engine* engine_ = nullptr;
   int log_id_ = 0;
 };
+
+// The trace of a run that asks for one (--trace FILE) into `out` (left null without a file);
+// false, said on stderr, when the file cannot be written.
+bool openRunTrace(const std::string& file, std::unique_ptr<TraceWriter>& out);
+// Writes the run's "end", stops watching and closes the file; gives the run's exit status, 6
+// (said on stderr) when the file could not be written in full and the run had none of its own.
+int closeRunTrace(TraceWriter& trace, const std::string& file, int status);
 
 }  // namespace app

@@ -4,10 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/reference_decoders.h"
+#include "support/file_bytes.h"
 
 // The header readers give the browser build everything it knows of a file before the browser
 // decodes it: they must agree with the reference decoders on every real file and never read past
@@ -15,13 +14,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<fs::path> filesUnder(const fs::path& root, const std::string& extension) {
   std::vector<fs::path> out;

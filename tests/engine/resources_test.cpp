@@ -4,13 +4,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/log.h"
 #include "engine/reference_decoders.h"
 #include "engine/scene_loader.h"
 #include "platform/headless/headless_platform.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -71,13 +70,6 @@ TEST_F(ResourcesTest, MissingOrUndecodableFilesGiveNullAndOneLine) {
 }
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int linesNaming(const std::vector<std::string>& lines, const std::string& what) {
   return static_cast<int>(std::count_if(
