@@ -1,12 +1,13 @@
 // The browser build's decoders: the browser's own, made and hardened for pictures and sounds
-// from anywhere (a browser that cannot decode Ogg Vorbis at all gets vorbis_fallback.cpp). A PNG goes through
-// WebCodecs' ImageDecoder (or createImageBitmap) and a canvas, an Ogg Vorbis file through WebAudio's
-// decodeAudioData; both work off the game's frames, so a picture may still be on its way when the renderer
-// first asks (Pending) and a sound plays silence until its samples are there. Only the headers are read here
-// (engine/media_checks), for the sizes, formats and limits the game needs before anything is decoded.
+// from anywhere. A PNG goes through WebCodecs' ImageDecoder (or createImageBitmap) and is
+// uploaded by WebGL straight into its texture; an Ogg Vorbis file goes through WebAudio's
+// decodeAudioData (a browser that takes no Vorbis at all gets vorbis_fallback.cpp). Both work
+// off the game's frames, so a picture may still be on its way when the renderer first asks
+// (Pending) and a sound plays silence until its samples are there. Only the headers are read
+// here (engine/media_checks), for the sizes, formats and limits the game needs first.
 //
 // The decoded results live in the page's script, one entry per file ("media" below): a picture
-// until the renderer takes its pixels, a sound while a clip of it exists.
+// until the renderer uploads it, a sound while a clip of it exists.
 
 #include <emscripten.h>
 
