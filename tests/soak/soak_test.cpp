@@ -9,8 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "engine/autoplay.h"
-#include "engine/ui.h"
+#include "app/runner_input.h"
 #include "game/game_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -42,36 +41,6 @@ std::size_t residentBytes() {
   return static_cast<std::size_t>(resident) * 4096;
 }
 
-// Presses through the engine's input queue: a tap is down in one frame and up in the next.
-class SoakInput : public engine::AutoplayInput {
- public:
-  explicit SoakInput(engine::Engine& engine) : engine_(engine) {}
-  void tap(const engine::Object& object) override {
-    last_ = engine::Ui::screenPosition(engine_, object);
-    engine_.input().pointerDown(last_);
-    release_pending_ = true;
-  }
-  void press(engine::Vec2 p) override {
-    last_ = p;
-    engine_.input().pointerDown(p);
-  }
-  void moveTo(engine::Vec2 p) override {
-    last_ = p;
-    engine_.input().pointerMove(p);
-  }
-  void release() override { engine_.input().pointerUp(last_); }
-  // Before each frame: lifts the finger of last frame's tap.
-  void beforeFrame() {
-    if (release_pending_) engine_.input().pointerUp(last_);
-    release_pending_ = false;
-  }
-
- private:
-  engine::Engine& engine_;
-  engine::Vec2 last_;
-  bool release_pending_ = false;
-};
-
 class SoakTest : public GameTest {
  protected:
   bool inMenu() { return engine->scene().name() == "sceneGame" && songOver(); }
@@ -85,7 +54,7 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
   engine->setObserver(nullptr);
   engine::settings().setObserver(nullptr);
   startGame();
-  SoakInput input(*engine);
+  app::RunnerInput input(*engine);  // a tap is down in one frame and up in the next
   clearLines();
 
   int menu_objects = -1;
@@ -116,7 +85,7 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
       ++presses;
       next_press = engine->time().time + 240.0;
     } else {
-      for (const engine::AutoplayDriver& drive : engine::autoplayDrivers()) drive(*engine, input);
+      app::driveAutoplay(*engine, input);
     }
     engine->frame(kFrame);
     if (heap_at_warm == 0 && engine->time().time >= 1800.0) {

@@ -11,12 +11,11 @@
 #include "app/boot.h"
 #include "app/options.h"
 #include "app/present.h"
+#include "app/runner_input.h"
 #include "engine/audio_source.h"
-#include "engine/autoplay.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "engine/ui.h"
 #include "game/manager_game.h"
 #include "platform/headless/headless_platform.h"
 
@@ -42,40 +41,22 @@ inline const char* kindName(FrameKind k) {
   return "Other";
 }
 
-// Presses as a finger would: a tap presses in one frame and releases in the next.
-class Finger : public engine::AutoplayInput {
+// The runners' finger (a tap presses in one frame and releases in the next), telling whether it
+// is down for a drag.
+class Finger : public app::RunnerInput {
  public:
-  explicit Finger(engine::Engine& e) : engine_(e) {}
-  void tap(const engine::Object& object) override {
-    last_ = engine::Ui::screenPosition(engine_, object);
-    engine_.input().pointerDown(last_);
-    release_at_ = engine_.time().frame_count + 1;
-  }
+  using app::RunnerInput::RunnerInput;
   void press(engine::Vec2 p) override {
-    engine_.input().pointerDown(p);
-    last_ = p;
+    app::RunnerInput::press(p);
     down_ = true;
   }
-  void moveTo(engine::Vec2 p) override {
-    engine_.input().pointerMove(p);
-    last_ = p;
-  }
   void release() override {
-    engine_.input().pointerUp(last_);
+    app::RunnerInput::release();
     down_ = false;
-  }
-  void beforeFrame() {
-    if (release_at_ >= 0 && engine_.time().frame_count >= release_at_) {
-      engine_.input().pointerUp(last_);
-      release_at_ = -1;
-    }
   }
   bool down() const { return down_; }
 
  private:
-  engine::Engine& engine_;
-  engine::Vec2 last_;
-  std::int64_t release_at_ = -1;
   bool down_ = false;
 };
 
@@ -104,7 +85,7 @@ class Session {
   // The drivers' input for the coming frame (untimed, outside what a frame measures).
   void prepare() {
     finger_->beforeFrame();
-    for (const engine::AutoplayDriver& drive : engine::autoplayDrivers()) drive(*engine_, *finger_);
+    app::driveAutoplay(*engine_, *finger_);
     serial_ = engine_->sceneSerial();
     components_ = engine_->scene().components().size();
     was_song_ = inSong();
