@@ -127,23 +127,25 @@ bool oggEndsCleanly(const std::string& bytes) {
   return false;
 }
 
-void reportUndecodable(std::string_view what, const std::string& path) {
+namespace {
+
+// True the first time `key` is told, however many threads tell it.
+bool firstTelling(const std::string& key) {
   static std::mutex mutex;
   static std::set<std::string> told;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!told.insert(std::string(what) + ":" + path).second) return;
-  }
+  std::lock_guard<std::mutex> lock(mutex);
+  return told.insert(key).second;
+}
+
+}  // namespace
+
+void reportUndecodable(std::string_view what, const std::string& path) {
+  if (!firstTelling(std::string(what) + ":" + path)) return;
   log("resources: cannot decode the " + std::string(what) + " \"" + path + "\"");
 }
 
 void reportStoppedEarly(const std::string& name, double at_seconds) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!reported.insert(name).second) return;
-  }
+  if (!firstTelling("stops early:" + name)) return;
   char at[32];
   std::snprintf(at, sizeof at, "%.1f", at_seconds);
   log("resources: the sound \"" + name + "\" stops early, at " + at + " s: its file is cut short or damaged");

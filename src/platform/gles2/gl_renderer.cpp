@@ -162,21 +162,20 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite) {
         tex = 0;
       }
     }
-    textures_[sprite->path] = {tex, frame_};
-    return tex;
-  }
-  engine::Pixels pixels;
-  const engine::Decoding result = engine::decodePixels(*sprite, pixels);
-  if (result == engine::Decoding::Pending) return 0;  // not drawn until its pixels are there
-  if (result == engine::Decoding::Done) {
-    // Premultiply, so the edges of transparent pictures blend without dark fringes.
-    for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
-      std::uint8_t* p = &pixels.rgba[i];
-      for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(p[k] * p[3] / 255);
+  } else {
+    engine::Pixels pixels;
+    const engine::Decoding result = engine::decodePixels(*sprite, pixels);
+    if (result == engine::Decoding::Pending) return 0;  // not drawn until its pixels are there
+    if (result == engine::Decoding::Done) {
+      // Premultiply, so the edges of transparent pictures blend without dark fringes.
+      for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
+        std::uint8_t* p = &pixels.rgba[i];
+        for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(p[k] * p[3] / 255);
+      }
+      tex = upload(pixels.width, pixels.height, pixels.rgba.data());
     }
-    tex = upload(pixels.width, pixels.height, pixels.rgba.data());
   }
-  // The decoded pixels go with this function: the GL texture is the only copy kept.
+  // The decoded pixels went with the branch above: the GL texture is the only copy kept.
   textures_[sprite->path] = {tex, frame_};
   return tex;
 }
