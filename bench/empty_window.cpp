@@ -1,15 +1,87 @@
-// The floor for the desktop start-up figures: a GLFW window with an OpenGL ES 2.0 context, made
-// as the game makes its window, that only clears and swaps. With SINGALONG_STARTUP_REPORT set it
-// prints "first-frame <seconds since the epoch>" after its first swap, as the game does.
-// It closes after 15 seconds. Used by bench/startup.sh.
+// The floors for the desktop start-up figures: a GLFW window with an OpenGL ES 2.0 context, made
+// as the game makes its window, that only clears and swaps; with --draw it also draws, each
+// frame, one 600 x 600 picture through a minimal textured shader (what any program that shows a
+// picture pays the GL driver: its first shader compile, its first draw, one texture). With
+// SINGALONG_STARTUP_REPORT set it prints "first-frame <seconds since the epoch>" after its first
+// swap, as the game does. It closes after 15 seconds. Used by bench/startup.sh.
 #include <GLES2/gl2.h>
 #include <GLFW/glfw3.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
-int main() {
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+varying vec2 v_uv;
+void main() {
+  v_uv = a_pos * 0.5 + 0.5;
+  gl_Position = vec4(a_pos * 0.5, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+void main() { gl_FragColor = texture2D(u_tex, v_uv); }
+)";
+
+GLuint compile(GLenum kind, const char* source) {
+  const GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  return s;
+}
+
+// The picture: a program and a texture, ready to draw.
+struct Picture {
+  GLuint program = 0;
+  GLuint texture = 0;
+  GLuint buffer = 0;
+};
+
+Picture preparePicture() {
+  Picture p;
+  p.program = glCreateProgram();
+  glAttachShader(p.program, compile(GL_VERTEX_SHADER, kVertexShader));
+  glAttachShader(p.program, compile(GL_FRAGMENT_SHADER, kFragmentShader));
+  glBindAttribLocation(p.program, 0, "a_pos");
+  glLinkProgram(p.program);
+  std::vector<unsigned char> pixels(600 * 600 * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+  glGenTextures(1, &p.texture);
+  glBindTexture(GL_TEXTURE_2D, p.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 600, 600, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenBuffers(1, &p.buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, p.buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  return p;
+}
+
+void drawPicture(const Picture& p) {
+  glUseProgram(p.program);
+  glBindTexture(GL_TEXTURE_2D, p.texture);
+  glBindBuffer(GL_ARRAY_BUFFER, p.buffer);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool draw = argc > 1 && std::strcmp(argv[1], "--draw") == 0;
   if (glfwInit() == GLFW_FALSE) return 1;
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
@@ -18,12 +90,14 @@ int main() {
   if (window == nullptr) return 1;
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
+  const Picture picture = draw ? preparePicture() : Picture{};
   const bool report = std::getenv("SINGALONG_STARTUP_REPORT") != nullptr;
   const auto start = std::chrono::steady_clock::now();
   for (int frame = 0; !glfwWindowShouldClose(window); ++frame) {
     glfwPollEvents();
     glClearColor(0.35f, 0.7f, 0.94f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (draw) drawPicture(picture);
     glfwSwapBuffers(window);
     if (frame == 0 && report) {
       const double now =

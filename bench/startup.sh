@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up figures, to repeat after a change:
 #   desktop: time from launch to the first frame on the screen, and resident memory after 10 s,
-#            of the game's window and of a do-nothing GLFW + GLES window on the same GL driver
-#            (a virtual display with Mesa's software GL when there is no display);
+#            of the game's window, of a do-nothing GLFW + GLES window on the same GL driver, and
+#            of that window drawing one picture through a minimal shader (what showing anything
+#            costs the driver) (a virtual display with Mesa's software GL when there is no display);
 #   browser: bytes and times in headless Chromium at normal speed and with the CPU slowed 4x
 #            (bench/web_startup.mjs, playwright-core with the system's Chromium).
 # Usage: bench/startup.sh [runs] [desktop|web]   (default 5 runs of both; medians are printed)
@@ -37,21 +38,32 @@ measure() {
 }
 
 desktop() {
-  local game=() empty=()
+  local game=() empty=() drawing=()
   for _ in $(seq "$runs"); do
     empty+=("$(measure build/release/bench/bench_empty_window)")
+    drawing+=("$(measure build/release/bench/bench_empty_window --draw)")
     game+=("$(measure build/release/singalong --assets assets --duration 12)")
   done
-  local ef er gf gr
-  ef=$(printf '%s\n' "${empty[@]}" | awk '{print $1}' | median)
-  er=$(printf '%s\n' "${empty[@]}" | awk '{print $2}' | median)
-  gf=$(printf '%s\n' "${game[@]}" | awk '{print $1}' | median)
-  gr=$(printf '%s\n' "${game[@]}" | awk '{print $2}' | median)
-  echo "desktop (median of $runs)       first frame    RSS after 10 s"
-  awk -v f="$ef" -v r="$er" 'BEGIN {printf "  do-nothing window        %8.0f ms    %6.1f MiB\n", f, r / 1024}'
-  awk -v f="$gf" -v r="$gr" 'BEGIN {printf "  game window             %8.0f ms    %6.1f MiB\n", f, r / 1024}'
-  awk -v f="$gf" -v e="$ef" -v r="$gr" -v q="$er" \
-    'BEGIN {printf "  difference              %+8.0f ms    %+6.1f MiB\n", f - e, (r - q) / 1024}'
+  row() {  # label, then the runs' "<ms> <KiB>" lines
+    local label=$1
+    shift
+    local f r
+    f=$(printf '%s\n' "$@" | awk '{print $1}' | median)
+    r=$(printf '%s\n' "$@" | awk '{print $2}' | median)
+    awk -v l="$label" -v f="$f" -v r="$r" 'BEGIN {printf "  %-30s %8.0f ms    %6.1f MiB\n", l, f, r / 1024}'
+    echo "$f $r" >>"$table"
+  }
+  local table
+  table=$(mktemp)
+  echo "desktop (median of $runs)              first frame    RSS after 10 s"
+  row "do-nothing window" "${empty[@]}"
+  row "window drawing one picture" "${drawing[@]}"
+  row "game window" "${game[@]}"
+  awk 'NR == 1 {f0 = $1; r0 = $2} NR == 2 {f1 = $1; r1 = $2} NR == 3 {
+         printf "  %-30s %+8.0f ms    %+6.1f MiB\n", "game - do-nothing window", $1 - f0, ($2 - r0) / 1024
+         printf "  %-30s %+8.0f ms    %+6.1f MiB\n", "game - window drawing a picture", $1 - f1, ($2 - r1) / 1024
+       }' "$table"
+  rm -f "$table"
 }
 
 if [ "$only" = "web" ]; then

@@ -16,36 +16,55 @@
 #include "engine/resources.h"
 #include "platform/gles2/gl_renderer.h"
 #include "platform/glfw/glfw_platform.h"
+#include "platform/glfw/picture_decoder.h"
 
 namespace app {
 
-int runDesktop(const Options& options) {
+namespace {
+
+// From the first frame on, large blocks (the GL driver's textures, decoded pictures, sound
+// buffers) come from their own mappings, so freeing them gives the memory back: by default
+// glibc raises this threshold after the first such block is freed, and the textures of a scene
+// left behind then stay resident in the heap after the renderer frees them. Not before: the GL
+// driver's start-up makes many large blocks, and mapping each of them on its own slows the
+// window's opening by a fifth.
+void keepLargeBlocksApart() {
 #if defined(__GLIBC__)
-  // Large blocks (the GL driver's textures, decoded pictures, sound buffers) always come from
-  // their own mappings, so freeing them gives the memory back: by default glibc raises this
-  // threshold after the first such block is freed, and the textures of a scene left behind then
-  // stay resident in the heap after the renderer frees them.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+}
+
+}  // namespace
+
+int runDesktop(const Options& options) {
   auto owned = std::make_unique<platform::glfw::GlfwPlatform>();
   platform::glfw::GlfwPlatform& window = *owned;
-  if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong")) return 5;
   window.setSettingsFile(options.settings_file);
   window.setDeviceLanguage(options.language);
 
   std::unique_ptr<TraceWriter> trace;
   if (!openRunTrace(options.trace_file, trace)) return 2;
 
+  // The game is booted before the window opens, and the first scene's pictures decode on their
+  // own thread while it does: opening a window takes the GL driver a good tenth of a second.
   std::unique_ptr<engine::Engine> engine;
-  platform::gles2::GlRenderer renderer;
-  int status = boot(options, std::move(owned), engine, [&window, &trace](engine::Engine& e) {
-    window.connectInput(e.input());
+  int status = boot(options, std::move(owned), engine, [&trace](engine::Engine& e) {
     if (trace) trace->attach(e);
   });
   if (status != 0) {
     if (trace) trace->detach();  // while the engine it watches is still there
     return status;
   }
+  platform::glfw::PictureDecoder pictures;
+  for (const engine::SpritePtr& sprite : engine->resources().sprites()) {
+    if (sprite && sprite.use_count() > 1) pictures.request(*sprite);
+  }
+  if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong")) {
+    if (trace) trace->detach();
+    return 5;
+  }
+  window.connectInput(engine->input());
+  platform::gles2::GlRenderer renderer(pictures);
   // The window icon is decoded after the first frame is up, so its two pictures do not delay it.
   auto setIcon = [&window, &engine] {
     std::vector<engine::Pixels> icons;
@@ -90,6 +109,7 @@ int runDesktop(const Options& options) {
         std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(epoch).count());
       }
       setIcon();
+      keepLargeBlocksApart();
     }
     if (options.duration > 0.0 && engine->time().time >= options.duration) break;
     // Keep to the target frame rate when the display does not pace us.

@@ -75,8 +75,7 @@ void runWeb() {
   options.scene = platform::web::pageScene();
   // These live for the whole page: the browser's loop never returns to us.
   auto* engine = new std::unique_ptr<engine::Engine>();
-  auto* renderer = new platform::gles2::GlRenderer();
-  renderer->setUploader(&platform::web::pictureUploader());
+  auto* renderer = new platform::gles2::GlRenderer(platform::web::pictureUploader());
   // With ?trace=1 every trace event of the headless runner's format also goes to the console.
   TraceWriter* trace = nullptr;
   if (platform::web::pageWantsTrace()) {

@@ -102,7 +102,7 @@ unsigned upload(int w, int h, const unsigned char* rgba) {
 
 }  // namespace
 
-GlRenderer::GlRenderer() {
+GlRenderer::GlRenderer(PictureUploader& pictures) : pictures_(pictures) {
   const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
   const unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
   if (vs == 0 || fs == 0) return;
@@ -144,38 +144,24 @@ GlRenderer::~GlRenderer() {
   if (program_ != 0) glDeleteProgram(program_);
 }
 
-unsigned GlRenderer::texture(const engine::Sprite* sprite) {
+unsigned GlRenderer::texture(const engine::Sprite* sprite, bool now) {
   if (sprite == nullptr) return white_;
   auto it = textures_.find(sprite->path);
   if (it != textures_.end()) {
     it->second.last_drawn = frame_;
     return it->second.id;
   }
+  const engine::Decoding state = now ? pictures_.await(*sprite) : pictures_.state(*sprite);
+  if (state == engine::Decoding::Pending) return 0;  // not drawn until its picture is there
   unsigned tex = 0;
-  if (uploader_ != nullptr) {
-    const engine::Decoding state = uploader_->state(*sprite);
-    if (state == engine::Decoding::Pending) return 0;  // not drawn until its picture is there
-    if (state == engine::Decoding::Done) {
-      tex = newTexture();
-      if (!uploader_->upload(*sprite)) {
-        glDeleteTextures(1, &tex);
-        tex = 0;
-      }
-    }
-  } else {
-    engine::Pixels pixels;
-    const engine::Decoding result = engine::decodePixels(*sprite, pixels);
-    if (result == engine::Decoding::Pending) return 0;  // not drawn until its pixels are there
-    if (result == engine::Decoding::Done) {
-      // Premultiply, so the edges of transparent pictures blend without dark fringes.
-      for (std::size_t i = 0; i + 3 < pixels.rgba.size(); i += 4) {
-        std::uint8_t* p = &pixels.rgba[i];
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(p[k] * p[3] / 255);
-      }
-      tex = upload(pixels.width, pixels.height, pixels.rgba.data());
+  if (state == engine::Decoding::Done) {
+    tex = newTexture();
+    if (!pictures_.upload(*sprite)) {
+      glDeleteTextures(1, &tex);
+      tex = 0;
     }
   }
-  // The decoded pixels went with the branch above: the GL texture is the only copy kept.
+  // The decoded picture went into the texture: the GL texture is the only copy kept.
   textures_[sprite->path] = {tex, frame_};
   return tex;
 }
@@ -191,7 +177,7 @@ void GlRenderer::prepareTextures(double budget_ms) {
     if (next_prepared_ >= loaded.size()) next_prepared_ = 0;
     const engine::SpritePtr& sprite = loaded[next_prepared_];
     if (sprite && sprite.use_count() > 1 && textures_.count(sprite->path) == 0) {
-      if (texture(sprite.get()) == 0 && textures_.count(sprite->path) == 0)
+      if (texture(sprite.get(), false) == 0 && textures_.count(sprite->path) == 0)
         return;  // its decoder is still at work: this one again next frame
       const double spent =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -221,6 +207,7 @@ void GlRenderer::sweepTextures() {
       ++it;
     }
   }
+  pictures_.sweep();
 }
 
 void GlRenderer::quad(const Vec2 (&c)[4], const Color (&col)[4]) {
@@ -290,7 +277,7 @@ void GlRenderer::draw(const DrawList& list) {
   unsigned current = 0;
   int current_clip = -1;
   for (const DrawQuad& q : list.quads) {
-    const unsigned tex = texture(q.sprite);
+    const unsigned tex = texture(q.sprite, true);
     if (tex == 0) continue;
     const int clip = q.clip >= 0 && static_cast<std::size_t>(q.clip) < list.clips.size() ? q.clip : -1;
     if (clip >= 0 && list.clips[static_cast<std::size_t>(clip)].shows_nothing) continue;

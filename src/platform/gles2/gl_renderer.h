@@ -10,30 +10,33 @@
 
 namespace platform::gles2 {
 
-// Puts pictures straight into textures, for a port whose own decoders hold them decoded (the
-// browser, where the picture never passes through our memory as pixels).
+// Decodes pictures for the renderer and puts them into textures: in the window on a decoding
+// thread, in the browser with the browser's own decoders (there the picture never passes
+// through our memory as pixels).
 class PictureUploader {
  public:
   virtual ~PictureUploader() = default;
   // Whether the sprite's picture can be uploaded now (Done), is still decoding (ask again in a
-  // later frame) or cannot be decoded (said once).
+  // later frame; asking starts it) or cannot be decoded (said once).
   virtual engine::Decoding state(const engine::Sprite& sprite) = 0;
+  // The same for a picture wanted on the screen now: a port that can wait for it does.
+  virtual engine::Decoding await(const engine::Sprite& sprite) { return state(sprite); }
   // Uploads it into the texture bound now; false when that fails.
   virtual bool upload(const engine::Sprite& sprite) = 0;
+  // Called now and then: lets go of decoded pictures that were never uploaded.
+  virtual void sweep() {}
 };
 
 // Draws a frame's draw list with OpenGL ES 2.0: one shader, a texture per picture file, quads
 // batched by texture. Needs a current GL context for its whole life.
 class GlRenderer : public engine::ScreenRenderer {
  public:
-  GlRenderer();
+  explicit GlRenderer(PictureUploader& pictures);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ok() const { return program_ != 0; }
-  // Pictures go through `uploader` from now on instead of being decoded into pixels here.
-  void setUploader(PictureUploader* uploader) { uploader_ = uploader; }
   void draw(const engine::DrawList& list) override;
   // Reads the frame back and writes it as a PNG.
   bool savePng(const std::string& file) const override;
@@ -42,13 +45,15 @@ class GlRenderer : public engine::ScreenRenderer {
   struct Vertex {
     float x, y, u, v, r, g, b, a;
   };
-  unsigned texture(const engine::Sprite* sprite);
+  // The sprite's texture, uploaded on first use; 0 while its picture is not there. `now`: it is
+  // to be drawn in this frame (waits for the picture where the port can).
+  unsigned texture(const engine::Sprite* sprite, bool now);
   void quad(const engine::Vec2 (&corners)[4], const engine::Color (&colors)[4]);
   void flush(unsigned tex);
   // The mask of the quads drawn next (null: none).
   void setClip(const engine::ClipShape* clip);
 
-  PictureUploader* uploader_ = nullptr;
+  PictureUploader& pictures_;
   unsigned program_ = 0;
   int attr_pos_ = -1, attr_uv_ = -1, attr_color_ = -1, uni_screen_ = -1, uni_tex_ = -1;
   int uni_screen_height_ = -1, uni_clip_mode_ = -1, uni_clip_origin_ = -1, uni_clip_u_ = -1, uni_clip_v_ = -1;

@@ -1,0 +1,112 @@
+// The window's decoding thread: what it hands the renderer is the picture, premultiplied,
+// whether the thread or the caller decoded it; a damaged file is said once and never uploaded.
+#include "platform/glfw/picture_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/decoders.h"
+#include "engine/log.h"
+#include "support/file_bytes.h"
+
+namespace {
+
+using engine::Decoding;
+using platform::glfw::PictureDecoder;
+
+engine::Sprite sprite(const std::string& path, const std::string& file) {
+  engine::Sprite s;
+  s.path = path;
+  s.file = file;
+  s.encoded = std::make_shared<const std::string>(fileBytes(file));
+  return s;
+}
+
+engine::Sprite shipped(const std::string& path) {
+  return sprite(path, std::string(SINGALONG_ASSETS_DIR) + "/" + path + ".png");
+}
+
+// The straight decode, premultiplied as the renderer blends.
+engine::Pixels expected(const engine::Sprite& s) {
+  engine::Pixels p;
+  EXPECT_EQ(engine::decodePicture(s, p), Decoding::Done);
+  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) {
+    for (int k = 0; k < 3; ++k)
+      p.rgba[i + k] = static_cast<std::uint8_t>(p.rgba[i + k] * p.rgba[i + 3] / 255);
+  }
+  return p;
+}
+
+struct LogLines {
+  LogLines() {
+    engine::setLogToStderr(false);
+    id = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~LogLines() {
+    engine::unsubscribeLog(id);
+    engine::setLogToStderr(true);
+  }
+  std::vector<std::string> lines;
+  int id = 0;
+};
+
+TEST(PictureDecoder, HandsOverThePremultipliedPictureWhoeverDecodedIt) {
+  // Queued ahead and awaited, asked for without a request (queued, then awaited), and wanted at
+  // once without ever being queued: the same pixels each way.
+  PictureDecoder decoder;
+  const engine::Sprite ahead = shipped("images/characters/shadow");
+  const engine::Sprite asked = shipped("images/ui/note_1");
+  const engine::Sprite at_once = shipped("images/particles/star");
+  decoder.request(ahead);
+  EXPECT_NE(decoder.state(asked), Decoding::Failed);
+  for (const engine::Sprite* s : {&ahead, &asked, &at_once}) {
+    SCOPED_TRACE(s->path);
+    ASSERT_EQ(decoder.await(*s), Decoding::Done);
+    EXPECT_EQ(decoder.state(*s), Decoding::Done);
+    engine::Pixels pixels;
+    ASSERT_TRUE(decoder.take(*s, pixels));
+    const engine::Pixels want = expected(*s);
+    EXPECT_EQ(pixels.width, want.width);
+    EXPECT_EQ(pixels.height, want.height);
+    EXPECT_TRUE(pixels.rgba == want.rgba);
+    // Taken means handed over: the decoder keeps no copy.
+    EXPECT_FALSE(decoder.take(*s, pixels));
+  }
+}
+
+TEST(PictureDecoder, ADamagedPictureFailsAndIsSaidOnce) {
+  LogLines log;
+  PictureDecoder decoder;
+  const engine::Sprite cut = sprite("images/cut", std::string(SINGALONG_TEST_DATA_DIR) + "/damaged/cut.png");
+  decoder.request(cut);
+  EXPECT_EQ(decoder.await(cut), Decoding::Failed);
+  EXPECT_EQ(decoder.await(cut), Decoding::Failed);  // tried again, said no more
+  EXPECT_EQ(decoder.upload(cut), false);
+  std::size_t told = 0;
+  for (const std::string& line : log.lines) told += line.find("images/cut") != std::string::npos;
+  EXPECT_EQ(told, 1u);
+}
+
+TEST(PictureDecoder, LetsGoOfPicturesNeverUploadedAndStopsWithWorkQueued) {
+  PictureDecoder decoder;
+  const engine::Sprite kept = shipped("images/ui/bells");
+  ASSERT_EQ(decoder.await(kept), Decoding::Done);
+  decoder.sweep();
+  engine::Pixels pixels;
+  EXPECT_TRUE(decoder.take(kept, pixels));  // one sweep: still there
+  ASSERT_EQ(decoder.await(kept), Decoding::Done);
+  decoder.sweep();
+  decoder.sweep();
+  EXPECT_FALSE(decoder.take(kept, pixels));  // two: gone, and decoded again when asked
+  EXPECT_EQ(decoder.await(kept), Decoding::Done);
+  // Leaving with pictures still queued neither waits for them all nor touches them after.
+  for (const char* path : {"images/ui/letter_box_wood", "images/ui/ground", "images/ui/splash_logo",
+                           "images/ui/button_abc", "images/ui/button_123"}) {
+    decoder.request(shipped(path));
+  }
+}
+
+}  // namespace
