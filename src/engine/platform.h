@@ -33,6 +33,9 @@ class Platform {
   // fetching it and says false until it has arrived or fetching has failed (then true, and
   // reading it reports it missing), so a caller can wait a few ticks instead of going without.
   virtual bool fileReady(const std::string& /*path*/) const { return true; }
+  // Whether a file here can be a symbolic link, so the loader checks where each one leads. The
+  // browser's file system holds only the files the page itself put there.
+  virtual bool filesMayBeLinks() const { return true; }
   // The place a store of settings persists; null keeps it in memory for this run. The store
   // kSettingsStore holds the game's settings; other names (the analytics counts) are kept apart
   // from it, each in its own place.

@@ -75,26 +75,43 @@ std::string Resources::resolve(std::string_view path, std::string_view extension
   return root_ + "/" + std::string(path) + std::string(extension);
 }
 
+std::filesystem::path Resources::realPath(const std::string& file, std::error_code& ec) const {
+  // Resolving a path costs a file-system call per part of it (slow in the browser's file
+  // system, and a song loads thirty files in a tick), so each folder's real place is looked up
+  // once; the file itself is resolved only when it is a link.
+  namespace fs = std::filesystem;
+  const fs::path path(file);
+  if (fs::symlink_status(path, ec).type() == fs::file_type::symlink || ec) return fs::canonical(path, ec);
+  const std::string folder = path.parent_path().string();
+  auto known = real_folders_.find(folder);
+  if (known == real_folders_.end()) {
+    fs::path real = fs::canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return {};
+    known = real_folders_.emplace(folder, std::move(real)).first;
+  }
+  return known->second / path.filename();
+}
+
 FileStatus Resources::readFile(const std::string& file, std::string& out, bool* refused) const {
   // The text of the path stays inside the root; a symbolic link on the way must too. The
   // comparison is of real paths, so a root that is itself a link is fine.
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path real = fs::canonical(file, ec);
-  if (!ec) {
-    // The root's real place is looked up once: resolving a path costs a file-system call per
-    // part of it (slow in the browser's file system, and a song loads thirty files in a tick).
-    if (real_root_.empty()) real_root_ = fs::canonical(root_.empty() ? "." : root_, ec).string();
-    if (ec || !inside(real, fs::path(real_root_))) {
-      log("resources: refused " + inQuotes(file) + ": it leads outside the assets folder");
-      if (refused != nullptr) *refused = true;
-      return FileStatus::Unreadable;
-    }
-  }
   const Platform* platform = platform_ != nullptr ? platform_ : currentPlatform();
   if (platform == nullptr) {
     log("resources: no platform to read " + file + " with");
     return FileStatus::Unreadable;
+  }
+  std::error_code ec;
+  if (platform->filesMayBeLinks()) {
+    const std::filesystem::path real = realPath(file, ec);
+    if (!ec) {
+      if (real_root_.empty())
+        real_root_ = std::filesystem::canonical(root_.empty() ? "." : root_, ec).string();
+      if (ec || !inside(real, std::filesystem::path(real_root_))) {
+        log("resources: refused " + inQuotes(file) + ": it leads outside the assets folder");
+        if (refused != nullptr) *refused = true;
+        return FileStatus::Unreadable;
+      }
+    }
   }
   return platform->readFile(file, out);
 }

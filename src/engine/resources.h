@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -103,9 +105,13 @@ class Resources {
  private:
   // `refused` (when given) is set when the file's real place is outside the root (logged).
   FileStatus readFile(const std::string& file, std::string& out, bool* refused = nullptr) const;
+  // The file's place after symbolic links; `ec` is set when it cannot be resolved (not there).
+  std::filesystem::path realPath(const std::string& file, std::error_code& ec) const;
 
   std::string root_;
   mutable std::string real_root_;  // the root after symbolic links, once known
+  // Folders after symbolic links, as they are first met.
+  mutable std::map<std::string, std::filesystem::path> real_folders_;
   const Platform* platform_;
   std::vector<SpritePtr> sprites_;
   std::vector<AudioClipPtr> clips_;

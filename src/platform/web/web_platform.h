@@ -40,6 +40,7 @@ class WebPlatform : public engine::Platform {
   // Files left out of the preloaded package (the songs) are fetched from the site when first
   // asked for, into the page's file system; the page shows its progress picture meanwhile.
   bool fileReady(const std::string& path) const override;
+  bool filesMayBeLinks() const override { return false; }
   std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
   std::string deviceLanguage() const override;
   std::string callStack() const override;
