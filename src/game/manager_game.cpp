@@ -160,6 +160,8 @@ void ManagerGame::tickMenuSetup() {
 void ManagerGame::tickMenuShutdown() {
   if (engine::AudioSource* intro = audio_src_intro_loop.get()) intro->stop();
   onMenuShutdown();
+  // The burst copies are made here, a tick before the song's load, which has enough to do.
+  prepareBursts();
   state = STATE_LOAD;
 }
 
@@ -191,7 +193,6 @@ void ManagerGame::tickLoad() {
 
   // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
   audio_clip_song = engine::resources().loadAudio("sounds/" + chosen->clip);
-  prepareBursts();
   song_sprites.clear();
   for (int i = 0; i < data->char_idx_max; ++i) {
     const std::string& entry = data->list_char[static_cast<std::size_t>(i)];

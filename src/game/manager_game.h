@@ -164,8 +164,8 @@ class ManagerGame : public engine::Component {
   // The pictures of the song's entries, loaded with the song: a letter's first showing then
   // reads no file and allocates nothing.
   std::vector<engine::SpritePtr> song_sprites;
-  // For each burst template, the 75 copies of its next burst, made with the song (outside the
-  // scene until the burst), so the burst tick makes no copies of its own.
+  // For each burst template, the 75 copies of its next burst, made as the song is about to load
+  // (outside the scene until the burst), so the burst tick makes no copies of its own.
   std::vector<std::vector<std::unique_ptr<engine::Object>>> burst_ready;
   void prepareBursts();
   int col_box_ctr = 0;

@@ -39,10 +39,11 @@ class OpenAlAudio : public engine::AudioOutput {
   void setPaused(bool paused) override;
 
   // Frames per queued buffer and buffers per voice: about a second queued at 44.1 kHz. A voice
-  // starts with kFirstBuffers (a third of a second decoded in the frame that starts it).
+  // starts with kFirstBuffers (a sixth of a second decoded in the frame that starts it; the
+  // queue grows a buffer a frame from there).
   static constexpr int kBufferFrames = 8192;
   static constexpr int kBuffers = 6;
-  static constexpr int kFirstBuffers = 2;
+  static constexpr int kFirstBuffers = 1;
   // Updates (frames) before the device opens by itself.
   static constexpr int kUpdatesBeforeOpening = 15;
 
