@@ -40,6 +40,7 @@ Engine::~Engine() {
   routines_.clear();
   new_routines_.clear();
   scene_.reset();
+  preloaded_.reset();
   if (g_current == this) g_current = nullptr;
   if (currentPlatform() == platform_.get()) setCurrentPlatform(nullptr);
 }
@@ -56,6 +57,11 @@ bool Engine::loadSceneNow(const std::string& name) {
 }
 
 void Engine::loadScene(const std::string& name) { pending_scene_ = name; }
+
+void Engine::preloadScene(const std::string& name) {
+  preloaded_name_ = name;
+  preloaded_ = loadSceneFile(resources(), name);
+}
 
 void Engine::setScene(std::unique_ptr<Scene> scene) {
   // The old scene goes first (its objects' onDestroy), then the new one wakes up.
@@ -246,7 +252,12 @@ void Engine::endOfFrame() {
   if (pending_scene_.empty()) return;
   const std::string name = std::move(pending_scene_);
   pending_scene_.clear();
-  std::unique_ptr<Scene> next = loadSceneFile(resources(), name);
+  // A scene read ahead is taken as read (when it could not be read, that was said then); one
+  // that another load overtook goes.
+  std::unique_ptr<Scene> next =
+      name == preloaded_name_ ? std::move(preloaded_) : loadSceneFile(resources(), name);
+  preloaded_.reset();
+  preloaded_name_.clear();
   if (!next) {
     // The game cannot go on without a scene it asks for: it ends, as when the first scene
     // cannot load, rather than showing the old one for ever.

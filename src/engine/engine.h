@@ -64,6 +64,10 @@ class Engine {
   bool loadSceneNow(const std::string& name);
   // The old scene is replaced at the end of the frame.
   void loadScene(const std::string& name);
+  // Reads a scene that loadScene will ask for soon, so its pictures and sounds are loaded (and
+  // the renderer readies their textures) while the current scene still shows; loadScene then
+  // takes it as read. A scene that cannot be read is said now, and its load later fails.
+  void preloadScene(const std::string& name);
   // Installs a scene made in code (tests).
   void setScene(std::unique_ptr<Scene> scene);
   Scene& scene() { return *scene_; }
@@ -129,6 +133,8 @@ class Engine {
   EngineConfig config_;
   std::unique_ptr<Scene> scene_;
   std::string pending_scene_;
+  std::string preloaded_name_;
+  std::unique_ptr<Scene> preloaded_;  // null when it could not be read
   Time time_;
   std::atomic<double> shared_time_{0.0};
   double segment_start_ = 0.0;

@@ -5,13 +5,21 @@
 void ManagerMenu::start() { startRoutine(gotoGame()); }
 
 std::function<engine::Wait()> ManagerMenu::gotoGame() {
-  return [waited = false]() mutable {
-    if (!waited) {
-      waited = true;
-      return engine::Wait::forSeconds(SPLASH_SECONDS);
+  // Half way through the splash (its picture is up by then) the main scene is read ahead, so
+  // its pictures are ready when the splash ends and its first frame only shows them.
+  return [step = 0, started = 0.0]() mutable {
+    engine::Engine& e = engine::Engine::current();
+    switch (step++) {
+      case 0:
+        started = e.time().time;
+        return engine::Wait::forSeconds(SPLASH_SECONDS / 2);
+      case 1:
+        e.preloadScene("sceneGame");
+        return engine::Wait::forSeconds(static_cast<float>(started + SPLASH_SECONDS - e.time().time));
+      default:
+        engine::loadScene("sceneGame");
+        return engine::Wait::done();
     }
-    engine::loadScene("sceneGame");
-    return engine::Wait::done();
   };
 }
 
