@@ -38,6 +38,23 @@ TEST_F(GameTest, TheSplashWaitsASecondThenOpensTheMainScreen) {
   EXPECT_THAT(seen.scenes, ElementsAre("sceneMenu", "sceneGame"));
 }
 
+TEST_F(GameTest, TheSplashReadsTheMainScreenAheadSoItsPicturesAreLoadedWhileTheSplashShows) {
+  makeEngine();
+  ASSERT_TRUE(engine->loadSceneNow("sceneMenu"));
+  ASSERT_TRUE(runUntil([&] { return engine->time().time >= 0.9; }, 1.0));
+  ASSERT_EQ(engine->scene().name(), "sceneMenu");
+  engine::SpritePtr abc;
+  for (const engine::SpritePtr& s : engine->resources().sprites()) {
+    if (s && s->path == "images/ui/button_abc") abc = s;
+  }
+  ASSERT_NE(abc, nullptr) << "the main screen's pictures are loaded before it shows";
+  EXPECT_GT(abc.use_count(), 2) << "and held by the scene read ahead";
+  ASSERT_TRUE(runUntil([&] { return engine->scene().name() == "sceneGame"; }, 1.0));
+  const auto* button = engine->scene().find("/Canvas/ButtonPlayAbc")->getComponent<engine::Image>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->sprite, abc) << "the scene shown is the one read ahead";
+}
+
 class AnalyticsTest : public GameTest {
  protected:
   AnalyticsClient& client() { return AnalyticsClient::instance(); }

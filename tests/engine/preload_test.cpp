@@ -1,0 +1,87 @@
+// A scene read ahead: loadScene takes it as it was read, a failure is said once (when read),
+// and a read-ahead that another load overtook is let go.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/engine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class PreloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::setLogToStderr(false);
+    log_id_ = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
+    root = fs::path(::testing::TempDir()) / "singalong_preload";
+    fs::remove_all(root);
+    fs::create_directories(root / "scenes");
+    for (const char* name : {"first", "a", "b"}) scene(name);
+    engine::EngineConfig config;
+    config.assets_root = root.string();
+    engine =
+        std::make_unique<engine::Engine>(std::make_unique<platform::headless::HeadlessPlatform>(), config);
+    ASSERT_TRUE(engine->loadSceneNow("first"));
+  }
+  void TearDown() override {
+    engine.reset();
+    engine::unsubscribeLog(log_id_);
+    engine::setLogToStderr(true);
+    fs::remove_all(root);
+  }
+  // A scene file whose one object is named after the scene.
+  void scene(const std::string& name) {
+    std::ofstream(root / "scenes" / (name + ".json")) << R"({"objects": [{"name": ")" << name << R"("}]})";
+  }
+  // Asks for a scene and runs the frame that replaces the old one.
+  void load(const std::string& name) {
+    engine->loadScene(name);
+    engine->frame(1.0 / 60.0);
+  }
+
+  fs::path root;
+  std::unique_ptr<engine::Engine> engine;
+  std::vector<std::string> lines;
+
+ private:
+  int log_id_ = 0;
+};
+
+TEST_F(PreloadTest, ASceneReadAheadIsTheOneLoaded) {
+  engine->preloadScene("a");
+  fs::remove(root / "scenes/a.json");  // read already: the load does not read it again
+  load("a");
+  EXPECT_EQ(engine->scene().name(), "a");
+  EXPECT_NE(engine->scene().find("/a"), nullptr);
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PreloadTest, ASceneThatCannotBeReadIsSaidOnceAndItsLoadEndsTheGame) {
+  engine->preloadScene("missing");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], HasSubstr("scenes/missing.json: cannot read the scene file"));
+  load("missing");
+  EXPECT_EQ(engine->failedScene(), "missing");
+  EXPECT_TRUE(engine->quitRequested());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[1], HasSubstr("the scene \"missing\" could not be loaded; the game ends"));
+}
+
+TEST_F(PreloadTest, AReadAheadOvertakenByAnotherLoadIsLetGo) {
+  engine->preloadScene("a");
+  load("b");
+  EXPECT_EQ(engine->scene().name(), "b");
+  // Asked for later, it is read then: the one read ahead went with b's load.
+  fs::remove(root / "scenes/a.json");
+  load("a");
+  EXPECT_EQ(engine->failedScene(), "a");
+  EXPECT_THAT(lines,
+              ElementsAre(HasSubstr("scenes/a.json: cannot read"), HasSubstr("\"a\" could not be loaded")));
+}
+
+}  // namespace
