@@ -66,3 +66,45 @@ TEST_F(StreamingTest, ALoopingVoicePlaysOnPastItsEndUntilStopped) {
 }
 
 }  // namespace
+
+// The device opens by itself after the first frames, in the background; a sound asked for
+// meanwhile waits for it, and leaving meanwhile closes what was opened.
+class OpeningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::setLogToStderr(false);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    platform::openal::OpenAlAudio probe;
+    probe.openDevice();
+    if (!probe.hasDevice()) GTEST_SKIP() << "OpenAL Soft has no null output here";
+  }
+  void TearDown() override { engine::setLogToStderr(true); }
+
+  platform::headless::HeadlessPlatform platform_;
+  engine::Resources resources_{SINGALONG_ASSETS_DIR, &platform_};
+};
+
+TEST_F(OpeningTest, TheDeviceOpensInTheBackgroundAndASoundWaitsForIt) {
+  for (int wait_for_it : {0, 1}) {
+    SCOPED_TRACE(wait_for_it ? "updated until it is open" : "a sound at once");
+    platform::openal::OpenAlAudio audio;
+    for (int i = 0; i < platform::openal::OpenAlAudio::kUpdatesBeforeOpening; ++i) audio.update();
+    if (wait_for_it) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!audio.hasDevice() && std::chrono::steady_clock::now() < end) {
+        audio.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      EXPECT_TRUE(audio.hasDevice()) << "opened without being asked";
+    }
+    const engine::AudioClipPtr beep = resources_.loadAudio("sounds/line_start");
+    ASSERT_NE(beep, nullptr);
+    audio.play(*beep, false, 1.0f);
+    EXPECT_TRUE(audio.hasDevice());
+    EXPECT_EQ(audio.activeVoices(), 1);
+  }
+  // Gone while the opening is still going on: it ends, and its device is closed (ASan tells).
+  auto leaving = std::make_unique<platform::openal::OpenAlAudio>();
+  for (int i = 0; i < platform::openal::OpenAlAudio::kUpdatesBeforeOpening; ++i) leaving->update();
+  leaving.reset();
+}

@@ -11,27 +11,48 @@ using engine::log;
 
 OpenAlAudio::OpenAlAudio() = default;
 
-void OpenAlAudio::openDevice() {
-  if (tried_) return;
-  tried_ = true;
+OpenAlAudio::Opened OpenAlAudio::open() {
   ALCdevice* device = alcOpenDevice(nullptr);
-  if (device == nullptr) {
-    log("audio: no sound device could be opened; the game plays silently");
-    return;
-  }
+  if (device == nullptr)
+    return {nullptr, nullptr, "audio: no sound device could be opened; the game plays silently"};
   ALCcontext* context = alcCreateContext(device, nullptr);
-  if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE) {
-    log("audio: the sound device could not be set up; the game plays silently");
-    if (context != nullptr) alcDestroyContext(context);
+  if (context == nullptr) {
     alcCloseDevice(device);
+    return {nullptr, nullptr, "audio: the sound device could not be set up; the game plays silently"};
+  }
+  return {device, context, nullptr};
+}
+
+void OpenAlAudio::adopt(const Opened& opened) {
+  if (opened.failure != nullptr) {
+    log(opened.failure);
     return;
   }
-  device_ = device;
-  context_ = context;
+  auto* context = static_cast<ALCcontext*>(opened.context);
+  if (alcMakeContextCurrent(context) == ALC_FALSE) {
+    log("audio: the sound device could not be set up; the game plays silently");
+    alcDestroyContext(context);
+    alcCloseDevice(static_cast<ALCdevice*>(opened.device));
+    return;
+  }
+  device_ = opened.device;
+  context_ = opened.context;
   samples_.resize(static_cast<std::size_t>(kBufferFrames) * 2);
 }
 
+void OpenAlAudio::openDevice() {
+#if !defined(__EMSCRIPTEN__)
+  if (opening_.valid()) adopt(opening_.get());
+#endif
+  if (tried_) return;
+  tried_ = true;
+  adopt(open());
+}
+
 OpenAlAudio::~OpenAlAudio() {
+#if !defined(__EMSCRIPTEN__)
+  if (opening_.valid()) adopt(opening_.get());  // an opening still going on ends first
+#endif
   if (context_ == nullptr) return;
   for (auto& [id, v] : voices_) release(v);
   voices_.clear();
@@ -152,9 +173,20 @@ void OpenAlAudio::setVolume(int voice, float volume) {
 
 void OpenAlAudio::update() {
   // Opening the device can take a tenth of a second (a browser's audio context), so it waits a
-  // quarter of a second after the first frame, for the first scene's pictures to come up;
-  // playing a sound before then opens it at once.
-  if (!tried_ && ++updates_ >= kUpdatesBeforeOpening) openDevice();
+  // quarter of a second after the first frame, for the first scene's pictures to come up (on
+  // the desktop it then opens in the background); playing a sound before then opens it at once.
+  if (!tried_ && ++updates_ >= kUpdatesBeforeOpening) {
+#if defined(__EMSCRIPTEN__)
+    openDevice();
+#else
+    tried_ = true;
+    opening_ = std::async(std::launch::async, open);
+#endif
+  }
+#if !defined(__EMSCRIPTEN__)
+  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    adopt(opening_.get());
+#endif
   if (context_ == nullptr) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (feed(it->second)) {

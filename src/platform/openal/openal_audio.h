@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,7 +14,8 @@ namespace platform::openal {
 
 // Sound through OpenAL Soft (emscripten's OpenAL in the browser). The device opens after the
 // first frame (or at the first sound, if that comes sooner), so the window shows without
-// waiting for it. Clips are streamed: each voice
+// waiting for it; on the desktop it opens on a thread of its own, so no frame waits for it.
+// Clips are streamed: each voice
 // decodes its clip a piece at a time into a few queued buffers, and update() refills the ones
 // played, so starting a song costs a fraction of a second of decoding and nothing decoded stays
 // once the voice ends. Without a sound device (or when it fails to open) the game runs on
@@ -26,7 +28,8 @@ class OpenAlAudio : public engine::AudioOutput {
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
   bool hasDevice() const { return context_ != nullptr; }
-  // Opens the sound device now, once (a later call does nothing).
+  // Opens the sound device now, once (a later call does nothing), or waits for the opening
+  // begun in the background.
   void openDevice();
   double clock() const override;
   int play(const engine::AudioClip& clip, bool loop, float volume) override;
@@ -65,6 +68,19 @@ class OpenAlAudio : public engine::AudioOutput {
   bool feed(Voice& v);
   void release(Voice& v);
 
+  // What opening the device came to; `failure` says why there is none.
+  struct Opened {
+    void* device = nullptr;
+    void* context = nullptr;
+    const char* failure = nullptr;
+  };
+  // Opens the device and makes its context (on any thread).
+  static Opened open();
+  // Takes the opened device into use, on the game's thread.
+  void adopt(const Opened& opened);
+#if !defined(__EMSCRIPTEN__)
+  std::future<Opened> opening_;  // the opening going on in the background
+#endif
   void* device_ = nullptr;
   void* context_ = nullptr;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
