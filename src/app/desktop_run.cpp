@@ -26,8 +26,8 @@ namespace {
 // buffers) come from their own mappings, so freeing them gives the memory back: by default
 // glibc raises this threshold after the first such block is freed, and the textures of a scene
 // left behind then stay resident in the heap after the renderer frees them. Not before: the GL
-// driver's start-up makes many large blocks, and mapping each of them on its own slows the
-// window's opening by a fifth.
+// driver's start-up makes many large blocks, and mapping each of them on its own delays the
+// first frame by several milliseconds.
 void keepLargeBlocksApart() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
