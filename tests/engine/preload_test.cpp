@@ -1,9 +1,11 @@
 // A scene read ahead: loadScene takes it as it was read, a failure is said once (when read),
 // and a read-ahead that another load overtook is let go.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "support/engine_fixture.h"
 
@@ -18,7 +20,11 @@ class PreloadTest : public ::testing::Test {
   void SetUp() override {
     engine::setLogToStderr(false);
     log_id_ = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
-    root = fs::path(::testing::TempDir()) / "singalong_preload";
+    // A folder of each test's own: the tests of this file may run at the same time.
+    root =
+        fs::path(::testing::TempDir()) /
+        ("singalong_preload_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "_" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "scenes");
     for (const char* name : {"first", "a", "b"}) scene(name);
