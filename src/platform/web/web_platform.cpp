@@ -115,7 +115,9 @@ EM_JS(int, singalong_fetch_state, (const char* file, int shown), {
         setTimeout(next, 0);
       });
   };
-  next();
+  // Started after this frame is on the screen: the game asks for a song's files in the tick
+  // that waits for them, and starting fetches costs the page milliseconds each.
+  setTimeout(next, 0);
   return 0;
 });
 
