@@ -40,19 +40,33 @@ void OpenAlAudio::adopt(const Opened& opened) {
   samples_.resize(static_cast<std::size_t>(kBufferFrames) * 2);
 }
 
-void OpenAlAudio::openDevice() {
-#if !defined(__EMSCRIPTEN__)
-  if (opening_.valid()) adopt(opening_.get());
+void OpenAlAudio::beginOpening() {
+#if defined(__EMSCRIPTEN__)
+  openDevice();
+#else
+  tried_ = true;
+  opening_ = std::async(std::launch::async, open);
 #endif
+}
+
+void OpenAlAudio::finishOpening(bool wait) {
+#if !defined(__EMSCRIPTEN__)
+  if (!opening_.valid()) return;
+  if (wait || opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) adopt(opening_.get());
+#else
+  (void)wait;
+#endif
+}
+
+void OpenAlAudio::openDevice() {
+  finishOpening(true);
   if (tried_) return;
   tried_ = true;
   adopt(open());
 }
 
 OpenAlAudio::~OpenAlAudio() {
-#if !defined(__EMSCRIPTEN__)
-  if (opening_.valid()) adopt(opening_.get());  // an opening still going on ends first
-#endif
+  finishOpening(true);  // an opening still going on ends first
   if (context_ == nullptr) return;
   for (auto& [id, v] : voices_) release(v);
   voices_.clear();
@@ -175,18 +189,8 @@ void OpenAlAudio::update() {
   // Opening the device can take a tenth of a second (a browser's audio context), so it waits a
   // quarter of a second after the first frame, for the first scene's pictures to come up (on
   // the desktop it then opens in the background); playing a sound before then opens it at once.
-  if (!tried_ && ++updates_ >= kUpdatesBeforeOpening) {
-#if defined(__EMSCRIPTEN__)
-    openDevice();
-#else
-    tried_ = true;
-    opening_ = std::async(std::launch::async, open);
-#endif
-  }
-#if !defined(__EMSCRIPTEN__)
-  if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-    adopt(opening_.get());
-#endif
+  if (!tried_ && ++updates_ >= kUpdatesBeforeOpening) beginOpening();
+  finishOpening(false);
   if (context_ == nullptr) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (feed(it->second)) {

@@ -78,6 +78,10 @@ class OpenAlAudio : public engine::AudioOutput {
   static Opened open();
   // Takes the opened device into use, on the game's thread.
   void adopt(const Opened& opened);
+  // Starts opening the device: on the desktop in the background, in the browser now.
+  void beginOpening();
+  // Takes a background opening into use once it is done, or (`wait`) when it is.
+  void finishOpening(bool wait);
 #if !defined(__EMSCRIPTEN__)
   std::future<Opened> opening_;  // the opening going on in the background
 #endif
