@@ -37,6 +37,10 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  // Everything is drawn back to front with blending and clipped in the shader, so the window
+  // needs no depth or stencil buffer (a software GL driver keeps them in main memory).
+  glfwWindowHint(GLFW_DEPTH_BITS, 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, 0);
   window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
   if (window_ == nullptr) {
     std::cerr << "singalong: cannot open an OpenGL ES 2.0 window here; try ./play --headless\n";

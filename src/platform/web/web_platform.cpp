@@ -228,6 +228,8 @@ bool WebPlatform::open() {
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.alpha = EM_FALSE;
   attrs.antialias = EM_TRUE;
+  attrs.depth = EM_FALSE;  // drawn back to front and clipped in the shader: no depth buffer
+  attrs.stencil = EM_FALSE;
   attrs.majorVersion = 1;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
   if (gl <= 0) {
