@@ -21,6 +21,13 @@ engine::FileStatus readFile(const std::string& path, std::string& out) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr)
     return errno == ENOENT || errno == ENOTDIR ? engine::FileStatus::Missing : engine::FileStatus::Unreadable;
+  // A plain file is read in one go into a string of its size, not grown piece by piece (a song
+  // is a megabyte); whatever it has gained since is read on after.
+  struct stat info {};
+  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    out.resize(static_cast<std::size_t>(info.st_size));
+    out.resize(std::fread(out.data(), 1, out.size(), f));
+  }
   char buffer[64 * 1024];
   std::size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
