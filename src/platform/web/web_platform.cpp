@@ -54,6 +54,28 @@ EM_JS(void, singalong_unlock_audio, (), {
   if (ctx && ctx.state != "running") ctx.resume();
 });
 
+// 1 when the canvas may have changed size since the last call (the first call included): told
+// by the window's resize events, a ResizeObserver on the canvas and the pixel ratio, so a frame
+// does not ask for the canvas's layout (which makes the browser lay out the page at once).
+EM_JS(int, singalong_canvas_resized, (), {
+  var watch = Module.singalongCanvasWatch;
+  if (!watch) {
+    watch = Module.singalongCanvasWatch = { changed: true, ratio: 0, always: false };
+    var mark = function () { watch.changed = true; };
+    window.addEventListener("resize", mark);
+    var canvas = document.querySelector("#canvas");
+    if (typeof ResizeObserver != "undefined" && canvas) new ResizeObserver(mark).observe(canvas);
+    else watch.always = true;
+  }
+  if (window.devicePixelRatio != watch.ratio) {
+    watch.ratio = window.devicePixelRatio;
+    watch.changed = true;
+  }
+  var changed = watch.changed || watch.always;
+  watch.changed = false;
+  return changed ? 1 : 0;
+});
+
 // Fetches a file of the site into the page's file system at the same path, once; returns 0
 // while it is on its way, 1 when it has arrived, 2 when it could not be fetched. The progress
 // picture shows while a fetch the game waits for (`shown`) is on its way.
@@ -126,17 +148,20 @@ EM_JS(int, singalong_fetch_state, (const char* file, int shown), {
 EM_JS(void, singalong_prefetch_traceo, (), {
   if (Module.singalongTraceoPrefetched) return;
   Module.singalongTraceoPrefetched = true;
-  fetch("lazy.json")
-    .then(function (r) { return r.json(); })
-    .then(function (lazy) {
-      lazy.traceo.forEach(function (file) {
-        var p = _malloc(lengthBytesUTF8(file) + 1);
-        stringToUTF8(file, p, lengthBytesUTF8(file) + 1);
-        _singalong_fetch_file(p);
-        _free(p);
-      });
-    })
-    .catch(function (e) { console.log("web: cannot fetch lazy.json: " + e); });
+  // Started after this frame, as the song's own fetches are.
+  setTimeout(function () {
+    fetch("lazy.json")
+      .then(function (r) { return r.json(); })
+      .then(function (lazy) {
+        lazy.traceo.forEach(function (file) {
+          var p = _malloc(lengthBytesUTF8(file) + 1);
+          stringToUTF8(file, p, lengthBytesUTF8(file) + 1);
+          _singalong_fetch_file(p);
+          _free(p);
+        });
+      })
+      .catch(function (e) { console.log("web: cannot fetch lazy.json: " + e); });
+  }, 0);
 });
 
 // clang-format on
@@ -242,6 +267,7 @@ bool WebPlatform::open() {
 }
 
 void WebPlatform::fitCanvas() {
+  if (singalong_canvas_resized() == 0) return;
   double css_w = 0.0, css_h = 0.0;
   emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
   ratio_ = emscripten_get_device_pixel_ratio();
