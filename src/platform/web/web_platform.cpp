@@ -54,16 +54,17 @@ EM_JS(void, singalong_unlock_audio, (), {
   if (ctx && ctx.state != "running") ctx.resume();
 });
 
-// 1 when the canvas may have changed size since the last call (the first call included): told
-// by the window's resize events, a ResizeObserver on the canvas and the pixel ratio, so a frame
-// does not ask for the canvas's layout (which makes the browser lay out the page at once).
-EM_JS(int, singalong_canvas_resized, (), {
+// 1 when the canvas `selector` may have changed size since the last call (the first call
+// included): told by the window's resize events, a ResizeObserver on the canvas and the pixel
+// ratio, so a frame does not ask for the canvas's layout (which makes the browser lay out the
+// page at once).
+EM_JS(int, singalong_canvas_resized, (const char* selector), {
   var watch = Module.singalongCanvasWatch;
   if (!watch) {
     watch = Module.singalongCanvasWatch = { changed: true, ratio: 0, always: false };
     var mark = function () { watch.changed = true; };
     window.addEventListener("resize", mark);
-    var canvas = document.querySelector("#canvas");
+    var canvas = document.querySelector(UTF8ToString(selector));
     if (typeof ResizeObserver != "undefined" && canvas) new ResizeObserver(mark).observe(canvas);
     else watch.always = true;
   }
@@ -267,7 +268,7 @@ bool WebPlatform::open() {
 }
 
 void WebPlatform::fitCanvas() {
-  if (singalong_canvas_resized() == 0) return;
+  if (singalong_canvas_resized(kCanvas) == 0) return;
   double css_w = 0.0, css_h = 0.0;
   emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
   ratio_ = emscripten_get_device_pixel_ratio();
