@@ -18,8 +18,31 @@ ensure_packages() {
   fi
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  apt_waiting update -qq
+  apt_waiting install -y -qq "${missing[@]}"
+}
+
+# apt-get that waits for another apt or dpkg to finish instead of failing on its lock: dpkg's
+# lock is waited for by apt itself (DPkg::Lock::Timeout); the package lists' lock, which
+# "apt-get update" takes, is not covered by that setting, so a failure that names a lock is
+# tried again for as long.
+APT_LOCK_WAIT_SECONDS=900
+apt_waiting() {
+  local start=$SECONDS err
+  err=$(mktemp)
+  while true; do
+    if apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT_SECONDS" "$@" 2>"$err"; then
+      rm -f "$err"
+      return 0
+    fi
+    if ! grep -q -i 'lock' "$err" || [ $((SECONDS - start)) -ge "$APT_LOCK_WAIT_SECONDS" ]; then
+      cat "$err" >&2
+      rm -f "$err"
+      return 100
+    fi
+    echo "apt is busy with another install; waiting for it." >&2
+    sleep 5
+  done
 }
 
 # What every desktop build needs: compiler, CMake, the libraries of the engine and its tests.
