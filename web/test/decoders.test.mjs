@@ -10,6 +10,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve, openPage } from './site.mjs';
 
+/* global AL, SingalongMedia */ // the page's own, read inside page.evaluate
+
 const here = dirname(fileURLToPath(import.meta.url));
 const built = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
 const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
@@ -85,7 +87,7 @@ test('a browser that cannot decode Ogg Vorbis plays the song all the same', asyn
     init: () => { HTMLMediaElement.prototype.canPlayType = () => ''; } });
   try {
     await page.waitForTimeout(2500);
-    assert.equal(await page.evaluate(() => Module.singalongMedia.vorbis), false);
+    assert.equal(await page.evaluate(() => SingalongMedia.vorbis), false);
     const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
     await page.mouse.click(abc.x + abc.width / 2, abc.y + abc.height / 2);
     const end = Date.now() + 15000;

@@ -56,7 +56,9 @@ async function tapUntil(page, point, key, value) {
     try {
       await waitForSetting(page, key, value, 20000);
       return;
-    } catch {}
+    } catch {
+      // not yet: tap again
+    }
   }
   assert.fail(`tapping at ${point.x},${point.y} never stored ${key} = ${value}`);
 }

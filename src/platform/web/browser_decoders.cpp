@@ -9,8 +9,6 @@
 // The decoded results live in the page's script, one entry per file ("media" below): a picture
 // until the renderer uploads it, a sound while a clip of it exists.
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -28,248 +26,24 @@ constexpr int kDecodedRate = 48000;
 
 }  // namespace
 
-// The bodies below are JavaScript.
-// clang-format off
-EM_JS(void, singalong_media_install, (int max_side, int decoded_rate, double max_seconds), {
-  if (Module.singalongMedia) return;
-  var M = Module.singalongMedia = { items: {}, queue: [], running: 0, ahead: false };
-  var probe = document.createElement("audio");
-  M.vorbis = !!(probe.canPlayType && probe.canPlayType('audio/ogg; codecs="vorbis"'));
-  M.kind = function (file) {
-    var end = file.slice(-4);
-    return end == ".png" ? "picture" : end == ".ogg" && M.vorbis ? "sound" : null;
-  };
-  // WebCodecs' ImageDecoder where the browser has it (it answers in a millisecond or two, where
-  // createImageBitmap takes some fifty), else createImageBitmap. The decoded picture stays the
-  // browser's until it is uploaded into a texture (or read out as pixels).
-  M.picture = function (item, bytes) {
-    var decoded;
-    if (typeof ImageDecoder != "undefined") {
-      var decoder = new ImageDecoder({ data: bytes, type: "image/png", premultiplyAlpha: "none",
-                                       colorSpaceConversion: "none" });
-      decoded = decoder.decode().then(function (result) {
-        decoder.close();
-        var frame = result.image;
-        return { source: frame, width: frame.displayWidth, height: frame.displayHeight };
-      }, function (e) {
-        decoder.close();
-        throw e;
-      });
-    } else {
-      decoded = createImageBitmap(new Blob([bytes], { type: "image/png" }),
-                                  { premultiplyAlpha: "none", colorSpaceConversion: "none" })
-        .then(function (bitmap) { return { source: bitmap, width: bitmap.width, height: bitmap.height }; });
-    }
-    return decoded.then(function (picture) {
-      if (picture.width < 1 || picture.height < 1 || picture.width > max_side || picture.height > max_side) {
-        picture.source.close();
-        throw new Error("size");
-      }
-      item.source = picture.source;
-      item.width = picture.width;
-      item.height = picture.height;
-    });
-  };
-  // Lets go of a file's entry and what the browser holds for it.
-  M.forget = function (file) {
-    var item = M.items[file];
-    if (item && item.source) item.source.close();
-    delete M.items[file];
-  };
-  M.sound = function (item, bytes) {
-    return new Promise(function (resolve, reject) {
-      var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
-      M.audio = M.audio || new Offline(2, 1, decoded_rate);
-      var p = M.audio.decodeAudioData(bytes.slice().buffer, resolve, reject);
-      if (p && p.catch) p.catch(function () {});  // told through reject already
-    }).then(function (buffer) {
-      if (buffer.length > max_seconds * decoded_rate || buffer.sampleRate != decoded_rate)
-        throw new Error("format");
-      item.samples = [];
-      for (var c = 0; c < buffer.numberOfChannels; c++) item.samples.push(buffer.getChannelData(c));
-      item.frames = buffer.length;
-    });
-  };
-  // Decoding ahead goes six at a time, so what the game asks for now (started at once) is not
-  // kept waiting behind it.
-  // It waits for the first picture the game asks for (the splash), or half a second.
-  M.next = function () {
-    while (M.ahead && M.running < 6 && M.queue.length) M.queue.shift().start(true);
-  };
-  M.goAhead = function () {
-    M.ahead = true;
-    M.next();
-  };
-  setTimeout(M.goAhead, 500);
-  // Starts decoding a file's bytes unless its entry exists, at once when `now` (the game waits
-  // for it), else in turn; gives the entry (null for files that are neither pictures nor sounds).
-  M.prepare = function (file, bytes, now) {
-    var item = M.items[file];
-    if (!item) {
-      var kind = M.kind(file);
-      if (!kind) return null;
-      item = M.items[file] = { kind: kind, state: 0, refs: 0, started: false };
-      item.done = new Promise(function (resolve) {
-        item.start = function (counted) {
-          item.started = true;
-          if (counted) M.running++;
-          var work;
-          try {
-            work = kind == "picture" ? M.picture(item, bytes) : M.sound(item, bytes);
-          } catch (e) {
-            work = Promise.reject(e);
-          }
-          work.then(function () { item.state = 1; }, function () { item.state = 2; })
-            .then(function () {
-              if (counted) M.running--;
-              resolve();
-              if (!M.ahead && !counted) M.goAhead();
-              M.next();
-            });
-        };
-      });
-      if (!now) {
-        M.queue.push(item);
-        M.next();
-      }
-    }
-    if (now && !item.started) {
-      M.queue = M.queue.filter(function (other) { return other != item; });
-      item.start(false);
-    }
-    return item;
-  };
-  // Decodes every picture and sound under a folder of the page's file system in the background.
-  M.prepareFolder = function (dir) {
-    var names;
-    try {
-      names = FS.readdir(dir);
-    } catch (e) {
-      return;
-    }
-    names.forEach(function (name) {
-      if (name == "." || name == "..") return;
-      var path = dir + "/" + name;
-      if (FS.isDir(FS.stat(path).mode)) {
-        M.prepareFolder(path);
-      } else if (M.kind(path)) {
-        M.prepare(path, FS.readFile(path), false);
-      }
-    });
-  };
-});
-
-EM_JS(void, singalong_media_prepare_folder, (const char* folder), {
-  Module.singalongMedia.prepareFolder(UTF8ToString(folder));
-});
-
-EM_JS(int, singalong_browser_decodes_vorbis, (), { return Module.singalongMedia.vorbis ? 1 : 0; });
-
+// The page's side, in browser_decoders.js.
+extern "C" {
+void singalong_media_install(int max_side, int decoded_rate, double max_seconds);
+void singalong_media_prepare_folder(const char* folder);
+int singalong_browser_decodes_vorbis();
 // The state of a file's entry: -1 none, 0 decoding, 1 decoded, 2 failed.
-EM_JS(int, singalong_media_state, (const char* file), {
-  var item = Module.singalongMedia.items[UTF8ToString(file)];
-  return item ? item.state : -1;
-});
-
-EM_JS(void, singalong_media_prepare, (const char* file, const void* bytes, int size, int first), {
-  Module.singalongMedia.prepare(UTF8ToString(file), HEAPU8.slice(bytes, bytes + size), first != 0);
-});
-
-// Starts decoding a file whose entry waits in turn, at once.
-EM_JS(void, singalong_media_hurry, (const char* file), {
-  var M = Module.singalongMedia;
-  var item = M.items[UTF8ToString(file)];
-  if (item && !item.started) {
-    M.queue = M.queue.filter(function (other) { return other != item; });
-    item.start(false);
-  }
-});
-
-EM_JS(void, singalong_media_forget, (const char* file), {
-  Module.singalongMedia.forget(UTF8ToString(file));
-});
-
-EM_JS(int, singalong_picture_size, (const char* file, int* width, int* height), {
-  var item = Module.singalongMedia.items[UTF8ToString(file)];
-  if (!item || item.state != 1 || item.kind != "picture") return 0;
-  HEAP32[width >> 2] = item.width;
-  HEAP32[height >> 2] = item.height;
-  return 1;
-});
-
-// Copies the pixels out through a canvas and drops the entry.
-EM_JS(int, singalong_picture_take, (const char* file, void* out), {
-  var name = UTF8ToString(file);
-  var item = Module.singalongMedia.items[name];
-  try {
-    var w = item.width, h = item.height, canvas;
-    if (typeof OffscreenCanvas != "undefined") {
-      canvas = new OffscreenCanvas(w, h);
-    } else {
-      canvas = document.createElement("canvas");
-      canvas.width = w;
-      canvas.height = h;
-    }
-    var g = canvas.getContext("2d", { willReadFrequently: true });
-    g.drawImage(item.source, 0, 0);
-    HEAPU8.set(g.getImageData(0, 0, w, h).data, out);
-    return 1;
-  } catch (e) {
-    return 0;
-  } finally {
-    Module.singalongMedia.forget(name);
-  }
-});
-
-// Uploads the picture into the WebGL texture bound now, premultiplied by WebGL as the renderer's
-// blending expects, and drops the entry: the texture is the only copy from now on.
-EM_JS(int, singalong_picture_upload, (const char* file), {
-  var name = UTF8ToString(file);
-  var item = Module.singalongMedia.items[name];
-  var gl = GLctx;
-  try {
-    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
-    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, item.source);
-    return 1;
-  } catch (e) {
-    return 0;
-  } finally {
-    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
-    Module.singalongMedia.forget(name);
-  }
-});
-
-EM_JS(void, singalong_sound_hold, (const char* file, int by), {
-  var name = UTF8ToString(file);
-  var item = Module.singalongMedia.items[name];
-  if (!item) return;
-  item.refs += by;
-  if (item.refs <= 0) delete Module.singalongMedia.items[name];
-});
-
-// Up to `frames` frames from frame `from` as interleaved 16-bit samples into `out`: the number
-// given, 0 past the end, -1 while decoding, -2 when the sound cannot be decoded or does not have
-// `channels` channels.
-EM_JS(int, singalong_sound_read, (const char* file, int from, short* out, int frames, int channels), {
-  var item = Module.singalongMedia.items[UTF8ToString(file)];
-  if (!item || item.kind != "sound" || item.state == 2) return -2;
-  if (item.state == 0) return -1;
-  if (item.samples.length != channels) return -2;
-  var n = Math.min(frames, item.frames - from);
-  if (n <= 0) return 0;
-  var at = out >> 1;
-  for (var c = 0; c < channels; c++) {
-    var s = item.samples[c];
-    for (var i = 0; i < n; i++) {
-      var v = s[from + i];
-      HEAP16[at + i * channels + c] = v >= 1 ? 32767 : v <= -1 ? -32767 : (v * 32767) | 0;
-    }
-  }
-  return n;
-});
-// clang-format on
+int singalong_media_state(const char* file);
+void singalong_media_prepare(const char* file, const void* bytes, int size, int first);
+void singalong_media_hurry(const char* file);
+void singalong_media_forget(const char* file);
+int singalong_picture_size(const char* file, int* width, int* height);
+int singalong_picture_take(const char* file, void* out);
+int singalong_picture_upload(const char* file);
+void singalong_sound_hold(const char* file, int by);
+// Up to `frames` frames from frame `from` as interleaved 16-bit samples: the number given, 0
+// past the end, -1 while decoding, -2 when the sound cannot be decoded as asked.
+int singalong_sound_read(const char* file, int from, short* out, int frames, int channels);
+}
 
 namespace platform::web {
 namespace {

@@ -16,156 +16,23 @@ namespace {
 constexpr const char* kStorageKey = "singalong.settings";
 constexpr const char* kCanvas = "#canvas";
 
-// The bodies below are JavaScript.
-// clang-format off
-// Returns a malloc'ed copy of the stored text, or null.
-EM_JS(char*, singalong_storage_get, (const char* key), {
-  try {
-    var s = window.localStorage.getItem(UTF8ToString(key));
-    if (s == null) return 0;
-    var n = lengthBytesUTF8(s) + 1;
-    var p = _malloc(n);
-    stringToUTF8(s, p, n);
-    return p;
-  } catch (e) {
-    return 0;
-  }
-});
+}  // namespace
 
-EM_JS(int, singalong_storage_set, (const char* key, const char* value), {
-  try {
-    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-    return 1;
-  } catch (e) {
-    return 0;
-  }
-});
+// The page's side, in web_platform.js and fetches.js.
+extern "C" {
+// A malloc'ed copy of the stored text, or null.
+char* singalong_storage_get(const char* key);
+int singalong_storage_set(const char* key, const char* value);
+char* singalong_language();
+void singalong_unlock_audio();
+// 1 when the canvas may have changed size since the last call.
+int singalong_canvas_resized(const char* selector);
+// 0 while a file is on its way, 1 once it has arrived, 2 when it could not be fetched.
+int singalong_fetch_state(const char* file, int shown);
+void singalong_prefetch_traceo();
+}
 
-EM_JS(char*, singalong_language, (), {
-  var s = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
-  var n = lengthBytesUTF8(s) + 1;
-  var p = _malloc(n);
-  stringToUTF8(s, p, n);
-  return p;
-});
-
-EM_JS(void, singalong_unlock_audio, (), {
-  var ctx = typeof AL != "undefined" && AL.currentCtx && AL.currentCtx.audioCtx;
-  if (ctx && ctx.state != "running") ctx.resume();
-});
-
-// 1 when the canvas `selector` may have changed size since the last call (the first call
-// included): told by the window's resize events, a ResizeObserver on the canvas and the pixel
-// ratio, so a frame does not ask for the canvas's layout (which makes the browser lay out the
-// page at once).
-EM_JS(int, singalong_canvas_resized, (const char* selector), {
-  var watch = Module.singalongCanvasWatch;
-  if (!watch) {
-    watch = Module.singalongCanvasWatch = { changed: true, ratio: 0, always: false };
-    var mark = function () { watch.changed = true; };
-    window.addEventListener("resize", mark);
-    var canvas = document.querySelector(UTF8ToString(selector));
-    if (typeof ResizeObserver != "undefined" && canvas) new ResizeObserver(mark).observe(canvas);
-    else watch.always = true;
-  }
-  if (window.devicePixelRatio != watch.ratio) {
-    watch.ratio = window.devicePixelRatio;
-    watch.changed = true;
-  }
-  var changed = watch.changed || watch.always;
-  watch.changed = false;
-  return changed ? 1 : 0;
-});
-
-// Fetches a file of the site into the page's file system at the same path, once; returns 0
-// while it is on its way, 1 when it has arrived, 2 when it could not be fetched. The progress
-// picture shows while a fetch the game waits for (`shown`) is on its way.
-EM_JS(int, singalong_fetch_state, (const char* file, int shown), {
-  var path = UTF8ToString(file);
-  var fetches = Module.singalongFetches || (Module.singalongFetches = { state: {}, pending: 0 });
-  var status = document.getElementById("status");
-  if (path in fetches.state) {
-    if (shown && fetches.state[path] == 0 && status) {
-      // Waited for now: a background fetch the game has caught up with.
-      fetches.waited = fetches.waited || {};
-      if (!fetches.waited[path]) {
-        fetches.waited[path] = true;
-        fetches.pending++;
-        status.hidden = false;
-      }
-    }
-    return fetches.state[path];
-  }
-  fetches.state[path] = 0;
-  fetches.waited = fetches.waited || {};
-  if (shown) {
-    fetches.waited[path] = true;
-    fetches.pending++;
-    if (status) status.hidden = false;
-  }
-  // At most four on their way at once: starting a fetch costs the page a few milliseconds, so
-  // a song's thirty files start over several frames instead of in one.
-  fetches.queue = fetches.queue || [];
-  fetches.running = fetches.running || 0;
-  fetches.queue.push(path);
-  var next = function () {
-    if (fetches.running >= 4 || fetches.queue.length == 0) return;
-    var p = fetches.queue.shift();
-    fetches.running++;
-    fetch(p.charAt(0) == "/" ? p.substring(1) : p)
-      .then(function (r) {
-        if (!r.ok) throw new Error(r.status);
-        return r.arrayBuffer();
-      })
-      .then(function (bytes) {
-        var data = new Uint8Array(bytes);
-        FS.mkdirTree(p.substring(0, p.lastIndexOf("/")));
-        FS.writeFile(p, data);
-        // A picture or a sound counts as arrived once the browser has decoded it.
-        var item = Module.singalongMedia.prepare(p, data, !!fetches.waited[p]);
-        return item ? item.done : null;
-      })
-      .then(function () {
-        fetches.state[p] = 1;
-      })
-      .catch(function (e) {
-        console.log("web: cannot fetch " + p + ": " + e);
-        fetches.state[p] = 2;
-      })
-      .finally(function () {
-        fetches.running--;
-        if (fetches.waited[p] && --fetches.pending == 0 && status) status.hidden = true;
-        setTimeout(next, 0);
-      });
-  };
-  // Started after this frame is on the screen: the game asks for a song's files in the tick
-  // that waits for them, and starting fetches costs the page milliseconds each.
-  setTimeout(next, 0);
-  return 0;
-});
-
-// Fetches the connect-the-dots files listed in lazy.json (once), so the scene finds them when a
-// song leads there.
-EM_JS(void, singalong_prefetch_traceo, (), {
-  if (Module.singalongTraceoPrefetched) return;
-  Module.singalongTraceoPrefetched = true;
-  // Started after this frame, as the song's own fetches are.
-  setTimeout(function () {
-    fetch("lazy.json")
-      .then(function (r) { return r.json(); })
-      .then(function (lazy) {
-        lazy.traceo.forEach(function (file) {
-          var p = _malloc(lengthBytesUTF8(file) + 1);
-          stringToUTF8(file, p, lengthBytesUTF8(file) + 1);
-          _singalong_fetch_file(p);
-          _free(p);
-        });
-      })
-      .catch(function (e) { console.log("web: cannot fetch lazy.json: " + e); });
-  }, 0);
-});
-
-// clang-format on
+namespace {
 
 std::string takeString(char* p) {
   if (p == nullptr) return {};

@@ -1,0 +1,67 @@
+// The page facts the web platform asks for: stored settings, the browser's language, the sound
+// unlocked by a tap, and whether the canvas may have changed size.
+/* global SingalongCanvasWatch:writable */
+mergeInto(LibraryManager.library, {
+  // Returns a malloc'ed copy of the stored text, or null.
+  singalong_storage_get__deps: ['malloc'],
+  singalong_storage_get: function (key) {
+    try {
+      var s = window.localStorage.getItem(UTF8ToString(key));
+      if (s == null) return 0;
+      var n = lengthBytesUTF8(s) + 1;
+      var p = _malloc(n);
+      stringToUTF8(s, p, n);
+      return p;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  singalong_storage_set: function (key, value) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  singalong_language__deps: ['malloc'],
+  singalong_language: function () {
+    var s = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  },
+
+  singalong_unlock_audio: function () {
+    var ctx = typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx;
+    if (ctx && ctx.state != 'running') ctx.resume();
+  },
+
+  // 1 when the canvas `selector` may have changed size since the last call (the first call
+  // included): told by the window's resize events, a ResizeObserver on the canvas and the pixel
+  // ratio, so a frame does not ask for the canvas's layout (which makes the browser lay out the
+  // page at once).
+  $SingalongCanvasWatch: null,
+  singalong_canvas_resized__deps: ['$SingalongCanvasWatch'],
+  singalong_canvas_resized: function (selector) {
+    var watch = SingalongCanvasWatch;
+    if (!watch) {
+      watch = SingalongCanvasWatch = { changed: true, ratio: 0, always: false };
+      var mark = function () { watch.changed = true; };
+      window.addEventListener('resize', mark);
+      var canvas = document.querySelector(UTF8ToString(selector));
+      if (typeof ResizeObserver != 'undefined' && canvas) new ResizeObserver(mark).observe(canvas);
+      else watch.always = true;
+    }
+    if (window.devicePixelRatio != watch.ratio) {
+      watch.ratio = window.devicePixelRatio;
+      watch.changed = true;
+    }
+    var changed = watch.changed || watch.always;
+    watch.changed = false;
+    return changed ? 1 : 0;
+  },
+});

@@ -1,0 +1,36 @@
+// The lint of the page's JavaScript: the web platform's library files (run inside emscripten's
+// output, beside its runtime), the service worker, the browser tests and the browser benchmarks.
+import js from '@eslint/js';
+import globals from 'globals';
+
+// What emscripten's output gives the library files: its runtime, its file system and heaps,
+// the WebGL and OpenAL libraries' state, and the exported C functions.
+const emscripten = Object.fromEntries([
+  'mergeInto', 'LibraryManager', 'Module', 'FS', 'GLctx', 'AL',
+  'HEAP16', 'HEAP32', 'HEAPU8', 'HEAPF32',
+  'UTF8ToString', 'stringToUTF8', 'lengthBytesUTF8',
+  '_malloc', '_free', '_singalong_rect', '_singalong_fetch_file',
+].map((name) => [name, 'readonly']));
+
+export default [
+  {
+    files: ['src/platform/web/*.js'],
+    ...js.configs.recommended,
+    languageOptions: { ecmaVersion: 2017, sourceType: 'script', globals: { ...globals.browser, ...emscripten } },
+    rules: {
+      ...js.configs.recommended.rules,
+      // A library item named $Name is the global Name, which the library's functions use.
+      'no-unused-vars': ['error', { args: 'none', caughtErrors: 'none' }],
+    },
+  },
+  {
+    files: ['web/sw.js.in'],
+    ...js.configs.recommended,
+    languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: globals.serviceworker },
+  },
+  {
+    files: ['web/test/**/*.mjs', 'bench/web_*.mjs', 'web/eslint.config.mjs'],
+    ...js.configs.recommended,
+    languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
+  },
+];
