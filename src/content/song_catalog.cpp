@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "content/data.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -14,6 +15,8 @@ using nlohmann::json;
 
 constexpr const char* kContents[2] = {"letters", "numbers"};
 constexpr const char* kSpeeds[2] = {"slow", "fast"};
+// What every event entry's text begins with; any other text is a picture's path.
+constexpr std::string_view kCodePrefix = "CODE:";
 
 struct Refusal {
   std::string why;
@@ -44,7 +47,22 @@ std::vector<SongCatalog::Entry> readTable(const std::string& name, const json& r
     }
     // Times are the exact single-precision values the recordings were timed with; the file holds
     // the shortest decimals that convert back to them.
-    out.push_back({row[0].get<std::string>(), static_cast<float>(t)});
+    SongCatalog::Entry entry{SongCatalog::EntryKind::Picture, row[0].get<std::string>(),
+                             static_cast<float>(t)};
+    if (entry.text.starts_with(kCodePrefix)) {
+      if (entry.text == Data::CODE_CLEAR) {
+        entry.kind = SongCatalog::EntryKind::Clear;
+      } else if (entry.text == Data::CODE_NOTES) {
+        entry.kind = SongCatalog::EntryKind::Notes;
+      } else if (entry.text == Data::CODE_AVATAR) {
+        entry.kind = SongCatalog::EntryKind::Avatar;
+      } else {
+        throw Refusal{where + ", entry " + std::to_string(out.size()) + ": \"" + entry.text +
+                      "\" is no event (" + std::string(Data::CODE_CLEAR) + ", " +
+                      std::string(Data::CODE_NOTES) + " or " + std::string(Data::CODE_AVATAR) + ")"};
+      }
+    }
+    out.push_back(std::move(entry));
   }
   return out;
 }
@@ -142,11 +160,12 @@ int SongCatalog::storedForDevice(std::string_view device_language) const {
   return default_stored_;
 }
 
-const SongCatalog::Song* SongCatalog::choose(int lang, int content, int speed) const {
+SongCatalog::Choice SongCatalog::choose(int lang, int content, int speed) const {
   const Language* l = byStored(lang);
   if (l == nullptr) l = byStored(default_stored_);
-  if (l == nullptr) return nullptr;
-  return &l->songs[content != 0 ? 1 : 0][speed == 1 ? 1 : 0];
+  if (l == nullptr) return {};
+  const Song& song = l->songs[content != 0 ? 1 : 0][speed == 1 ? 1 : 0];
+  return {&song, table(song.table)};
 }
 
 const std::vector<SongCatalog::Entry>* SongCatalog::table(const std::string& name) const {

@@ -17,13 +17,21 @@ class SongCatalog {
  public:
   static constexpr const char* FILE = "songs.json";
 
+  // What a table entry is: a picture to show in the letter box, or which of the three events.
+  enum class EntryKind { Picture, Clear, Notes, Avatar };
   struct Entry {
-    std::string text;  // a sprite path or an event code
-    float time;        // seconds of the song's playback at which it is due
+    EntryKind kind = EntryKind::Picture;
+    std::string text;   // the picture's resource path, or the event's code ("CODE:NOTES")
+    float time = 0.0f;  // seconds of the song's playback at which it is due
   };
   struct Song {
     std::string clip;   // under "sounds/"
     std::string table;  // a key of tables()
+  };
+  // A chosen song with its entry table (both null when the catalog has no song).
+  struct Choice {
+    const Song* song = nullptr;
+    const std::vector<Entry>* table = nullptr;
   };
   struct Language {
     std::string code;                 // "en": what --language takes
@@ -45,9 +53,10 @@ class SongCatalog {
   // The stored value of the language a device language ("es-MX", "de_DE.UTF-8") chooses: the
   // one listing its primary subtag, else the default language.
   int storedForDevice(std::string_view device_language) const;
-  // The song that stored values choose: a language not in the catalog plays the default one, a
-  // content other than letters (0) the numbers, a speed other than fast (1) the slow song.
-  const Song* choose(int lang, int content, int speed) const;
+  // The song that stored values choose, and its table: a language not in the catalog plays the
+  // default one, a content other than letters (0) the numbers, a speed other than fast (1) the
+  // slow song.
+  Choice choose(int lang, int content, int speed) const;
   const std::vector<Entry>* table(const std::string& name) const;
   // "en, es or de", for messages.
   std::string codesText() const;

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr std::string_view kCodePrefix = "CODE:";
 // The event that the local analytics store counts for every song played to the end.
 constexpr std::string_view kEventSongComplete = "song_complete";
 
@@ -166,39 +165,40 @@ void ManagerGame::tickMenuShutdown() {
 }
 
 void ManagerGame::tickLoad() {
-  // The catalog chooses the song and its table by the same rules (a language it does not list
-  // plays its default language, unknown contents and speeds the numbers and the slow song), so
-  // the letters always follow the audio.
-  const SongCatalog::Song* chosen = songCatalog().choose(
-      stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
-  data->setup();
+  // The song is chosen once, on the first load tick: the catalog gives the clip and its table by
+  // the same rules (a language it does not list plays its default language, unknown contents
+  // and speeds the numbers and the slow song), so the letters always follow the audio.
+  if (song_clip.empty()) {
+    const SongCatalog::Choice chosen = songCatalog().choose(
+        stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
+    data->setup(chosen);
+    if (chosen.song == nullptr || data->char_idx_max == 0) {
+      // The catalog has already said why; the menu comes back instead of a song that cannot play.
+      mainButtonsShow(true);
+      setInteractable(button_play_123, true);
+      setInteractable(button_play_abc, true);
+      state = STATE_MENU_SETUP;
+      return;
+    }
+    song_clip = "sounds/" + chosen.song->clip;
+  }
   // The browser fetches a song and its pictures when it is first chosen: the load waits for
   // them (the page shows its progress picture meanwhile; every file is asked for at once).
-  if (chosen != nullptr) {
-    bool ready = engine::resources().ready("sounds/" + chosen->clip, ".ogg");
-    for (const std::string& entry : data->list_char) {
-      if (entry.compare(0, kCodePrefix.size(), kCodePrefix) != 0)
-        ready = engine::resources().ready(entry, ".png") && ready;
-    }
-    if (!ready) return;
+  bool ready = engine::resources().ready(song_clip, ".ogg");
+  for (int i = 0; i < data->char_idx_max; ++i) {
+    if (data->list_kind[static_cast<std::size_t>(i)] == SongCatalog::EntryKind::Picture)
+      ready = engine::resources().ready(data->list_char[static_cast<std::size_t>(i)], ".png") && ready;
   }
-  if (chosen == nullptr || data->char_idx_max == 0) {
-    // The catalog has already said why; the menu comes back instead of a song that cannot play.
-    mainButtonsShow(true);
-    setInteractable(button_play_123, true);
-    setInteractable(button_play_abc, true);
-    state = STATE_MENU_SETUP;
-    return;
-  }
+  if (!ready) return;
 
   // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
-  audio_clip_song = engine::resources().loadAudio("sounds/" + chosen->clip);
-  song_sprites.clear();
+  audio_clip_song = engine::resources().loadAudio(song_clip);
+  song_clip.clear();
+  song_sprites.assign(static_cast<std::size_t>(data->char_idx_max), nullptr);
   for (int i = 0; i < data->char_idx_max; ++i) {
-    const std::string& entry = data->list_char[static_cast<std::size_t>(i)];
-    if (entry.compare(0, kCodePrefix.size(), kCodePrefix) != 0) {
-      song_sprites.push_back(engine::resources().loadSprite(entry));
-    }
+    const auto at = static_cast<std::size_t>(i);
+    if (data->list_kind[at] == SongCatalog::EntryKind::Picture)
+      song_sprites[at] = engine::resources().loadSprite(data->list_char[at]);
   }
   engine::AudioSource* song = audio_source_song.get();
   if (song != nullptr) song->clip = audio_clip_song;
@@ -246,7 +246,7 @@ void ManagerGame::tickPlay() {
   col_box_ctr = col_box_ctr + 1;
   if (col_box_ctr >= 3) col_box_ctr = 0;
 
-  showEntry(data->list_char[static_cast<std::size_t>(char_idx)]);
+  showEntry(char_idx);
 
   char_idx = char_idx + 1;
   if (char_idx >= data->char_idx_max) {
@@ -258,21 +258,24 @@ void ManagerGame::tickPlay() {
   char_next_time = data->list_time[static_cast<std::size_t>(char_idx)];
 }
 
-void ManagerGame::showEntry(const std::string& entry) {
-  if (entry.compare(0, kCodePrefix.size(), kCodePrefix) == 0) {
+void ManagerGame::showEntry(int index) {
+  const auto at = static_cast<std::size_t>(index);
+  const SongCatalog::EntryKind kind = data->list_kind[at];
+  if (kind != SongCatalog::EntryKind::Picture) {
     KelMono::showMe(letter_box_wood.get(), false);
-    if (entry == Data::CODE_AVATAR) {
+    if (kind == SongCatalog::EntryKind::Avatar) {
       particleBurst();
       onAvatarEntry();
-    } else if (entry == Data::CODE_NOTES) {
+    } else if (kind == SongCatalog::EntryKind::Notes) {
       onNotesEntry();
     }
     return;
   }
   KelMono::showMe(letter_box_wood.get(), true);
   onLetterEntry();
-  // A missing picture is logged by the loader; the box then stays empty for this entry.
-  engine::SpritePtr sprite = engine::resources().loadSprite(entry);
+  // The picture was loaded with the song; a missing one was logged by the loader then, and the
+  // box stays empty for this entry.
+  const engine::SpritePtr& sprite = song_sprites[at];
   if (engine::Image* image = letter.get()) {
     if (sprite && image->rect() != nullptr) {
       image->rect()->size_delta = {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};

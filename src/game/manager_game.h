@@ -129,7 +129,8 @@ class ManagerGame : public engine::Component {
   void tickTraceo();
 
   // Entry display.
-  void showEntry(const std::string& entry);
+  // Shows entry `index` of the song's table: its picture in the letter box, or its event.
+  void showEntry(int index);
   void particleBurst();
   // The song's playback time, or the silent clock's when the song has no playable audio.
   float songTime() const;
@@ -161,8 +162,11 @@ class ManagerGame : public engine::Component {
 
   int state = STATE_PRE_SETUP;
   engine::AudioClipPtr audio_clip_song;
-  // The pictures of the song's entries, loaded with the song: a letter's first showing then
-  // reads no file and allocates nothing.
+  // The song chosen on the first load tick ("sounds/…"), until its files are there and it
+  // starts; empty otherwise.
+  std::string song_clip;
+  // The picture of each entry of the song's table (null for events), loaded with the song: a
+  // letter's showing then reads no file and allocates nothing.
   std::vector<engine::SpritePtr> song_sprites;
   // For each burst template, the 75 copies of its next burst, made as the song is about to load
   // (outside the scene until the burst), so the burst tick makes no copies of its own.

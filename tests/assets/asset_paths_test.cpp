@@ -62,8 +62,9 @@ std::set<std::string> tableSprites() {
         engine::settings().setInt("speed", speed);
         Data data;
         data.setup();
-        for (const std::string& entry : data.list_char) {
-          if (entry.rfind("CODE:", 0) != 0) sprites.insert(entry);
+        for (int i = 0; i < data.char_idx_max; ++i) {
+          const auto at = static_cast<std::size_t>(i);
+          if (data.list_kind[at] == SongCatalog::EntryKind::Picture) sprites.insert(data.list_char[at]);
         }
       }
     }

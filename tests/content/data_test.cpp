@@ -131,6 +131,16 @@ TEST_F(DataTest, EveryTableHasItsLayoutAndIncreasingTimes) {
     ASSERT_EQ(data.list_char, table.texts);
     ASSERT_EQ(data.list_time.size(), table.texts.size());
     EXPECT_EQ(data.char_idx_max, static_cast<int>(table.texts.size()));
+    ASSERT_EQ(data.list_kind.size(), table.texts.size());
+    for (std::size_t i = 0; i < table.texts.size(); ++i) {
+      const std::string& t = table.texts[i];
+      using Kind = SongCatalog::EntryKind;
+      const Kind kind = t == Data::CODE_AVATAR  ? Kind::Avatar
+                        : t == Data::CODE_NOTES ? Kind::Notes
+                        : t == Data::CODE_CLEAR ? Kind::Clear
+                                                : Kind::Picture;
+      EXPECT_EQ(data.list_kind[i], kind) << "entry " << i << " " << t;
+    }
 
     EXPECT_GE(data.list_time.front(), 6.478f);
     EXPECT_LE(data.list_time.front(), 9.63f);

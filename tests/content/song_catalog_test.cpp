@@ -23,15 +23,33 @@ TEST(SongCatalogTest, ChoosesSongsByStoredValuesWithTheDefaultForTheRest) {
   SongCatalog c;
   std::string error;
   ASSERT_TRUE(SongCatalog::parse(catalog(), c, error)) << error;
-  EXPECT_EQ(c.choose(0, 0, 0)->clip, "a");
-  EXPECT_EQ(c.choose(0, 0, 1)->clip, "b");
-  EXPECT_EQ(c.choose(0, 1, 0)->clip, "c");
-  EXPECT_EQ(c.choose(7, 5, 2)->clip, "c")
+  EXPECT_EQ(c.choose(0, 0, 0).song->clip, "a");
+  EXPECT_EQ(c.choose(0, 0, 1).song->clip, "b");
+  EXPECT_EQ(c.choose(0, 1, 0).song->clip, "c");
+  EXPECT_EQ(c.choose(7, 5, 2).song->clip, "c")
       << "unknown language: the default; other contents: numbers; speeds: slow";
-  EXPECT_EQ(c.choose(-1, -1, -1)->clip, "c");
-  ASSERT_NE(c.table("t"), nullptr);
-  EXPECT_EQ(c.table("t")->at(0).text, "images/letters/A");
-  EXPECT_EQ(c.table("t")->at(1).time, 2.0f);
+  EXPECT_EQ(c.choose(-1, -1, -1).song->clip, "c");
+  EXPECT_EQ(c.choose(0, 0, 0).table, c.table("t")) << "the song comes with its table";
+}
+
+TEST(SongCatalogTest, ReadsEachEntryAsAPictureOrWhichEvent) {
+  SongCatalog c;
+  std::string error;
+  ASSERT_TRUE(SongCatalog::parse(catalog(R"("code": "en", "stored": 0, "device": ["en"], "button": "b")",
+                                         R"({"t": [["images/letters/A", 1.5], ["CODE:NOTES", 2],
+                                                   ["CODE:AVATAR", 3], ["CODE:CLEAR", 4]]})"),
+                                 c, error))
+      << error;
+  using Kind = SongCatalog::EntryKind;
+  const std::vector<SongCatalog::Entry>& t = *c.choose(0, 0, 0).table;
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0].kind, Kind::Picture);
+  EXPECT_EQ(t[0].text, "images/letters/A");
+  EXPECT_EQ(t[0].time, 1.5f);
+  EXPECT_EQ(t[1].kind, Kind::Notes);
+  EXPECT_EQ(t[2].kind, Kind::Avatar);
+  EXPECT_EQ(t[3].kind, Kind::Clear);
+  EXPECT_EQ(t[3].text, "CODE:CLEAR");
 }
 
 TEST(SongCatalogTest, RefusesMistakesNamingThem) {
@@ -50,6 +68,8 @@ TEST(SongCatalogTest, RefusesMistakesNamingThem) {
        "entry 0: expected [text, seconds]"},
       {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", R"({"t": []})"),
        "non-empty list"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", R"({"t": [["CODE:NOTE", 1]]})"),
+       "entry 0: \"CODE:NOTE\" is no event"},
       {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")",
                R"({"t": [["images/letters/A", 1.5]]})", "de"),
        "the default language \"de\" is not listed"},
