@@ -2,13 +2,20 @@
 import json
 import math
 import os
+import zlib
 
 import numpy as np
 
 import master
 import synth
+import voice
 
-RATE = synth.RATE
+RATE = synth.RATE  # what the instruments are played at
+# What every sound ships at, the songs' rate. A 22050 Hz file is raised to the device's rate by
+# the player, and a player that interpolates (OpenAL Soft does by default) mirrors the partials
+# at 1-10 kHz into 12-21 kHz as faint whistles. Raised here with a band-limited converter, the
+# sound keeps nothing above 11 kHz and the player has nothing to mirror.
+OUT_RATE = 44100
 
 
 def _pad(x, n):
@@ -21,7 +28,9 @@ def marimba_note(freq, seconds):
     ring = min(seconds, 0.9)
     body = synth.tone(freq, ring, [1.0, 0.0, 0.0, 0.25], attack=0.003, decay=0.22,
                       sustain=0.0, release=0.05)
-    click = synth.tone(freq * 10, 0.03, [1.0], attack=0.001, decay=0.008, release=0.02)
+    # The mallet's click, kept under what the sample rate carries (above it would fold back).
+    click = synth.tone(min(freq * 10, 0.45 * RATE), 0.03, [1.0], attack=0.001, decay=0.008,
+                       release=0.02)
     return body + 0.1 * _pad(click, len(body))
 
 
@@ -191,6 +200,17 @@ def jingle_sound(params, seed=5):
     return out / np.max(np.abs(out)) * 0.7
 
 
+def to_output_rate(x, loop):
+    """x raised from RATE to OUT_RATE; a loop is converted as a circle (what the filter needs
+    before the start is the loop's end), so the seam stays clean."""
+    if not loop:
+        return voice.resample(x, RATE, OUT_RATE)
+    pad = RATE // 10
+    y = voice.resample(np.concatenate([x[-pad:], x, x[:pad]]), RATE, OUT_RATE)
+    scale = OUT_RATE // RATE
+    return y[scale * pad:scale * (pad + len(x))]
+
+
 def build(root):
     with open(os.path.join(root, "art", "sounds", "effects.json"), encoding="utf-8") as f:
         score = json.load(f)
@@ -205,11 +225,15 @@ def build(root):
     sounds["rattle_blue"] = shaker_sound(fx["rattle_blue"], seed=22)
     sounds["bells"] = jingle_sound(fx["bells"])
     made = []
-    for k, name in enumerate(sorted(sounds)):
+    for name in sorted(sounds):
         path = os.path.join(out_dir, name + ".ogg")
         is_music = name in score["music"]
         target = master.SONG_LUFS if is_music else master.EFFECT_LUFS
-        master.encode_at(sounds[name], RATE, path, score["serial_base"] + k, 3, target,
-                         loop=is_music and score["music"][name]["loop"])
+        loop = is_music and score["music"][name]["loop"]
+        # The stream serial comes from the name, so adding a sound leaves the others' files
+        # as they were.
+        serial = score["serial_base"] + zlib.crc32(name.encode()) % 1000
+        master.encode_at(to_output_rate(sounds[name], loop), OUT_RATE, path, serial, 3, target,
+                         loop=loop)
         made.append(path)
     return made

@@ -1,6 +1,6 @@
 // The sound assets as they ship, decoded: every song of the catalog (assets/songs.json) sings
-// each name where its table entry is due, on its note, at one loudness and within its size;
-// the music and effect sounds sit at the loudness of the songs; loops join without a click.
+// each name where its table entry is due, on its note, at one loudness and within its size
+// (the music and effect sounds are checked in effects_test.cpp).
 //
 // Where a name starts is found in the song's lead voice alone, which tools/make_songs.py
 // writes beside the song to tests/assets/voice/; the shipped mix must carry that very voice
@@ -264,29 +264,3 @@ TEST(SoundMeasureTest, LoudnessTruePeakOnsetsAndPitchOfKnownSignals) {
 }
 
 }  // namespace
-
-// The menu loop, the dot-picture music and the effect sounds sit within 2 LU of the songs.
-TEST(SoundLoudnessTest, MusicAndEffectsSitAtTheSongsLoudness) {
-  for (const char* name : {"intro_loop", "traceo_good", "traceo_bad", "traceo_complete", "closing",
-                           "line_start", "line_end", "rattle_red", "rattle_blue", "bells"}) {
-    const Decoded sound = assets_test::decode((kAssets / "sounds" / (std::string(name) + ".ogg")).string());
-    ASSERT_GT(sound.frames(), 0u) << name;
-    EXPECT_NEAR(assets_test::loudness(sound), kSongLufs, 2.0) << name;
-    EXPECT_LE(assets_test::truePeakDb(sound), -1.0) << name;
-  }
-}
-
-// Music that the scenes loop must join its end to its start without a click: the step from
-// the last sample to the first may be no bigger than the steps the music makes anyway.
-TEST(LoopTest, LoopedMusicJoinsWithoutAClick) {
-  for (const char* name : {"intro_loop", "traceo_good", "traceo_bad"}) {
-    const Decoded audio = assets_test::decode((kAssets / "sounds" / (std::string(name) + ".ogg")).string());
-    ASSERT_GT(audio.frames(), 1000u) << name;
-    const std::vector<double> x = audio.mono();
-    std::vector<double> steps;
-    for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
-    std::sort(steps.begin(), steps.end());
-    const double usual = steps[steps.size() * 999 / 1000];
-    EXPECT_LE(std::abs(x.front() - x.back()), usual) << name;
-  }
-}

@@ -1,0 +1,96 @@
+#pragma once
+
+// Measures of the effect sounds: what a player makes of a sound above a frequency (the sound
+// raised to the device's rate the way a plain player does it, by linear interpolation as
+// OpenAL Soft does by default, then the share of its energy above the frequency and the
+// strongest tone there).
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <vector>
+
+namespace assets_test {
+
+// x at `from` Hz raised or lowered to `to` Hz by linear interpolation between samples.
+inline std::vector<double> linearResample(const std::vector<double>& x, int from, int to) {
+  if (x.empty()) return {};
+  const std::size_t n = static_cast<std::size_t>(static_cast<double>(x.size()) * to / from);
+  std::vector<double> out(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    const double at = static_cast<double>(j) * from / to;
+    const std::size_t i = std::min(static_cast<std::size_t>(at), x.size() - 1);
+    const double frac = at - static_cast<double>(i);
+    const double next = i + 1 < x.size() ? x[i + 1] : x[i];
+    out[j] = x[i] + frac * (next - x[i]);
+  }
+  return out;
+}
+
+// In-place radix-2 FFT; the size must be a power of two.
+inline void fft(std::vector<std::complex<double>>& a) {
+  const std::size_t n = a.size();
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (std::size_t len = 2; len <= n; len <<= 1) {
+    const double angle = -2.0 * std::numbers::pi / static_cast<double>(len);
+    const std::complex<double> step(std::cos(angle), std::sin(angle));
+    for (std::size_t start = 0; start < n; start += len) {
+      std::complex<double> w(1.0, 0.0);
+      for (std::size_t k = 0; k < len / 2; ++k) {
+        const std::complex<double> u = a[start + k], v = a[start + k + len / 2] * w;
+        a[start + k] = u + v;
+        a[start + k + len / 2] = u - v;
+        w *= step;
+      }
+    }
+  }
+}
+
+struct HighBand {
+  double share_db = -200.0;   // energy above the cut-off relative to all of it (above 20 Hz)
+  double peak_dbfs = -200.0;  // the strongest spectral line above the cut-off in any frame
+  double peak_hz = 0.0;
+};
+
+// Spectra of 4096-sample Hann frames every 1024 samples, scaled so that a full-scale sine
+// reads 0 dBFS.
+inline HighBand highBand(const std::vector<double>& x, int rate, double cut_hz) {
+  const std::size_t n = 4096, hop = 1024;
+  std::vector<double> window(n);
+  double window_sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    window[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / n);
+    window_sum += window[i];
+  }
+  const double bin_hz = static_cast<double>(rate) / n;
+  double all = 0.0, high = 0.0, peak = 0.0;
+  HighBand out;
+  std::vector<std::complex<double>> frame(n);
+  for (std::size_t start = 0; start + n <= x.size(); start += hop) {
+    for (std::size_t i = 0; i < n; ++i) frame[i] = x[start + i] * window[i];
+    fft(frame);
+    for (std::size_t k = 1; k < n / 2; ++k) {
+      const double hz = static_cast<double>(k) * bin_hz;
+      if (hz < 20.0) continue;
+      const double amplitude = 2.0 * std::abs(frame[k]) / window_sum;
+      all += amplitude * amplitude;
+      if (hz <= cut_hz) continue;
+      high += amplitude * amplitude;
+      if (amplitude > peak) {
+        peak = amplitude;
+        out.peak_hz = hz;
+      }
+    }
+  }
+  out.share_db = 10.0 * std::log10(high / (all + 1e-30) + 1e-20);
+  out.peak_dbfs = 20.0 * std::log10(peak + 1e-10);
+  return out;
+}
+
+}  // namespace assets_test
