@@ -23,15 +23,18 @@ def build(root):
         out_dir = os.path.join(root, "assets", "images", folder)
         os.makedirs(out_dir, exist_ok=True)
         for i, (name, text, width) in enumerate(table[group]):
-            light, dark = palette[i % len(palette)]
+            top, bottom, ring = palette[i % len(palette)]
             # Baseline chosen so that the capital sits in the middle with room for the
             # tilde of Ñ above and the outline and shadow below.
             base = height / 2 + 0.36 * size + 4
             svg = fill_template(template, {
-                "W": width, "H": height, "TEXT": text, "C1": light, "C2": dark,
+                "W": width, "H": height, "TEXT": text, "FILL_TOP": top, "FILL_BOTTOM": bottom,
+                "RING": ring, "OUTLINE": table["outline_width"],
+                "RING_OUT": table["ring_width"][0], "RING_IN": table["ring_width"][1],
                 "SIZE": size, "CX": width / 2, "BASE": round(base, 1),
                 "SHADOW_Y": round(base + 8, 1), "SPACING": -4 if len(text) > 1 else 0,
-                "SHINE_H": round(base - 0.36 * size, 1),
+                # The fill's gradient runs from the capital's top to the baseline.
+                "TOP": round(base - 0.72 * size, 1),
             })
             out = os.path.join(out_dir, name + ".png")
             render_svg(svg, out, width, height)

@@ -1,0 +1,193 @@
+// The letters and numbers stand out on every colour of the letter box: measured on the shipped
+// pictures, placed where the real scene puts them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/settings.h"
+#include "engine/transform.h"
+#include "picture_measures.h"
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using assets_test::contrast;
+using assets_test::kVisions;
+using assets_test::Picture;
+using assets_test::Rgb;
+
+const fs::path kImages = fs::path(SINGALONG_ASSETS_DIR) / "images";
+
+// WCAG's least contrast for the parts of a picture that must be told apart (non-text contrast).
+constexpr double kLeastContrast = 3.0;
+
+// The colours the main screen steps the letter box through (the song flow tests check that the
+// game gives the box exactly these).
+const engine::Color32 kBoxColours[] = {{228, 0, 28, 255}, {82, 148, 38, 255}, {23, 121, 222, 255}};
+const char* const kBoxColourNames[] = {"red", "green", "blue"};
+
+// A real scene loaded headless on a 1280 x 720 screen, to read where it places things.
+class SceneLayout {
+ public:
+  explicit SceneLayout(const std::string& scene) {
+    engine::setLogToStderr(false);
+    engine::installSettings(std::make_unique<engine::Settings>());
+    engine::EngineConfig config;
+    config.assets_root = SINGALONG_ASSETS_DIR;
+    engine_ = std::make_unique<engine::Engine>(
+        std::make_unique<platform::headless::HeadlessPlatform>(engine::Vec2{1280.0f, 720.0f}), config);
+    loaded_ = engine_->loadSceneNow(scene);
+  }
+  ~SceneLayout() {
+    engine_.reset();
+    engine::installSettings(nullptr);
+    engine::setLogToStderr(true);
+  }
+  SceneLayout(const SceneLayout&) = delete;
+  SceneLayout& operator=(const SceneLayout&) = delete;
+
+  bool loaded() const { return loaded_; }
+  engine::Object* find(const std::string& path) { return engine_->scene().find(path); }
+
+  // An object's layout rectangle in world space (x to the right, y up).
+  static engine::Rect worldRect(const engine::Object& o) {
+    const engine::Rect r = o.rect()->rect();
+    const engine::Vec3 lo = o.transform().transformPoint(engine::Vec3(r.min()));
+    const engine::Vec3 hi = o.transform().transformPoint(engine::Vec3(r.max()));
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  }
+  static engine::Vec2 worldCentre(const engine::Object& o) {
+    return o.transform().transformPoint(engine::Vec3(o.rect()->rect().center())).xy();
+  }
+
+ private:
+  std::unique_ptr<engine::Engine> engine_;
+  bool loaded_ = false;
+};
+
+// The worst contrast of a letter picture's fill against the tinted box under it, over every box
+// colour and the three visions, and where it was found.
+struct Worst {
+  double ratio = 1e9;
+  std::string where;
+  std::size_t fill_points = 0;
+};
+
+// `letter` is drawn at its own pixel size centred on the box picture, which is drawn at its own
+// size too; the box picture is white and grey so that the game's colour multiplies it. Where a
+// wide sign reaches past the box it lies on the wooden frame, not on a box colour.
+Worst worstFillContrast(const Picture& letter, const Picture& box) {
+  Worst worst;
+  const std::vector<assets_test::Point> fill = assets_test::fillInsideOutline(letter);
+  const int dx = (box.width - letter.width) / 2;
+  const int dy = (box.height - letter.height) / 2;
+  for (const assets_test::Point& p : fill) {
+    const int bx = p.x + dx, by = p.y + dy;
+    if (!box.inside(bx, by) || box.alpha(bx, by) < 255) continue;
+    ++worst.fill_points;
+    const Rgb ink = letter.rgb(p.x, p.y);
+    const Rgb under = box.rgb(bx, by);
+    for (std::size_t c = 0; c < std::size(kBoxColours); ++c) {
+      const engine::Color32 k = kBoxColours[c];
+      const Rgb tinted{under.r * k.r / 255.0, under.g * k.g / 255.0, under.b * k.b / 255.0};
+      for (assets_test::Vision v : kVisions) {
+        const double ratio = contrast(ink, tinted, v);
+        if (ratio < worst.ratio) {
+          std::ostringstream text;
+          text << "on the " << kBoxColourNames[c] << " box, " << assets_test::visionName(v) << ", at (" << p.x
+               << ", " << p.y << ")";
+          worst.ratio = ratio;
+          worst.where = text.str();
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+TEST(PictureContrastTest, EveryLetterAndNumberFillStandsOutOnEveryBoxColour) {
+  const Picture box = assets_test::loadPicture(kImages / "ui/letter_box.png");
+  ASSERT_GT(box.width, 0);
+  {
+    // The main screen draws box and letter centred on one point, one design unit a pixel.
+    SceneLayout scene("sceneGame");
+    ASSERT_TRUE(scene.loaded());
+    engine::Object* box_object = scene.find("/Canvas/LetterBoxWood/LetterBox");
+    engine::Object* letter_object = scene.find("/Canvas/LetterBoxWood/Letter");
+    ASSERT_TRUE(box_object != nullptr && letter_object != nullptr);
+    EXPECT_EQ(box_object->rect()->rect().size(),
+              engine::Vec2(static_cast<float>(box.width), static_cast<float>(box.height)));
+    EXPECT_EQ(SceneLayout::worldCentre(*box_object), SceneLayout::worldCentre(*letter_object));
+  }
+  int pictures = 0;
+  for (const char* folder : {"letters", "numbers"}) {
+    for (const auto& entry : fs::directory_iterator(kImages / folder)) {
+      if (entry.path().extension() != ".png") continue;
+      ++pictures;
+      const std::string name = std::string(folder) + "/" + entry.path().stem().string();
+      const Picture letter = assets_test::loadPicture(entry.path());
+      ASSERT_GT(letter.width, 0) << name;
+      const Worst worst = worstFillContrast(letter, box);
+      // A fill is there to measure: at least a fortieth of the picture.
+      EXPECT_GT(worst.fill_points, static_cast<std::size_t>(letter.width * letter.height / 40)) << name;
+      EXPECT_GE(worst.ratio, kLeastContrast) << name << " " << worst.where;
+    }
+  }
+  EXPECT_GT(pictures, 0);
+}
+
+// A small sign drawn as the letter pictures are: a dark outline, a ring, then the fill.
+Picture sign(Rgb ring, Rgb fill) {
+  Picture p;
+  p.width = p.height = 120;
+  p.rgba.assign(static_cast<std::size_t>(p.width * p.height) * 4, 0);
+  auto paint = [&](int inset, Rgb c) {
+    for (int y = inset; y < p.height - inset; ++y) {
+      for (int x = inset; x < p.width - inset; ++x) {
+        const std::size_t i = p.at(x, y);
+        p.rgba[i] = static_cast<std::uint8_t>(c.r * 255.0 + 0.5);
+        p.rgba[i + 1] = static_cast<std::uint8_t>(c.g * 255.0 + 0.5);
+        p.rgba[i + 2] = static_cast<std::uint8_t>(c.b * 255.0 + 0.5);
+        p.rgba[i + 3] = 255;
+      }
+    }
+  };
+  paint(4, {27 / 255.0, 31 / 255.0, 59 / 255.0});  // the outline
+  paint(13, ring);
+  paint(25, fill);
+  return p;
+}
+
+TEST(PictureContrastTest, TheFillMeasureSeesAFillTheColourOfTheBoxButNotTheRing) {
+  Picture white_box;
+  white_box.width = white_box.height = 120;
+  white_box.rgba.assign(static_cast<std::size_t>(120 * 120) * 4, 255);
+
+  const Rgb red{228 / 255.0, 0.0, 28 / 255.0};
+  // A red fill inside a white ring, on the red box: what the letters must never be.
+  const Worst red_fill = worstFillContrast(sign({1.0, 1.0, 1.0}, red), white_box);
+  EXPECT_LT(red_fill.ratio, 1.01);
+  EXPECT_NE(red_fill.where.find("red box"), std::string::npos) << red_fill.where;
+  // A near-white fill passes though its red ring is the box's own colour: the ring is not fill.
+  const Worst pale = worstFillContrast(sign(red, {1.0, 0.96, 0.96}), white_box);
+  EXPECT_GE(pale.ratio, kLeastContrast) << pale.where;
+  EXPECT_EQ(pale.fill_points, static_cast<std::size_t>((120 - 2 * 29) * (120 - 2 * 29)));
+  // A sign filled with its ring's colour has no fill to show.
+  EXPECT_EQ(worstFillContrast(sign(red, red), white_box).fill_points, 0u);
+}
+
+}  // namespace
