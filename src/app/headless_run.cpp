@@ -78,6 +78,9 @@ bool applyDueSteps(Engine& engine, RunnerInput& input, const std::vector<ScriptS
       case ScriptStep::Action::Up:
         engine.input().pointerUp(input.last());
         break;
+      case ScriptStep::Action::Key:
+        engine.input().keyTyped(step.character);
+        break;
       case ScriptStep::Action::Quit:
         engine.quit();
         break;

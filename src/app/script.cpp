@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/numbers.h"
+#include "engine/input.h"
 
 namespace app {
 
@@ -43,6 +44,10 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
         return fail(action + " takes x and y pixels");
       step.action = action == "down" ? ScriptStep::Action::Down : ScriptStep::Action::Move;
       step.point = {static_cast<float>(x), static_cast<float>(y)};
+    } else if (action == "key") {
+      if (!expect(1) || (step.character = engine::singleCharacter(w[2])) == 0)
+        return fail("key takes one character");
+      step.action = ScriptStep::Action::Key;
     } else if (action == "up" || action == "quit") {
       if (!expect(0)) return fail(action + " takes no arguments");
       step.action = action == "up" ? ScriptStep::Action::Up : ScriptStep::Action::Quit;

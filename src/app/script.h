@@ -9,12 +9,13 @@ namespace app {
 
 // One input of a headless run's script: "<seconds> <action> [args]".
 struct ScriptStep {
-  enum class Action { Tap, Down, Move, Up, DownAt, MoveTo, Quit };
+  enum class Action { Tap, Down, Move, Up, DownAt, MoveTo, Key, Quit };
   int line = 0;
   double time = 0.0;
   Action action = Action::Quit;
   std::string object;
   engine::Vec2 point;
+  char32_t character = 0;  // the key's character, for Key
 };
 
 // Parses a script; false with a message naming the line in `error`. Steps come out in time order.

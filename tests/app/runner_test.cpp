@@ -27,10 +27,11 @@ TEST(ScriptTest, ParsesEveryAction) {
                        "1.5 up\n"
                        "2 down-at Letter\n"
                        "2.5 move-to Letter\n"
+                       "3 key \xc3\xb1\n"
                        "0.25 quit\n",
                        steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 7u);
+  ASSERT_EQ(steps.size(), 8u);
   EXPECT_EQ(steps[0].action, ScriptStep::Action::Quit) << "steps are ordered by time";
   EXPECT_EQ(steps[1].action, ScriptStep::Action::Tap);
   EXPECT_EQ(steps[1].object, "/Canvas/ButtonPlayAbc");
@@ -39,6 +40,8 @@ TEST(ScriptTest, ParsesEveryAction) {
   EXPECT_FLOAT_EQ(steps[3].point.x, 30.5f);
   EXPECT_EQ(steps[5].action, ScriptStep::Action::DownAt);
   EXPECT_EQ(steps[6].action, ScriptStep::Action::MoveTo);
+  EXPECT_EQ(steps[7].action, ScriptStep::Action::Key);
+  EXPECT_EQ(steps[7].character, U'\u00F1');
 }
 
 TEST(ScriptTest, ABadLineIsRefusedNamingTheLine) {
@@ -49,6 +52,8 @@ TEST(ScriptTest, ABadLineIsRefusedNamingTheLine) {
       {"1 down 10\n", "script line 1: down takes x and y pixels"},
       {"1 move 10 ten\n", "script line 1: move takes x and y pixels"},
       {"1 up now\n", "script line 1: up takes no arguments"},
+      {"1 key ab\n", "script line 1: key takes one character"},
+      {"1 key\n", "script line 1: key takes one character"},
       {"-1 quit\n", "script line 1: expected a time in seconds first"},
       {"\n\n3\n", "script line 3: expected an action after the time"},
   };

@@ -137,4 +137,33 @@ TEST_F(ProbeTest, TheMainCameraCastsRaysThroughScreenPoints) {
   EXPECT_NEAR(back.y, 0.0f, 1e-3f);
 }
 
+TEST(InputTest, TypedCharactersLastOneFrameInOrder) {
+  engine::Input input;
+  input.keyTyped(U'a');
+  input.keyTyped(U'\u00D1');
+  EXPECT_TRUE(input.typedThisFrame().empty()) << "queued until the frame begins";
+  input.beginFrame();
+  EXPECT_EQ(input.typedThisFrame(), (std::vector<char32_t>{U'a', U'\u00D1'}));
+  input.beginFrame();
+  EXPECT_TRUE(input.typedThisFrame().empty());
+}
+
+TEST(InputTest, AKeysTextIsOneCharacterOrNone) {
+  const std::pair<const char*, char32_t> cases[] = {
+      {"a", U'a'},
+      {"7", U'7'},
+      {"\xc3\xb1", U'\u00F1'},
+      {"\xe2\x82\xac", U'\u20AC'},
+      {"\xf0\x9f\x98\x80", U'\U0001F600'},
+      {"", 0},
+      {"Enter", 0},
+      {"ab", 0},
+      {"\xc3", 0},
+      {"\xc0\x80", 0},
+      {"\xed\xa0\x80", 0},
+      {"\xff", 0},
+  };
+  for (const auto& [text, c] : cases) EXPECT_EQ(engine::singleCharacter(text), c) << text;
+}
+
 }  // namespace

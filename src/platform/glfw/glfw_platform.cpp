@@ -65,6 +65,8 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   });
   // F11 fills the screen (for a child at a laptop) and back; Escape leaves the full screen.
   glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
+    // A held key repeats; the character it types then comes right after this call.
+    self(w)->key_repeating_ = action == GLFW_REPEAT;
     if (action != GLFW_PRESS || (key != GLFW_KEY_F11 && key != GLFW_KEY_ESCAPE)) return;
     int* saved = self(w)->windowed_;
     if (glfwGetWindowMonitor(w) != nullptr) {
@@ -107,6 +109,12 @@ void GlfwPlatform::connectInput(engine::Input& input) {
   glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double, double) {
     GlfwPlatform* p = self(w);
     if (p->input_ != nullptr) p->input_->pointerMove(cursor(w, p->window_size_, p->framebuffer_));
+  });
+  // Characters as the keyboard's layout types them (GLFW leaves out those typed with Ctrl or
+  // Alt); a key held down counts once.
+  glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int codepoint) {
+    GlfwPlatform* p = self(w);
+    if (p->input_ != nullptr && !p->key_repeating_) p->input_->keyTyped(static_cast<char32_t>(codepoint));
   });
 }
 

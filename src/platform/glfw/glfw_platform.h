@@ -16,7 +16,7 @@ namespace platform::glfw {
 
 // The desktop: a GLFW window with an OpenGL ES 2.0 context, OpenAL Soft sound (silent without a
 // sound device), files and settings from the POSIX system. F11 fills the screen and back,
-// Escape leaves the full screen.
+// Escape leaves the full screen; letters and digits typed go to the game.
 class GlfwPlatform : public posix::PosixPlatform {
  public:
   GlfwPlatform() = default;
@@ -32,7 +32,7 @@ class GlfwPlatform : public posix::PosixPlatform {
   engine::AudioOutput& audio() override { return audio_; }
 
   void setIcon(const std::vector<engine::Pixels>& pictures);
-  // Mouse presses, drags and releases go to `input` from now on.
+  // Mouse presses, drags and releases, and typed characters, go to `input` from now on.
   void connectInput(engine::Input& input);
   // Handles window events; false once the window is asked to close.
   bool pollEvents();
@@ -49,6 +49,7 @@ class GlfwPlatform : public posix::PosixPlatform {
   int windowed_[4] = {100, 100, 1280, 720};  // placement to return to from the full screen
   int window_size_[2] = {1, 1};              // in screen coordinates, as the mouse is given
   int framebuffer_[2] = {1, 1};              // in pixels: the engine's screen
+  bool key_repeating_ = false;               // the latest key event was a held key's repeat
 };
 
 }  // namespace platform::glfw

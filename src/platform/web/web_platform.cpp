@@ -87,6 +87,17 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
   return EM_TRUE;
 }
 
+// A letter or digit typed on a keyboard goes to the game; shortcuts (Ctrl, Alt, the Command key),
+// a held key's repeats and named keys (F5, Tab) are left to the browser.
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
+  engine::Input* input = g_platform->input();
+  if (input == nullptr || e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+  const char32_t c = engine::singleCharacter(e->key);
+  if (c == 0 || c == U' ') return EM_FALSE;
+  if (!e->repeat) input->keyTyped(c);
+  return EM_TRUE;
+}
+
 struct Loop {
   std::function<void(double)> frame;
   std::function<int()> target_fps;
@@ -212,6 +223,7 @@ void WebPlatform::connectInput(engine::Input& input) {
   emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
   emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
 }
 
 void WebPlatform::runMainLoop(std::function<void(double)> frame, std::function<int()> target_fps) {
