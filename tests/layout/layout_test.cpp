@@ -190,6 +190,46 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
   EXPECT_TRUE(covered);
 }
 
+bool overlap(const Box& a, const Box& b) {
+  const float slack = 0.5f;
+  return a.x0 < b.x1 - slack && b.x0 < a.x1 - slack && a.y0 < b.y1 - slack && b.y0 < a.y1 - slack;
+}
+
+TEST_P(LayoutTest, TheBoardShowsEveryTileWhollyLargeAndApartFromTheBoxTheCharactersAndTheButtons) {
+  if (GetParam().portrait()) GTEST_SKIP() << "portrait shows the turn-the-device picture";
+  storeAsThisVersion(1, 0);  // Spanish: the longest alphabet, 30 letters
+  ASSERT_TRUE(engine->loadSceneNow("sceneBoard"));
+  frames(3);
+  for (const char* side : {"Letters", "Numbers"}) {
+    if (std::string(side) == "Numbers") tap("/Canvas/ButtonNumbers");
+    tap(std::string("/Canvas/Tiles/") + side + "/" + (std::string(side) == "Letters" ? "LL" : "10"));
+    const char* other_side = std::string(side) == "Letters" ? "images/ui/button_123" : "images/ui/button_abc";
+    // Through the characters' jump, every few frames.
+    for (int i = 0; i < 12; ++i) {
+      frames(5);
+      const std::string when = std::string(side) + " at " + std::to_string(engine->time().time) + " s";
+      drawn(i == 6 ? std::string("board_") + side : std::string());
+      const std::vector<Box> tiles = boxes("images/ui/board_tile");
+      ASSERT_EQ(tiles.size(), std::string(side) == "Letters" ? 30u : 10u) << when;
+      std::vector<Box> others = {only("images/ui/letter_box_wood"), only("images/ui/button_home"),
+                                 only(other_side), only(kCharacters[0]), only(kCharacters[1])};
+      for (const Box& o : others) EXPECT_TRUE(inside(o)) << when;
+      for (std::size_t a = 0; a < others.size(); ++a) {
+        for (std::size_t b = a + 1; b < others.size(); ++b)
+          EXPECT_FALSE(overlap(others[a], others[b])) << when;
+      }
+      for (std::size_t a = 0; a < tiles.size(); ++a) {
+        EXPECT_TRUE(inside(tiles[a])) << when;
+        // Touch size: 11 mm at the landscape phone's 0.166 mm per pixel (see the menu's test).
+        EXPECT_GE(tiles[a].y1 - tiles[a].y0, 11.0f / 0.166f) << when;
+        EXPECT_GE(tiles[a].x1 - tiles[a].x0, 11.0f / 0.166f) << when;
+        for (std::size_t b = a + 1; b < tiles.size(); ++b) EXPECT_FALSE(overlap(tiles[a], tiles[b])) << when;
+        for (const Box& o : others) EXPECT_FALSE(overlap(tiles[a], o)) << when;
+      }
+    }
+  }
+}
+
 // Draws `list` without the quads of eyelid pictures; returns the pixels that change, and
 // whether each lies inside the mask its lid was drawn with.
 struct LidPixels {

@@ -1,0 +1,63 @@
+#include "game/board_content.h"
+
+#include <algorithm>
+
+#include "content/song_catalog.h"
+
+namespace {
+
+std::string tokenOf(const std::string& picture) {
+  const std::size_t slash = picture.rfind('/');
+  return slash == std::string::npos ? picture : picture.substr(slash + 1);
+}
+
+// The pictures of a song's table, each once, in the order the song first shows them.
+std::vector<NameTile> tilesOfSong(const SongCatalog& catalog, const SongCatalog::Song& song,
+                                  const std::string& code) {
+  std::vector<NameTile> out;
+  const std::vector<SongCatalog::Entry>* table = catalog.table(song.table);
+  if (table == nullptr) return out;
+  for (const SongCatalog::Entry& e : *table) {
+    if (e.kind != SongCatalog::EntryKind::Picture) continue;
+    const bool seen =
+        std::any_of(out.begin(), out.end(), [&](const NameTile& t) { return t.picture == e.text; });
+    if (seen) continue;
+    const std::string token = tokenOf(e.text);
+    out.push_back({token, e.text, "sounds/names/" + code + "/" + token});
+  }
+  return out;
+}
+
+}  // namespace
+
+BoardContent boardContent(const SongCatalog& catalog, int stored_lang) {
+  BoardContent board;
+  const SongCatalog::Language* lang = catalog.byStored(stored_lang);
+  if (lang == nullptr) lang = catalog.byStored(catalog.defaultLanguage());
+  if (lang == nullptr) return board;
+  board.letters = tilesOfSong(catalog, lang->songs[0][0], lang->code);
+  board.numbers = tilesOfSong(catalog, lang->songs[1][0], lang->code);
+  return board;
+}
+
+const NameTile* tileForKey(const BoardContent& board, char32_t typed) {
+  std::string token;
+  const std::vector<NameTile>* side = &board.letters;
+  if (typed >= U'a' && typed <= U'z') typed = typed - U'a' + U'A';
+  if (typed >= U'A' && typed <= U'Z') {
+    token = std::string(1, static_cast<char>(typed));
+  } else if (typed == U'\u00D1' || typed == U'\u00F1') {
+    token = "NN";
+  } else if (typed >= U'1' && typed <= U'9') {
+    token = std::string(1, static_cast<char>(typed));
+    side = &board.numbers;
+  } else if (typed == U'0') {
+    token = "10";
+    side = &board.numbers;
+  } else {
+    return nullptr;
+  }
+  const auto found =
+      std::find_if(side->begin(), side->end(), [&](const NameTile& t) { return t.token == token; });
+  return found == side->end() ? nullptr : &*found;
+}

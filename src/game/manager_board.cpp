@@ -1,0 +1,187 @@
+#include "game/manager_board.h"
+
+#include "characters/avatar.h"
+#include "content/song_catalog.h"
+#include "content/stored_settings.h"
+#include "engine/engine.h"
+#include "engine/rect_transform.h"
+#include "engine/settings.h"
+#include "game/board_tile.h"
+#include "util/kel_mono.h"
+
+namespace {
+
+void setShown(const engine::Handle<engine::Object>& o, bool on) {
+  if (engine::Object* object = o.get()) object->setActive(on);
+}
+
+}  // namespace
+
+void ManagerBoard::start() {
+  engine::Engine& e = engine::Engine::current();
+  e.setTargetFrameRate(60);
+  last_touch_time = e.time().time;
+  letter_show.attach({letter_box_wood, letter_box, letter, audio_source_name, avatar_bixo, avatar_dulo});
+  KelMono::showMe(letter_box_wood.get(), false);
+  if (Avatar* a = avatar_bixo.get()) a->animRock(0.08f, 0.12f, 1.0f);
+  if (Avatar* a = avatar_dulo.get()) a->animRock(0.08f, 0.12f, 1.0f);
+  content = boardContent(songCatalog(), engine::settings().getInt(stored_settings::KEY_LANG));
+  // The side of the song sung last comes first.
+  side_shown = engine::settings().getInt(stored_settings::KEY_CONTENT) == stored_settings::CONTENT_123
+                   ? SIDE_NUMBERS
+                   : SIDE_LETTERS;
+  setShown(letters_side, false);
+  setShown(numbers_side, false);
+  state = STATE_LOAD;
+  if (tryLoad()) state = STATE_PLAY;
+}
+
+bool ManagerBoard::tryLoad() {
+  // In the browser the pictures and names arrive when the board is first opened (every file is
+  // asked for at once); elsewhere they are there.
+  engine::Resources& res = engine::resources();
+  bool ready = true;
+  for (const std::vector<NameTile>* names : {&content.letters, &content.numbers}) {
+    for (const NameTile& t : *names) {
+      ready = res.ready(t.picture, ".png") && ready;
+      ready = res.ready(t.clip, ".ogg") && ready;
+    }
+  }
+  if (!ready) return false;
+  makeTiles(SIDE_LETTERS, content.letters, letters_side.get());
+  makeTiles(SIDE_NUMBERS, content.numbers, numbers_side.get());
+  showSide(side_shown);
+  return true;
+}
+
+void ManagerBoard::makeTiles(int side, const std::vector<NameTile>& names, engine::Object* area) {
+  engine::Engine& e = engine::Engine::current();
+  engine::Object* original = tile_template.get();
+  pictures[side].clear();
+  clips[side].clear();
+  tiles[side].clear();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    // A missing picture or name is said once by the loader; its tile then shows or says nothing.
+    pictures[side].push_back(engine::resources().loadSprite(names[i].picture));
+    clips[side].push_back(engine::resources().loadAudio(names[i].clip));
+    if (original == nullptr || area == nullptr) continue;
+    engine::Object& copy = e.instantiate(*original, area);
+    copy.setName(names[i].token);
+    copy.setActive(true);
+    if (auto* tile = copy.getComponent<BoardTile>()) {
+      tile->board = handleAs(this);
+      tile->side = side;
+      tile->index = static_cast<int>(i);
+      if (engine::Image* picture = tile->picture.get()) picture->setSprite(pictures[side].back());
+    }
+    tiles[side].push_back(copy.handle());
+  }
+  laid_out_for[side] = {};
+}
+
+void ManagerBoard::layOut() {
+  for (int side : {SIDE_LETTERS, SIDE_NUMBERS}) {
+    engine::Object* area = (side == SIDE_LETTERS ? letters_side : numbers_side).get();
+    const engine::RectTransform* r = area != nullptr ? area->rect() : nullptr;
+    if (r == nullptr) continue;
+    const engine::Vec2 size = r->rect().size();
+    if (size == laid_out_for[side]) continue;
+    laid_out_for[side] = size;
+    const TileGrid grid = TileGrid::fit(static_cast<int>(tiles[side].size()), size, max_tile_pitch);
+    const float tile = grid.pitch * (1.0f - tile_gap);
+    for (std::size_t i = 0; i < tiles[side].size(); ++i) {
+      engine::Object* t = tiles[side][i].get();
+      engine::RectTransform* tr = t != nullptr ? t->rect() : nullptr;
+      if (tr == nullptr) continue;
+      tr->anchor_min = tr->anchor_max = {0.5f, 0.5f};
+      tr->pivot = {0.5f, 0.5f};
+      tr->anchored_position = grid.centre(static_cast<int>(i));
+      tr->size_delta = {tile, tile};
+    }
+  }
+}
+
+void ManagerBoard::showSide(int side) {
+  side_shown = side;
+  setShown(letters_side, side == SIDE_LETTERS);
+  setShown(numbers_side, side == SIDE_NUMBERS);
+  // One place shows the way to the other side.
+  KelMono::showMe(button_letters.get(), side != SIDE_LETTERS);
+  KelMono::showMe(button_numbers.get(), side != SIDE_NUMBERS);
+  layOut();
+}
+
+void ManagerBoard::showLetters() {
+  if (state == STATE_PLAY) showSide(SIDE_LETTERS);
+}
+
+void ManagerBoard::showNumbers() {
+  if (state == STATE_PLAY) showSide(SIDE_NUMBERS);
+}
+
+void ManagerBoard::goHome() {
+  if (state == STATE_WAIT) return;  // already on the way
+  state = STATE_WAIT;
+  letter_show.stop();
+  engine::loadScene("sceneGame");
+}
+
+void ManagerBoard::touchTile(int side, int index) {
+  if (state != STATE_PLAY) return;
+  say(side, index);
+}
+
+void ManagerBoard::say(int side, int index) {
+  if (side < 0 || side > 1 || index < 0 || static_cast<std::size_t>(index) >= pictures[side].size()) return;
+  const std::size_t i = static_cast<std::size_t>(index);
+  const engine::Color32 box = nextBoxColor(col_box_ctr, BOX_RED, BOX_GREEN, BOX_BLUE);
+  letter_show.show(pictures[side][i], clips[side][i], box, engine::Engine::current().time().time);
+}
+
+void ManagerBoard::fixedTick() {
+  engine::Engine& e = engine::Engine::current();
+  if (state == STATE_LOAD && tryLoad()) state = STATE_PLAY;
+  letter_show.fixedTick(e.time().time);
+}
+
+void ManagerBoard::frameTick() {
+  engine::Engine& e = engine::Engine::current();
+  const engine::Input& in = e.input();
+  const std::vector<char32_t>& typed = in.typedThisFrame();
+  // A board nobody touches (the child has gone) goes back to the main screen by itself.
+  if (in.held() || in.pressedThisFrame() || in.releasedThisFrame() || !typed.empty()) {
+    last_touch_time = e.time().time;
+  } else if (e.time().time - last_touch_time >= static_cast<double>(idle_return_seconds)) {
+    goHome();
+    return;
+  }
+  if (state != STATE_PLAY) return;
+  layOut();  // a turned or resized screen
+  for (char32_t c : typed) {
+    const NameTile* t = tileForKey(content, c);
+    if (t == nullptr) continue;
+    const bool number = t >= content.numbers.data() && t < content.numbers.data() + content.numbers.size();
+    const std::vector<NameTile>& side = number ? content.numbers : content.letters;
+    say(number ? SIDE_NUMBERS : SIDE_LETTERS, static_cast<int>(t - side.data()));
+  }
+}
+
+#include "engine/registry.h"
+
+REGISTER_COMPONENT(ManagerBoard, engine::field("letter_box_wood", &ManagerBoard::letter_box_wood),
+                   engine::field("letter_box", &ManagerBoard::letter_box),
+                   engine::field("letter", &ManagerBoard::letter),
+                   engine::field("audio_source_name", &ManagerBoard::audio_source_name),
+                   engine::field("avatar_bixo", &ManagerBoard::avatar_bixo),
+                   engine::field("avatar_dulo", &ManagerBoard::avatar_dulo),
+                   engine::field("tile_template", &ManagerBoard::tile_template),
+                   engine::field("letters_side", &ManagerBoard::letters_side),
+                   engine::field("numbers_side", &ManagerBoard::numbers_side),
+                   engine::field("button_letters", &ManagerBoard::button_letters),
+                   engine::field("button_numbers", &ManagerBoard::button_numbers),
+                   engine::field("idle_return_seconds", &ManagerBoard::idle_return_seconds),
+                   engine::field("max_tile_pitch", &ManagerBoard::max_tile_pitch),
+                   engine::field("tile_gap", &ManagerBoard::tile_gap),
+                   engine::command("showLetters", &ManagerBoard::showLetters),
+                   engine::command("showNumbers", &ManagerBoard::showNumbers),
+                   engine::command("goHome", &ManagerBoard::goHome));

@@ -1,0 +1,288 @@
+// The letter board on the real scenes: every tile of every language shows its picture in the
+// letter box and says its name, keys do the same, and the board goes home when asked or when
+// nobody touches it. The board stores nothing.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "characters/avatar.h"
+#include "content/song_catalog.h"
+#include "game/board_content.h"
+#include "game/manager_board.h"
+#include "game_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* BOX = "/Canvas/LetterBoxWood";
+constexpr const char* BOARD_LETTER = "/Canvas/LetterBoxWood/Letter";
+constexpr const char* NAME = "/AudioName";
+constexpr const char* LETTERS = "/Canvas/Tiles/Letters";
+constexpr const char* NUMBERS = "/Canvas/Tiles/Numbers";
+
+const engine::Color kRed = engine::toColor({228, 0, 28, 255});
+const engine::Color kGreen = engine::toColor({82, 148, 38, 255});
+const engine::Color kBlue = engine::toColor({23, 121, 222, 255});
+
+class BoardTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    root_ = assetsWithEveryName();
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    if (root_ != SINGALONG_ASSETS_DIR) fs::remove_all(root_);
+  }
+
+  // The game's assets, in a copy of the test's own where a name clip the catalog lists is not
+  // there yet: each missing one is a short beep, so every tile has a clip to play.
+  static std::string assetsWithEveryName() {
+    const fs::path real = SINGALONG_ASSETS_DIR;
+    SongCatalog catalog;
+    std::string error;
+    std::ifstream file(real / SongCatalog::FILE);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(SongCatalog::parse(text, catalog, error)) << error;
+    std::vector<std::string> missing;
+    for (const SongCatalog::Language& lang : catalog.languages()) {
+      const BoardContent board = boardContent(catalog, lang.stored);
+      for (const auto* side : {&board.letters, &board.numbers}) {
+        for (const NameTile& t : *side) {
+          if (!fs::exists(real / (t.clip + ".ogg"))) missing.push_back(t.clip);
+        }
+      }
+    }
+    if (missing.empty()) return real.string();
+    // Each test its own folder: CTest runs them side by side.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const fs::path root = fs::path(::testing::TempDir()) / ("singalong_board_" + name);
+    fs::remove_all(root);
+    fs::copy(real, root, fs::copy_options::recursive);
+    for (const std::string& clip : missing) {
+      fs::create_directories((root / clip).parent_path());
+      fs::copy_file(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds" / "beep.ogg", root / (clip + ".ogg"));
+    }
+    return root.string();
+  }
+
+  void openBoard(int lang, int content = 0) {
+    makeEngine(root_);
+    storeAsThisVersion(lang, 0);
+    engine::settings().setInt(ManagerGame::KEY_CONTENT, content);
+    seen.writes.clear();
+    ASSERT_TRUE(engine->loadSceneNow("sceneBoard"));
+    frames(3);
+  }
+  ManagerBoard& board() { return component<ManagerBoard>("/ManagerBoard"); }
+  std::vector<std::string> tileNames(const char* side) {
+    std::vector<std::string> out;
+    for (const engine::Object* o : at(side).children()) out.push_back(o->name());
+    return out;
+  }
+  // What the latest touch or key showed and said.
+  std::string shownPicture() {
+    const std::vector<Seen::Sprite> s = seen.spritesOn(BOARD_LETTER);
+    return s.empty() ? std::string() : s.back().sprite;
+  }
+  std::string saidClip() {
+    for (auto a = seen.audio.rbegin(); a != seen.audio.rend(); ++a) {
+      if (a->object == NAME && a->action == "play") return a->clip;
+    }
+    return {};
+  }
+  engine::Color boxColor() { return component<engine::Image>("/Canvas/LetterBoxWood/LetterBox").color; }
+  void type(char32_t c) {
+    engine->input().keyTyped(c);
+    engine->frame();
+  }
+  std::string root_;
+};
+
+struct LanguageCase {
+  int stored;
+  const char* code;
+  std::vector<std::string> letters;
+  friend void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.code; }
+};
+
+std::vector<std::string> alphabet() {
+  std::vector<std::string> out;
+  for (char c = 'A'; c <= 'Z'; ++c) out.emplace_back(1, c);
+  return out;
+}
+
+std::vector<std::string> spanishAlphabet() {
+  std::vector<std::string> out;
+  for (const std::string& l : alphabet()) {
+    out.push_back(l);
+    if (l == "C") out.push_back("CH");
+    if (l == "L") out.push_back("LL");
+    if (l == "N") out.push_back("NN");
+    if (l == "R") out.push_back("RR");
+  }
+  return out;
+}
+
+class EveryLanguageBoardTest : public BoardTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(EveryLanguageBoardTest, EveryTileShowsItsPictureInTheBoxColourCycleAndSaysItsName) {
+  const LanguageCase& lang = GetParam();
+  openBoard(lang.stored);
+  ASSERT_EQ(board().currentState(), ManagerBoard::STATE_PLAY);
+  EXPECT_FALSE(at(BOX).activeSelf()) << "the box waits for a touch";
+  EXPECT_TRUE(at(LETTERS).activeSelf());
+  EXPECT_FALSE(at(NUMBERS).activeSelf());
+  EXPECT_EQ(tileNames(LETTERS), lang.letters) << "the alphabet as its song sings it";
+
+  const engine::Color cycle[] = {kRed, kGreen, kBlue};
+  int shown = 0;
+  const auto touchEvery = [&](const char* side, const std::string& folder) {
+    for (const std::string& token : tileNames(side)) {
+      tap(std::string(side) + "/" + token);
+      EXPECT_TRUE(at(BOX).activeInHierarchy()) << token;
+      EXPECT_EQ(shownPicture(), "images/" + folder + "/" + token);
+      EXPECT_EQ(saidClip(), std::string("sounds/names/") + lang.code + "/" + token);
+      EXPECT_EQ(boxColor(), cycle[shown % 3]) << token;
+      ++shown;
+    }
+  };
+  touchEvery(LETTERS, "letters");
+
+  tap("/Canvas/ButtonNumbers");
+  EXPECT_FALSE(at(LETTERS).activeSelf());
+  EXPECT_TRUE(at(NUMBERS).activeSelf());
+  EXPECT_FALSE(at("/Canvas/ButtonNumbers").activeSelf()) << "the way back to the letters shows instead";
+  EXPECT_TRUE(at("/Canvas/ButtonLetters").activeSelf());
+  EXPECT_THAT(tileNames(NUMBERS), ::testing::ElementsAre("1", "2", "3", "4", "5", "6", "7", "8", "9", "10"));
+  touchEvery(NUMBERS, "numbers");
+
+  tap("/Canvas/ButtonLetters");
+  EXPECT_TRUE(at(LETTERS).activeSelf());
+  EXPECT_TRUE(seen.writes.empty()) << "the board stores nothing";
+  EXPECT_EQ(seen.scenes, std::vector<std::string>{"sceneBoard"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguageBoardTest,
+                         ::testing::Values(LanguageCase{0, "en", alphabet()},
+                                           LanguageCase{1, "es", spanishAlphabet()},
+                                           LanguageCase{2, "de", alphabet()}),
+                         [](const ::testing::TestParamInfo<LanguageCase>& c) {
+                           return std::string(c.param.code);
+                         });
+
+TEST_F(BoardTest, TheSideOfTheLastSongComesFirst) {
+  openBoard(0, ManagerGame::CONTENT_123);
+  EXPECT_EQ(board().currentSide(), ManagerBoard::SIDE_NUMBERS);
+  EXPECT_TRUE(at(NUMBERS).activeSelf());
+  EXPECT_TRUE(at("/Canvas/ButtonLetters").activeSelf());
+}
+
+TEST_F(BoardTest, ATouchMakesTheCharactersJumpAMomentThenRockAgain) {
+  openBoard(0);
+  const engine::Object& bixo = at("/Canvas/BixoGroup/Bixo");
+  const float rest_y = 0.0f;
+  auto highest = [&](int n) {
+    float most = -1e9f;
+    for (int i = 0; i < n; ++i) {
+      engine->frame();
+      most = std::max(most, bixo.rect()->anchored_position.y - rest_y);
+    }
+    return most;
+  };
+  EXPECT_LE(highest(60), 5.01f) << "at rest the characters only sway";
+  tap(std::string(LETTERS) + "/B");
+  EXPECT_GT(highest(40), 30.0f) << "they hop";
+  frames(30);
+  EXPECT_LE(highest(120), 5.01f) << "a moment later they sway again";
+}
+
+TEST_F(BoardTest, KeysShowAndSayTheirLetterOrNumberAndKeysTheLanguageLacksDoNothing) {
+  struct KeyCase {
+    int lang;
+    char32_t key;
+    const char* picture;  // empty: nothing happens
+    const char* clip;
+  };
+  const KeyCase cases[] = {
+      {0, U'a', "images/letters/A", "sounds/names/en/A"},
+      {0, U'Q', "images/letters/Q", "sounds/names/en/Q"},
+      {0, U'7', "images/numbers/7", "sounds/names/en/7"},
+      {0, U'0', "images/numbers/10", "sounds/names/en/10"},
+      {1, U'\u00F1', "images/letters/NN", "sounds/names/es/NN"},
+      {1, U'\u00D1', "images/letters/NN", "sounds/names/es/NN"},
+      {2, U'z', "images/letters/Z", "sounds/names/de/Z"},
+      {0, U'\u00F1', "", ""},
+      {2, U'\u00E4', "", ""},
+      {2, U'\u00DF', "", ""},
+      {0, U'?', "", ""},
+      {0, U' ', "", ""},
+  };
+  for (const KeyCase& k : cases) {
+    SCOPED_TRACE(std::string("key U+") + std::to_string(static_cast<unsigned>(k.key)) + " in language " +
+                 std::to_string(k.lang));
+    seen = Seen{};
+    openBoard(k.lang);
+    type(k.key);
+    EXPECT_EQ(shownPicture(), k.picture);
+    EXPECT_EQ(saidClip(), k.clip);
+    EXPECT_EQ(at(BOX).activeSelf(), *k.picture != '\0');
+    EXPECT_TRUE(seen.writes.empty()) << "keys never change settings";
+    engine.reset();
+  }
+}
+
+TEST_F(BoardTest, TheHomeButtonGoesBackToTheMainScreenWithTheSettingsAndPlayCountAsTheyWere) {
+  openBoard(1);
+  engine::settings().setInt(ManagerGame::KEY_PLAYNUM, 7);
+  seen.writes.clear();
+  tap(std::string(LETTERS) + "/CH");
+  tap("/Canvas/ButtonHome");
+  frames(2);
+  ASSERT_EQ(engine->scene().name(), "sceneGame");
+  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_PLAYNUM), 7);
+  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 1);
+  EXPECT_TRUE(seen.writes.empty());
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 2.0)) << "the menu comes up";
+}
+
+TEST_F(BoardTest, AMinuteWithoutATouchOrAKeyGoesBackToTheMainScreenByItself) {
+  openBoard(0);
+  frames(50 * 60);  // 50 s
+  tap(std::string(LETTERS) + "/K");
+  frames(50 * 60);
+  type(U'k');
+  frames(59 * 60);
+  EXPECT_EQ(engine->scene().name(), "sceneBoard") << "each touch and key starts the minute again";
+  frames(2 * 60);
+  EXPECT_EQ(engine->scene().name(), "sceneGame");
+  EXPECT_EQ(seen.scenes, (std::vector<std::string>{"sceneBoard", "sceneGame"})) << "never connect-the-dots";
+}
+
+TEST(BoardContentTest, KeysFindTheirTileByLetterOrDigit) {
+  BoardContent board;
+  for (const char* t : {"A", "B", "CH", "NN", "Z"})
+    board.letters.push_back({t, std::string("images/letters/") + t, ""});
+  for (const char* t : {"1", "9", "10"}) board.numbers.push_back({t, std::string("images/numbers/") + t, ""});
+  const std::pair<char32_t, const char*> cases[] = {
+      {U'a', "A"},  {U'A', "A"},     {U'z', "Z"},     {U'\u00F1', "NN"},    {U'\u00D1', "NN"}, {U'1', "1"},
+      {U'0', "10"}, {U'c', nullptr}, {U'2', nullptr}, {U'\u00FC', nullptr}, {U'-', nullptr},   {0, nullptr},
+  };
+  for (const auto& [key, token] : cases) {
+    const NameTile* t = tileForKey(board, key);
+    if (token == nullptr) {
+      EXPECT_EQ(t, nullptr) << static_cast<unsigned>(key);
+    } else {
+      ASSERT_NE(t, nullptr) << static_cast<unsigned>(key);
+      EXPECT_EQ(t->token, token);
+    }
+  }
+}
+
+}  // namespace
