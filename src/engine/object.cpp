@@ -48,14 +48,7 @@ void Object::setParent(Object* parent, bool keep_world) {
     scene_->attachRoot(*this);
   }
 
-  if (keep_world) {
-    transform_.setPosition(world_position);
-    transform_.setRotation(world_rotation);
-    const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3(1.0f, 1.0f, 1.0f);
-    auto ratio = [](float s, float p) { return p != 0.0f ? s / p : s; };
-    transform_.setLocalScale(
-        {ratio(world_scale.x, ps.x), ratio(world_scale.y, ps.y), ratio(world_scale.z, ps.z)});
-  }
+  if (keep_world) placeInWorld(world_position, world_rotation, world_scale);
   refreshActiveInHierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
   if (active_in_hierarchy_ && scene_ != nullptr) scene_->awakeTree(*this);
 }
@@ -64,8 +57,31 @@ Object& Object::addChild(std::string name, bool is_ui) {
   return addChild(std::make_unique<Object>(std::move(name), is_ui));
 }
 
-Object& Object::addChild(std::unique_ptr<Object> child) {
+void Object::promiseChildren(std::ptrdiff_t delta) {
+  if (delta < 0 && static_cast<std::size_t>(-delta) > promised_children_)
+    delta = -static_cast<std::ptrdiff_t>(promised_children_);
+  promised_children_ += static_cast<std::size_t>(delta);
+  if (delta > 0) children_.reserve(children_.size() + promised_children_);
+}
+
+void Object::placeInWorld(Vec3 world_position, float world_rotation, Vec3 world_scale) {
+  transform_.setPosition(world_position);
+  transform_.setRotation(world_rotation);
+  const Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3(1.0f, 1.0f, 1.0f);
+  auto ratio = [](float s, float p) { return p != 0.0f ? s / p : s; };
+  transform_.setLocalScale(
+      {ratio(world_scale.x, ps.x), ratio(world_scale.y, ps.y), ratio(world_scale.z, ps.z)});
+}
+
+Object& Object::addChild(std::unique_ptr<Object> child, bool keep_world) {
   Object* c = child.release();
+  if (keep_world) {
+    const Vec3 world_position = c->transform_.position();
+    const float world_rotation = c->transform_.rotation();
+    const Vec3 world_scale = c->transform_.lossyScale();
+    c->parent_ = this;
+    c->placeInWorld(world_position, world_rotation, world_scale);
+  }
   c->parent_ = this;
   children_.push_back(c);
   c->refreshActiveInHierarchy(active_in_hierarchy_);

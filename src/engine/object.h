@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,9 +42,13 @@ class Object {
   void setParent(Object* parent, bool keep_world = true);
   // Adds a new child object that this object owns.
   Object& addChild(std::string name, bool is_ui = false);
-  Object& addChild(std::unique_ptr<Object> child);
-  // Room for `n` children without the list growing (copies that join in a steady tick).
-  void reserveChildren(std::size_t n) { children_.reserve(n); }
+  // Adds an object without a parent (a copy) as the last child; with keep_world its own placement
+  // becomes its world placement, as if it had been at the scene's root level and moved here.
+  Object& addChild(std::unique_ptr<Object> child, bool keep_world = false);
+  // Keeps room for children that copies made ahead (PreparedCopies) will bring, `delta` more or
+  // fewer: the list of children always has room for those it holds and these, so they join in a
+  // later tick without it growing.
+  void promiseChildren(std::ptrdiff_t delta);
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -81,6 +86,8 @@ class Object {
   friend class RectTransform;
 
   void refreshActiveInHierarchy(bool parent_active);
+  // Sets the local placement under the present parent that gives this world placement.
+  void placeInWorld(Vec3 world_position, float world_rotation, Vec3 world_scale);
 
   std::string name_;
   bool active_self_ = true;
@@ -89,6 +96,7 @@ class Object {
   Object* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<Object*> children_;
+  std::size_t promised_children_ = 0;
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_;
   std::unique_ptr<RectTransform> rect_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/field_codecs.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -25,5 +26,13 @@ class ObjectTemplate {
 // Deep copy of an object tree: every component with its field values, every child; references
 // that point inside the tree point into the copy. The copy has no parent and no scene yet.
 std::unique_ptr<Object> copyTree(const Object& original);
+// The same, leaving in `ctx` each object of the original mapped onto its copy.
+std::unique_ptr<Object> copyTree(const Object& original, CopyContext& ctx);
+
+// Brings a copy made by copyTree up to the original's present state, as a new copy would be:
+// active flags, placements, components' enabled flags and every registered field (through the
+// registry's field copy; `ctx` is the map copyTree left). False, with nothing changed, when the
+// original's tree no longer has the copy's shape (objects or components added or removed).
+bool refreshCopy(const Object& original, Object& copy, CopyContext& ctx);
 
 }  // namespace engine

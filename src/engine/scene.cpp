@@ -109,6 +109,17 @@ void Scene::awakeComponent(Component& c) {
   c.awake();
 }
 
+void Scene::promiseComponents(std::ptrdiff_t delta) {
+  if (delta < 0 && static_cast<std::size_t>(-delta) > promised_components_)
+    delta = -static_cast<std::ptrdiff_t>(promised_components_);
+  promised_components_ += static_cast<std::size_t>(delta);
+  if (delta <= 0) return;
+  components_.reserve(components_.size() + promised_components_);
+  pending_starts_.reserve(pending_starts_.size() + promised_components_);
+  // Every object with a component may go in one frame (a burst's copies when they have played).
+  pending_destroy_.reserve(components_.size() + promised_components_);
+}
+
 void Scene::requestDestroy(Object& o) { pending_destroy_.push_back(o.handle()); }
 
 bool Scene::processDestroys() {

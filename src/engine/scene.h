@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,13 +42,10 @@ class Scene {
   // Every component registered with this scene, in the order they joined it. Slots of
   // destroyed components are null until the end of the frame.
   const std::vector<Component*>& components() const { return components_; }
-  // Room for `more` components to join and objects to go in one frame without the engine's
-  // lists growing then (a burst of copies in a steady tick).
-  void reserveFor(std::size_t more) {
-    components_.reserve(components_.size() + more);
-    pending_starts_.reserve(pending_starts_.size() + more);
-    pending_destroy_.reserve(more);
-  }
+  // Keeps room for the components of copies made ahead (PreparedCopies), `delta` more or fewer:
+  // the scene's lists always have room for the components they hold and these, so the copies
+  // join, start and go without a list growing then.
+  void promiseComponents(std::ptrdiff_t delta);
 
  private:
   friend class Object;
@@ -76,6 +74,7 @@ class Scene {
   std::vector<Component*> pending_starts_;
   bool starts_added_ = false;
   bool needs_compact_ = false;
+  std::size_t promised_components_ = 0;
 };
 
 }  // namespace engine

@@ -13,9 +13,9 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/object_template.h"
 #include "engine/particle_system.h"
 #include "engine/platform.h"
+#include "engine/prepared_copies.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "engine/sky_background.h"
@@ -291,21 +291,13 @@ void ManagerGame::particleBurst() {
   const engine::TemplatePtr& prefab = list_prefab_emit[static_cast<std::size_t>(idx)];
   engine::Canvas* canvas = canvas_particle.get();
   if (!prefab || canvas == nullptr) return;
-  engine::Engine& engine = engine::Engine::current();
-  std::vector<std::unique_ptr<engine::Object>>* ready = static_cast<std::size_t>(idx) < burst_ready.size()
-                                                            ? &burst_ready[static_cast<std::size_t>(idx)]
-                                                            : nullptr;
+  // The copies made with the song join the canvas as they are; without them (a second burst of
+  // the same template in one song) the store copies the template now.
+  engine::PreparedCopies& copies = burstCopies(static_cast<std::size_t>(idx));
+  if (copies.ready() == 0) copies.prepare(prefab, 0, canvas->object());
   for (int i = 0; i < BURST_COPIES; ++i) {
-    // A copy made with the song joins the canvas as it is; without one (a second burst of the
-    // same template in one song) the template is copied now.
-    engine::Object* made = nullptr;
-    if (ready != nullptr && !ready->empty()) {
-      made = &canvas->object().addChild(std::move(ready->back()));
-      ready->pop_back();
-    } else {
-      made = &engine.instantiate(*prefab, nullptr);
-      made->setParent(&canvas->object(), true);
-    }
+    engine::Object* made = copies.take(true);
+    if (made == nullptr) return;
     engine::Object& copy = *made;
     auto* ps = copy.getComponent<engine::ParticleSystem>();
     const float delay = 2.0f * KelRandom::GetFloat();
@@ -318,19 +310,16 @@ void ManagerGame::particleBurst() {
   }
 }
 
+engine::PreparedCopies& ManagerGame::burstCopies(std::size_t k) {
+  if (burst_copies.size() < list_prefab_emit.size()) burst_copies.resize(list_prefab_emit.size());
+  return burst_copies[k];
+}
+
 void ManagerGame::prepareBursts() {
-  burst_ready.resize(list_prefab_emit.size());
   engine::Canvas* canvas = canvas_particle.get();
-  if (canvas != nullptr) canvas->object().reserveChildren(static_cast<std::size_t>(2 * BURST_COPIES));
-  engine::Engine::current().scene().reserveFor(static_cast<std::size_t>(2 * BURST_COPIES));
-  for (std::size_t k = 0; k < list_prefab_emit.size(); ++k) {
-    if (!list_prefab_emit[k]) continue;
-    std::vector<std::unique_ptr<engine::Object>>& ready = burst_ready[k];
-    ready.reserve(static_cast<std::size_t>(BURST_COPIES));
-    while (ready.size() < static_cast<std::size_t>(BURST_COPIES)) {
-      ready.push_back(engine::copyTree(list_prefab_emit[k]->root()));
-    }
-  }
+  if (canvas == nullptr) return;
+  for (std::size_t k = 0; k < list_prefab_emit.size(); ++k)
+    burstCopies(k).prepare(list_prefab_emit[k], static_cast<std::size_t>(BURST_COPIES), canvas->object());
 }
 
 void ManagerGame::tickCelebrate() {

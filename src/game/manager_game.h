@@ -16,6 +16,7 @@
 #include "engine/gradient.h"
 #include "engine/graphic.h"
 #include "engine/handle.h"
+#include "engine/prepared_copies.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/vec.h"
@@ -168,10 +169,11 @@ class ManagerGame : public engine::Component {
   // The picture of each entry of the song's table (null for events), loaded with the song: a
   // letter's showing then reads no file and allocates nothing.
   std::vector<engine::SpritePtr> song_sprites;
-  // For each burst template, the 75 copies of its next burst, made as the song is about to load
-  // (outside the scene until the burst), so the burst tick makes no copies of its own.
-  std::vector<std::vector<std::unique_ptr<engine::Object>>> burst_ready;
+  // For each burst template, the 75 copies of its next burst, made as the song is about to load,
+  // so the burst tick makes no copies of its own.
+  std::vector<engine::PreparedCopies> burst_copies;
   void prepareBursts();
+  engine::PreparedCopies& burstCopies(std::size_t template_index);
   int col_box_ctr = 0;
   engine::Color32 col_red;
   engine::Color32 col_green;

@@ -9,7 +9,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/object_template.h"
 #include "engine/transform.h"
 #include "traceo/arrow.h"
 #include "traceo/dot.h"
@@ -195,16 +194,12 @@ void ManagerTraceo::setupShape() {
 }
 
 void ManagerTraceo::prepareLines() {
-  line_copies.clear();
-  list_line_renderer.reserve(list_dot.size());
   engine::LineRenderer* live = line_render.get();
   engine::Canvas* parent = canvas.get();
   if (live == nullptr || parent == nullptr) return;
-  line_copies.reserve(list_dot.size());
-  for (std::size_t i = 0; i < list_dot.size(); ++i) line_copies.push_back(engine::copyTree(live->object()));
-  // (The markers move between canvases too.)
-  parent->object().reserveChildren(parent->object().children().size() + list_dot.size() + 4);
-  engine::Engine::current().scene().reserveFor(4 * list_dot.size());
+  // One fixed line per segment; the start marker moves in beside them while a trace runs.
+  line_copies.prepare(live->object(), list_dot.size(), parent->object(), 1);
+  list_line_renderer.reserve(list_dot.size());
 }
 
 void ManagerTraceo::startLine() {
@@ -267,27 +262,11 @@ void ManagerTraceo::snap() {
 
   engine::LineRenderer* live = line_render.get();
   engine::Canvas* parent = canvas.get();
-  if (live != nullptr && parent != nullptr) {
-    engine::Object* made = nullptr;
-    if (!line_copies.empty()) {
-      // A copy made with the shape, brought to the live line's state as a copy made now would be.
-      std::unique_ptr<engine::Object> ready = std::move(line_copies.back());
-      line_copies.pop_back();
-      ready->setActive(live->object().activeSelf());
-      if (auto* line = ready->getComponent<engine::LineRenderer>()) {
-        line->positions = live->positions;
-        line->start_color = live->start_color;
-        line->end_color = live->end_color;
-        line->width = live->width;
-        line->enabled = live->enabled;
-      }
-      made = &parent->object().addChild(std::move(ready));
-    } else {
-      made = &engine::Engine::current().instantiate(live->object(), &parent->object());
-    }
-    engine::Object& copy = *made;
-    copy.transform().setPosition(live->transform().position());
-    if (auto* line = copy.getComponent<engine::LineRenderer>()) {
+  // A copy of the live line as it is now, made with the shape.
+  engine::Object* copy = live != nullptr && parent != nullptr ? line_copies.take(false) : nullptr;
+  if (copy != nullptr) {
+    copy->transform().setPosition(live->transform().position());
+    if (auto* line = copy->getComponent<engine::LineRenderer>()) {
       list_line_renderer.push_back(line->handleAs(line));
       // The fixed line runs exactly between the markers, whatever path the finger took.
       const engine::Vec3 s = worldPosition(dot_start);

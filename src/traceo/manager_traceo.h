@@ -13,6 +13,7 @@
 #include "engine/line_renderer.h"
 #include "engine/object.h"
 #include "engine/particle_system.h"
+#include "engine/prepared_copies.h"
 #include "engine/vec.h"
 
 class Arrow;
@@ -110,9 +111,9 @@ class ManagerTraceo : public engine::Component {
   float shape_color_cycle_delay = 0.0f;
   int game_state = GAME_STATE_SETUP_SHAPE;
   std::vector<engine::Handle<engine::LineRenderer>> list_line_renderer;
-  // Copies of the live line made with the shape, one per segment, outside the scene until the
-  // segment is fixed: the tick that fixes it then copies nothing.
-  std::vector<std::unique_ptr<engine::Object>> line_copies;
+  // Copies of the live line made with the shape, one per segment, taken as each segment is
+  // fixed: the tick that fixes it then copies nothing.
+  engine::PreparedCopies line_copies;
   engine::Vec3 line_pos_start;
   engine::Vec3 line_pos_curr;
   engine::Vec3 vec_current_line;

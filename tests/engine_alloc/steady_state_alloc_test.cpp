@@ -9,6 +9,9 @@
 
 #include "engine/audio_source.h"
 #include "engine/draw_list.h"
+#include "engine/line_renderer.h"
+#include "engine/object_template.h"
+#include "engine/prepared_copies.h"
 #include "engine/registry.h"
 #include "support/engine_fixture.h"
 #include "support/real_game.h"
@@ -88,6 +91,47 @@ TEST_F(EngineTest, SteadyStateFramesAllocateNothing) {
   }
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
+}
+
+// Copies made ahead join the scene without touching the heap: a template's, and a scene object's
+// brought up to its present state as it is taken.
+TEST_F(EngineTest, TakingPreparedCopiesAllocatesNothing) {
+  load(R"({"objects": [
+    {"name": "Main Camera", "components": [{"type": "Camera"}]},
+    {"name": "Canvas", "rect": {}, "components": [{"type": "Canvas"}], "children": [
+      {"name": "Live", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0]]}]},
+      {"name": "Burst", "active": false, "rect": {}, "components": [{"type": "ParticleSystem", "burst_count": 5,
+        "max_particles": 5}]}]}]})");
+  engine::Object& canvas = at("/Canvas");
+  engine::Object& live = at("/Canvas/Live");
+  at("/Canvas/Burst").setActive(true);
+  const auto burst =
+      std::make_shared<const engine::ObjectTemplate>("burst", engine::copyTree(at("/Canvas/Burst")));
+  at("/Canvas/Burst").setActive(false);
+  engine::PreparedCopies line_copies;
+  engine::PreparedCopies sparks;
+  line_copies.prepare(live, 6, canvas);
+  sparks.prepare(burst, 6, canvas);
+  engine::DrawList list;
+  for (int i = 0; i < 10; ++i) {
+    engine->frame();
+    engine::buildDrawList(*engine, list);
+  }
+  list.quads.reserve(list.quads.size() + 1000);
+
+  g_counting = true;
+  for (int i = 0; i < 6; ++i) {
+    auto& line = *live.getComponent<engine::LineRenderer>();
+    line.setPositionCount(2);
+    line.setPosition(1, {static_cast<float>(i), 1.0f, 0.0f});
+    EXPECT_NE(line_copies.take(false), nullptr);
+    EXPECT_NE(sparks.take(true), nullptr);
+    engine->frame();
+    engine::buildDrawList(*engine, list);
+  }
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  g_allocations = 0;
 }
 
 // The real game played by autoplay for a quarter of an hour, each tick's allocations counted by
