@@ -98,7 +98,7 @@ int runDesktop(const Options& options) {
     }
     engine->frame(dt);
     if (!presenter.present(*engine)) {
-      status = 6;  // a screenshot could not be written; the presenter said which
+      status = 6;  // a screenshot could not be written; the presenter said which and why
       break;
     }
     window.swapBuffers();

@@ -137,8 +137,7 @@ int runHeadless(const Options& options) {
       engine->frame();
       if (engine->waitingForLandscape()) waited += 1.0 / engine->targetFrameRate();
       if (presenter && !presenter->present(*engine, true, engine->time().time + waited)) {
-        std::cerr << "singalong: a screenshot could not be written (" << renderer->lastError() << ")\n";
-        status = 6;
+        status = 6;  // the presenter said which and why
         break;
       }
     }

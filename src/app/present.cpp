@@ -1,5 +1,6 @@
 #include "app/present.h"
 
+#include "app/screenshot.h"
 #include "engine/log.h"
 
 namespace app {
@@ -14,8 +15,8 @@ bool Presenter::present(engine::Engine& engine, bool only_for_screenshots, doubl
   bool ok = true;
   for (auto& [at, file] : screenshots_) {
     if (file.empty() || now + 1e-9 < at) continue;
-    if (!renderer_.savePng(file)) {
-      engine::log("screenshot: cannot write " + file);
+    if (std::string problem; !saveScreenshot(renderer_, file, problem)) {
+      engine::log("a screenshot could not be written (" + problem + "): " + file);
       ok = false;
     }
     file.clear();

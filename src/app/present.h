@@ -23,7 +23,7 @@ class Presenter {
   }
 
   // Draws the frame (always, or only when a screenshot is due: a headless run draws nothing
-  // else) and saves due screenshots. False when one could not be written.
+  // else) and saves due screenshots. False when one could not be written (the log says which and why).
   // `now` times the screenshots (negative: the game's time).
   bool present(engine::Engine& engine, bool only_for_screenshots = false, double now = -1.0);
 

@@ -98,8 +98,9 @@ class ScreenRenderer {
  public:
   virtual ~ScreenRenderer() = default;
   virtual void draw(const DrawList& list) = 0;
-  // Writes the last frame drawn as a PNG; false when the file cannot be written.
-  virtual bool savePng(const std::string& file) const = 0;
+  // The last frame drawn, as the screen shows it: RGBA, rows top to bottom, opaque. False when
+  // no frame has been drawn.
+  virtual bool readFrame(Pixels& out) const = 0;
 };
 
 }  // namespace engine

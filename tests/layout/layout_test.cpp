@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/present.h"
+#include "app/screenshot.h"
 #include "engine/camera.h"
 #include "engine/draw_list.h"
 #include "game/game_fixture.h"
@@ -58,7 +59,9 @@ class LayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenS
     engine::buildDrawList(*engine, list_);
     if (!picture.empty()) {
       renderer_.draw(list_);
-      renderer_.savePng(::testing::TempDir() + "layout_" + GetParam().name() + "_" + picture + ".png");
+      std::string problem;
+      app::saveScreenshot(
+          renderer_, ::testing::TempDir() + "layout_" + GetParam().name() + "_" + picture + ".png", problem);
     }
     return list_;
   }
@@ -296,7 +299,10 @@ TEST_P(LayoutTest, EyelidsShowOnlyInsideTheEyesOfTheMenuCharactersAndTheDotPictu
       if (lids.changed > 0) ++blinking;
       if (lids.changed > most) {
         most = lids.changed;
-        renderer_.savePng(::testing::TempDir() + "layout_" + GetParam().name() + "_" + scene + "_blink.png");
+        std::string problem;
+        app::saveScreenshot(renderer_,
+                            ::testing::TempDir() + "layout_" + GetParam().name() + "_" + scene + "_blink.png",
+                            problem);
       }
     }
     EXPECT_EQ(blinking, 2) << scene << ": the characters blink";
@@ -352,7 +358,7 @@ class RecordingRenderer : public engine::ScreenRenderer {
     };
     frames.push_back({s.name(), shown("/Canvas/LetterBoxWood"), shown("/Canvas/Note1")});
   }
-  bool savePng(const std::string&) const override { return true; }
+  bool readFrame(engine::Pixels&) const override { return false; }
   std::vector<Frame> frames;
 
  private:

@@ -1,14 +1,12 @@
 #include "platform/gles2/gl_renderer.h"
 
 #include <GLES2/gl2.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "platform/posix/posix.h"
 
 namespace platform::gles2 {
 
@@ -308,24 +306,22 @@ void GlRenderer::setClip(const engine::ClipShape* clip) {
   glUniform2f(uni_clip_v_, clip->to_v.x, clip->to_v.y);
 }
 
-bool GlRenderer::savePng(const std::string& file) const {
-  const int width = width_;
-  const int height = height_;
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the screen is opaque
+bool GlRenderer::readFrame(engine::Pixels& out) const {
+  if (width_ <= 0 || height_ <= 0) return false;
+  const std::size_t row = static_cast<std::size_t>(width_) * 4;
+  out.width = width_;
+  out.height = height_;
+  out.rgba.resize(row * static_cast<std::size_t>(height_));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
   // GL rows run bottom to top.
-  // Encoded in memory, then written with every step checked (a full disk is an error).
-  std::string png;
-  const auto append = [](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
-  };
-  stbi_flip_vertically_on_write(1);
-  const bool encoded = stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4) != 0;
-  stbi_flip_vertically_on_write(0);
-  std::string problem;
-  return encoded && platform::posix::writeFile(file, png, problem);
+  for (std::size_t top = 0, bottom = static_cast<std::size_t>(height_) - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(top * row),
+                     out.rgba.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
+                     out.rgba.begin() + static_cast<std::ptrdiff_t>(bottom * row));
+  for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the screen is opaque
+  return true;
 }
 
 }  // namespace platform::gles2

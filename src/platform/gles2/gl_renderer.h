@@ -38,8 +38,8 @@ class GlRenderer : public engine::ScreenRenderer {
 
   bool ok() const { return program_ != 0; }
   void draw(const engine::DrawList& list) override;
-  // Reads the frame back and writes it as a PNG.
-  bool savePng(const std::string& file) const override;
+  // Reads the frame back from the screen.
+  bool readFrame(engine::Pixels& out) const override;
 
  private:
   struct Vertex {

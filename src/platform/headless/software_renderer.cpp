@@ -1,13 +1,10 @@
 #include "platform/headless/software_renderer.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "platform/posix/posix.h"
 
 namespace platform::headless {
 
@@ -150,21 +147,15 @@ void SoftwareRenderer::draw(const DrawList& list) {
     }
     pixels_[i * 4 + 3] = 255;
   }
+  drawn_ = true;
 }
 
-bool SoftwareRenderer::savePng(const std::string& file) const {
-  // Encoded in memory, then written with every step checked: a full disk is an error, not a
-  // file of 0 bytes.
-  std::string png;
-  const auto append = [](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
-  };
-  if (stbi_write_png_to_func(append, &png, width_, height_, 4, pixels_.data(), width_ * 4) == 0) {
-    last_error_ = "the picture cannot be encoded";
-    return false;
-  }
-  return platform::posix::writeFile(file, png, last_error_);
+bool SoftwareRenderer::readFrame(engine::Pixels& out) const {
+  if (!drawn_) return false;
+  out.width = width_;
+  out.height = height_;
+  out.rgba = pixels_;
+  return true;
 }
 
 }  // namespace platform::headless

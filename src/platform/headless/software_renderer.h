@@ -17,9 +17,7 @@ class SoftwareRenderer : public engine::ScreenRenderer {
   SoftwareRenderer(int width, int height);
 
   void draw(const engine::DrawList& list) override;
-  bool savePng(const std::string& file) const override;
-  // Why the last savePng failed.
-  const std::string& lastError() const { return last_error_; }
+  bool readFrame(engine::Pixels& out) const override;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -36,7 +34,7 @@ class SoftwareRenderer : public engine::ScreenRenderer {
   std::vector<float> frame_;  // RGB floats, for blending
   std::vector<std::uint8_t> pixels_;
   std::map<std::string, engine::Pixels> textures_;
-  mutable std::string last_error_;
+  bool drawn_ = false;
 };
 
 }  // namespace platform::headless
