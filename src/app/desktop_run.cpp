@@ -57,7 +57,7 @@ int runDesktop(const Options& options) {
   }
   platform::glfw::PictureDecoder pictures;
   for (const engine::SpritePtr& sprite : engine->resources().sprites()) {
-    if (sprite && sprite.use_count() > 1) pictures.request(*sprite);
+    if (sprite && engine->resources().held(*sprite)) pictures.request(*sprite);
   }
   if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong")) {
     if (trace) trace->detach();

@@ -122,8 +122,21 @@ FileStatus Resources::read(std::string_view path, std::string& out) const {
   return readFile(file, out);
 }
 
+SpritePtr Resources::lend(const SpritePtr& own) {
+  std::weak_ptr<const Sprite>& lent = lent_[own.get()];
+  if (SpritePtr s = lent.lock()) return s;
+  SpritePtr s(own.get(), [keep = own](const Sprite*) mutable { keep.reset(); });
+  lent = s;
+  return s;
+}
+
+bool Resources::held(const Sprite& sprite) const {
+  auto it = lent_.find(&sprite);
+  return it != lent_.end() && !it->second.expired();
+}
+
 SpritePtr Resources::loadSprite(std::string_view path) {
-  if (SpritePtr s = cached(sprites_, path)) return s;
+  if (SpritePtr s = cached(sprites_, path)) return lend(s);
   const std::string failure_key = "sprite:" + std::string(path);
   if (!failed_.insert(failure_key).second) return nullptr;  // said once already; kept until it loads
   const std::string file = resolve(path, ".png");
@@ -148,7 +161,7 @@ SpritePtr Resources::loadSprite(std::string_view path) {
   }
   failed_.erase(failure_key);
   sprites_.push_back(sprite);
-  return sprite;
+  return lend(sprite);
 }
 
 AudioClipPtr Resources::loadAudio(std::string_view path) {
@@ -192,6 +205,7 @@ bool Resources::ready(std::string_view path, std::string_view extension) const {
 }
 
 void Resources::release(std::string_view path) {
+  if (SpritePtr s = cached(sprites_, path)) lent_.erase(s.get());
   forget(sprites_, path);
   forget(clips_, path);
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform.h"
@@ -90,6 +91,9 @@ class Resources {
   // The sprites loaded and held, in the order they were loaded (a renderer prepares their
   // textures ahead of their first showing).
   const std::vector<SpritePtr>& sprites() const { return sprites_; }
+  // Whether anything beyond the loader holds the sprite now (a scene's image, a song's letters):
+  // what a renderer keeps textures for and readies ahead of their showing.
+  bool held(const Sprite& sprite) const;
 
   // Whether `path` is a well-formed resource path inside the root.
   static bool isSafePath(std::string_view path);
@@ -113,7 +117,13 @@ class Resources {
   // Folders after symbolic links, as they are first met.
   mutable std::map<std::string, std::filesystem::path> real_folders_;
   const Platform* platform_;
+  // The sprite's handle given out by loadSprite (the loader keeps its own in sprites_): it
+  // keeps the sprite alive after a release, and once its last copy is gone nothing beyond the
+  // loader holds the sprite.
+  SpritePtr lend(const SpritePtr& own);
+
   std::vector<SpritePtr> sprites_;
+  std::unordered_map<const Sprite*, std::weak_ptr<const Sprite>> lent_;
   std::vector<AudioClipPtr> clips_;
   std::set<std::string> failed_;  // "sprite:…" and "sound:…" that could not load, told once each
 };

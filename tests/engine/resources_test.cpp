@@ -46,6 +46,30 @@ TEST_F(ResourcesTest, LoadsSpritesAndClipsByPathWithoutExtension) {
   EXPECT_NE(resources.loadAudio("sounds/beep"), clip) << "a released clip is loaded afresh";
 }
 
+// A renderer keeps textures for the pictures something holds: the loader's own hold does not
+// count, every holder's does, and a picture released while held stays whole for its holder.
+TEST_F(ResourcesTest, ASpriteIsHeldWhileAnythingBeyondTheLoaderKeepsIt) {
+  engine::SpritePtr image = resources.loadSprite("images/square");
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(resources.held(*image));
+  engine::SpritePtr letter = resources.loadSprite("images/square");
+  image.reset();
+  EXPECT_TRUE(resources.held(*letter)) << "one holder is left";
+  const engine::Sprite* picture = letter.get();
+  letter.reset();
+  EXPECT_FALSE(resources.held(*picture)) << "only the loader keeps it";
+  ASSERT_EQ(resources.sprites().size(), 1u);
+  EXPECT_EQ(resources.sprites()[0].get(), picture) << "still loaded";
+
+  engine::SpritePtr again = resources.loadSprite("images/square");
+  EXPECT_EQ(again.get(), picture) << "the same picture, held again";
+  EXPECT_TRUE(resources.held(*again));
+  resources.release("images/square");
+  EXPECT_TRUE(resources.sprites().empty());
+  EXPECT_EQ(again->width, 64) << "a released picture stays whole for its holder";
+  EXPECT_FALSE(resources.held(*again)) << "the loader no longer knows it";
+}
+
 TEST_F(ResourcesTest, PathsThatLeaveTheAssetsFolderAreRefused) {
   using namespace std::string_literals;
   for (const std::string& path :

@@ -48,7 +48,7 @@ TEST_F(GameTest, TheSplashReadsTheMainScreenAheadSoItsPicturesAreLoadedWhileTheS
     if (s && s->path == "images/ui/button_abc") abc = s;
   }
   ASSERT_NE(abc, nullptr) << "the main screen's pictures are loaded before it shows";
-  EXPECT_GT(abc.use_count(), 2) << "and held by the scene read ahead";
+  EXPECT_TRUE(engine->resources().held(*abc)) << "and held by the scene read ahead";
   ASSERT_TRUE(runUntil([&] { return engine->scene().name() == "sceneGame"; }, 1.0));
   const auto* button = engine->scene().find("/Canvas/ButtonPlayAbc")->getComponent<engine::Image>();
   ASSERT_NE(button, nullptr);

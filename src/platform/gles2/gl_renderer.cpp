@@ -146,7 +146,7 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite, bool now) {
   if (sprite == nullptr) return white_;
   auto it = textures_.find(sprite->path);
   if (it != textures_.end()) {
-    it->second.last_drawn = frame_;
+    it->second.last_drawn = now_;
     return it->second.id;
   }
   const engine::Decoding state = now ? pictures_.await(*sprite) : pictures_.state(*sprite);
@@ -160,7 +160,7 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite, bool now) {
     }
   }
   // The decoded picture went into the texture: the GL texture is the only copy kept.
-  textures_[sprite->path] = {tex, frame_};
+  textures_[sprite->path] = {tex, now_};
   return tex;
 }
 
@@ -174,7 +174,7 @@ void GlRenderer::prepareTextures(double budget_ms) {
   for (std::size_t i = 0; i < std::min(loaded.size(), kLooksPerFrame); ++i) {
     if (next_prepared_ >= loaded.size()) next_prepared_ = 0;
     const engine::SpritePtr& sprite = loaded[next_prepared_];
-    if (sprite && sprite.use_count() > 1 && textures_.count(sprite->path) == 0) {
+    if (sprite && engine::resources().held(*sprite) && textures_.count(sprite->path) == 0) {
       if (texture(sprite.get(), false) == 0 && textures_.count(sprite->path) == 0)
         return;  // its decoder is still at work: this one again next frame
       const double spent =
@@ -192,13 +192,13 @@ void GlRenderer::sweepTextures() {
   // Half a minute unseen, and held by nothing beyond the loader: a scene left behind gives its
   // pictures back, and so do a song's letters once the song is over; a picture the scene still
   // holds keeps its texture, hidden or not.
-  constexpr std::int64_t kUnseenFrames = 1800;
+  constexpr double kUnseenSeconds = 30.0;
   for (const engine::SpritePtr& sprite : engine::resources().sprites()) {
-    if (!sprite || sprite.use_count() <= 1) continue;
-    if (auto it = textures_.find(sprite->path); it != textures_.end()) it->second.last_drawn = frame_;
+    if (!sprite || !engine::resources().held(*sprite)) continue;
+    if (auto it = textures_.find(sprite->path); it != textures_.end()) it->second.last_drawn = now_;
   }
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.last_drawn > kUnseenFrames) {
+    if (now_ - it->second.last_drawn > kUnseenSeconds) {
       if (it->second.id != 0) glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
     } else {
@@ -237,7 +237,13 @@ void GlRenderer::draw(const DrawList& list) {
   const int height = static_cast<int>(list.screen.y);
   width_ = width;
   height_ = height;
-  if (++frame_ % 600 == 0) sweepTextures();
+  ++frame_;
+  now_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  // Every ten seconds, whatever the frame rate.
+  if (now_ - last_sweep_ >= 10.0) {
+    last_sweep_ = now_;
+    sweepTextures();
+  }
   glViewport(0, 0, width, height);
   glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -68,10 +69,13 @@ class GlRenderer : public engine::ScreenRenderer {
 
   struct Texture {
     unsigned id = 0;
-    std::int64_t last_drawn = 0;  // frame number
+    double last_drawn = 0.0;  // seconds since the renderer started
   };
   std::map<std::string, Texture> textures_;
   std::int64_t frame_ = 0;
+  const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  double now_ = 0.0;  // seconds since the renderer started, at the frame being drawn
+  double last_sweep_ = 0.0;
   std::size_t next_prepared_ = 0;  // the loader's sprite prepareTextures looks at next
   std::vector<Vertex> batch_;
   int width_ = 0;
