@@ -25,6 +25,7 @@ import band
 import catalog
 import master
 import measure
+import pronunciation
 import voice
 
 RATE = band.RATE
@@ -70,19 +71,12 @@ class TempoMap:
         return float(np.interp(b, self.beats, self.times))
 
 
-def sung_text(score, lang, token):
-    names = score["names"][lang]
-    if token.isdigit():
-        return names["numbers"][int(token) - 1]
-    return names["letters"].get(token, token)
-
-
 def hz(key):
     return 440.0 * 2.0 ** ((key - 69) / 12.0)
 
 
 def sung_notes(score, song):
-    """Every sung name of the song: (entry index, text, start s, end s, MIDI key)."""
+    """Every sung name of the song: (entry index, token, start s, end s, MIDI key)."""
     entries = [(catalog.token(text), t) for text, t in song["entries"]]
     arrangement = score["tables"][song["table"]]
     beat = arrangement["beat"]
@@ -95,32 +89,33 @@ def sung_notes(score, song):
             end = nxt - voice.GAP       # legato into the next name
         else:
             end = t + 1.9 * beat        # the last name of a phrase: held, then a breath
-        out.append((i, sung_text(score, song["lang"], tok), t, end,
-                    band.key(melody[k % len(melody)])))
+        out.append((i, tok, t, end, band.key(melody[k % len(melody)])))
     return out
 
 
 _speech_cache = {}
 
 
-def speech_for(text, engine, voice_name, seconds):
-    """The name spoken fast enough that its consonants leave most of the note to the vowel."""
+def speech_for(text, voice_name, seconds):
+    """(speech, IPA): the name spoken fast enough that its consonants leave most of the note
+    to the vowel."""
     speeds = (150, 190, 240, 300)
     for speed in speeds:
-        key = (text, engine, voice_name, speed)
+        key = (text, voice_name, speed)
         if key not in _speech_cache:
-            _speech_cache[key] = voice.speak(text, engine, voice_name, speed)
-        x = _speech_cache[key]
+            _speech_cache[key] = voice.speak(text, voice_name, speed)
+        x, ipa = _speech_cache[key]
         a, b = voice.vowel(x)
         if (len(x) - (b - a)) / voice.SPEECH_RATE <= 0.55 * seconds:
             break
-    return x
+    return x, ipa
 
 
 def sung_for(text, voice_name, key, seconds):
-    """The name sung by Festival on its own note for the length of the note (sung an octave
-    lower and moved up by the singing pass, the names were recognised less often); the
-    singing pass adds the scoop, the vibrato and the double and fits it to the note."""
+    """(song, phones): the name sung by Festival on its own note for the length of the note
+    (sung an octave lower and moved up by the singing pass, the names were recognised less
+    often); the singing pass adds the scoop, the vibrato and the double and fits it to the
+    note."""
     cache = (text, "festival_singing", voice_name, key, round(seconds, 3))
     if cache not in _speech_cache:
         _speech_cache[cache] = voice.sing_festival(text, voice_name, hz(key), seconds)
@@ -185,7 +180,8 @@ def room(x, seed):
 
 
 def render(score, song, log):
-    """(mix, voice bus, band) of one song, stereo at RATE, not yet mastered."""
+    """(mix, lead voice, band, what was sung) of one song, stereo at RATE, not yet mastered.
+    A name that the synthesizers do not make the letter's or number's name of stops it."""
     entries = [(catalog.token(text), t) for text, t in song["entries"]]
     arrangement = score["tables"][song["table"]]
     tempo = TempoMap(entries, arrangement["beat"])
@@ -205,16 +201,19 @@ def render(score, song, log):
     # reach the level at which the measure hears the name begin (a soft "th" or "s"). The
     # sung line is then measured as the tests measure it and every name moved by what is
     # left over, once.
-    speeches, shifts = [], []
-    sung = names.get("engine") == "festival_singing"
-    for _, text, start, end, key in notes:
+    speeches, shifts, sung_names = [], [], []
+    sung = pronunciation.sings_with_festival(score, song["lang"])
+    for _, token, start, end, key in notes:
+        text = pronunciation.sung_text(score, song["lang"], token)
         if sung:
-            speech = sung_for(text, names["voice"], key, end - start)
+            speech, phones = sung_for(text, names["voice"], key, end - start)
         else:
-            speech = speech_for(text, names.get("engine", "espeak"), names["voice"], end - start)
+            speech, phones = speech_for(text, names["voice"], end - start)
+        sung_names.append(pronunciation.record(score, song["lang"], token, text, phones))
         parts = voice.Line.plan(speech, end - start)
         speeches.append(speech)
         shifts.append(min(0.08, voice.Line.song_offset(parts, heard_start(speech))))
+    pronunciation.check(score, song["lang"], sung_names, song["file"] + ": ")
     # Festival's sung names start less alike than spoken ones, and where a soft "f" sits
     # right at the level the measure hears, a few milliseconds earlier or later can move the
     # heard start by 30 ms: one more correction, then every name that once measured within
@@ -248,7 +247,7 @@ def render(score, song, log):
     lead = lead * level
     lead[-fade:] *= ramp
     log("  %s: %d names" % (song["file"], len(notes)))
-    return mix, lead, band_mix
+    return mix, lead, band_mix, sung_names
 
 
 def fit(x, n):
@@ -259,7 +258,7 @@ def fit(x, n):
 
 def make_one(args):
     root, score, song, serial = args
-    mix, lead, band_mix = render(score, song, print)
+    mix, lead, band_mix, sung_names = render(score, song, print)
     level = master.loudness(mix, RATE)
     mastered = master.master(mix, RATE, master.SONG_LUFS)
     gain = 10 ** ((master.loudness(mastered, RATE) - level) / 20)  # about what the mix got
@@ -269,6 +268,7 @@ def make_one(args):
     os.makedirs(stem_dir, exist_ok=True)
     stem = voice.resample(gain * lead, RATE, STEM_RATE)
     master.encode(stem, STEM_RATE, os.path.join(stem_dir, song["file"] + ".ogg"), serial, STEM_QUALITY)
+    pronunciation.write(os.path.join(stem_dir, song["file"] + ".names.json"), sung_names)
     if song["file"] == BAND_ONLY_SONG:
         # The band of one song without its voice: the asset tests must tell it from a song.
         cut = int(20.0 * RATE)

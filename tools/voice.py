@@ -67,26 +67,38 @@ def resample(x, rate_in, rate_out):
     return y * gain
 
 
-def speak(text, engine, voice, speed):
-    """Speech of text at SPEECH_RATE with the silence around it cut."""
+def plain_ipa(text):
+    """espeak-ng's IPA without its stress marks, words separated by single blanks."""
+    return " ".join(text.replace("\u02c8", "").replace("\u02cc", "").split())
+
+
+def speak(text, voice, speed):
+    """(speech, IPA): text spoken by espeak-ng at SPEECH_RATE with the silence around it cut,
+    and the phones espeak-ng spoke for it in that very run."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "say.wav")
-        if engine == "festival":
-            if not shutil.which("text2wave"):
-                raise RuntimeError("a language sung by Festival needs the Debian packages "
-                                   "festival and festvox-kallpc16k")
-            txt = os.path.join(tmp, "say.txt")
-            with open(txt, "w", encoding="utf-8") as f:
-                f.write(text + "\n")
-            stretch = 140.0 / speed
-            subprocess.run(["text2wave", "-o", path, txt, "-eval", "(voice_%s)" % voice,
-                            "-eval", "(Parameter.set 'Duration_Stretch %.3f)" % stretch],
-                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        else:
-            subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "-w", path, text],
-                           check=True)
+        run = subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "--ipa", "-w", path,
+                              text], check=True, stdout=subprocess.PIPE, text=True)
         x, rate = read_wav(path)
-    return brighten(trimmed(resample(x, rate, SPEECH_RATE), engine, text))
+    return brighten(trimmed(resample(x, rate, SPEECH_RATE), "espeak-ng", text)), \
+        plain_ipa(run.stdout)
+
+
+_readings = {}
+
+
+def espeak_reads(text, voice):
+    """The IPA espeak-ng reads text as, with the voice given (a second reader of a text that
+    another synthesizer sings)."""
+    if (text, voice) not in _readings:
+        _readings[(text, voice)] = _espeak_ipa(text, voice)
+    return _readings[(text, voice)]
+
+
+def _espeak_ipa(text, voice):
+    run = subprocess.run(["espeak-ng", "-v", voice, "-q", "--ipa", text], check=True,
+                         stdout=subprocess.PIPE, text=True)
+    return plain_ipa(run.stdout)
 
 
 SINGING_XML = """<?xml version="1.0"?>
@@ -97,23 +109,38 @@ SINGING_XML = """<?xml version="1.0"?>
 """
 
 
+# Festival writes the phones of every utterance it sings to a file, between synthesis and
+# saving the wave: what was sung, not what the lexicon says of the word elsewhere.
+FESTIVAL_PHONES_HOOK = """(define (singalong_phones utt)
+  (let ((pf (fopen "%s" "w")))
+    (mapcar (lambda (seg) (format pf "%%s " (item.name seg))) (utt.relation.items utt 'Segment))
+    (fclose pf))
+  utt)"""
+
+
 def sing_festival(text, voice, freq, seconds):
-    """A name sung by Festival's singing mode on one note of freq Hz lasting seconds (its
-    duration model holds the vowel, the consonants keep their length), at SPEECH_RATE with
-    the silence around it cut. Its formants stay as they are: raised, the names were
-    recognised less often."""
+    """(song, phones): a name sung by Festival's singing mode on one note of freq Hz lasting
+    seconds (its duration model holds the vowel, the consonants keep their length), at
+    SPEECH_RATE with the silence around it cut, and the phones Festival sang (pauses left
+    out). Its formants stay as they are: raised, the names were recognised less often."""
     if not shutil.which("text2wave"):
         raise RuntimeError("a language sung by Festival needs the Debian packages "
                            "festival and festvox-kallpc16k")
     with tempfile.TemporaryDirectory() as tmp:
         xml, path = os.path.join(tmp, "name.xml"), os.path.join(tmp, "name.wav")
+        phones_path = os.path.join(tmp, "phones.txt")
         with open(xml, "w", encoding="utf-8") as f:
             f.write(SINGING_XML % (freq, seconds, text))
         subprocess.run(["text2wave", "-mode", "singing", "-eval", "(voice_%s)" % voice,
+                        "-eval", FESTIVAL_PHONES_HOOK % phones_path,
+                        "-eval", "(set! tts_hooks (list utt.synth singalong_phones "
+                                 "save_record_wave_fp))",
                         xml, "-o", path],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         x, rate = read_wav(path)
-    return trimmed(resample(x, rate, SPEECH_RATE), "festival", text)
+        with open(phones_path, encoding="utf-8") as f:
+            phones = " ".join(p for p in f.read().split() if p != "pau")
+    return trimmed(resample(x, rate, SPEECH_RATE), "festival", text), phones
 
 
 def trimmed(x, engine, text):

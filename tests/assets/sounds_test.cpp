@@ -54,7 +54,7 @@ struct Note {
 };
 
 struct Song {
-  std::string file, table;
+  std::string file, table, lang;
   std::vector<Note> notes;
 };
 
@@ -68,8 +68,10 @@ std::vector<Song> catalogSongs(const std::string& table_override = "") {
     for (const char* content : {"letters", "numbers"}) {
       for (const char* speed : {"slow", "fast"}) {
         const auto& entry = language["songs"][content][speed];
-        Song song{
-            entry["clip"], table_override.empty() ? entry["table"].get<std::string>() : table_override, {}};
+        Song song{entry["clip"],
+                  table_override.empty() ? entry["table"].get<std::string>() : table_override,
+                  language["code"],
+                  {}};
         const auto& arrangement = score["tables"][song.table];
         const double beat = arrangement["beat"];
         const auto& melody = score["tunes"][arrangement["tune"].get<std::string>()]["melody"];
@@ -139,7 +141,59 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+// What the tools recorded as sung for each name (tests/assets/voice/<song>.names.json): its
+// token, its text and the phones Festival sang and espeak-ng read or spoke for it.
+nlohmann::json sungNames(const std::string& file) {
+  const fs::path path = kVoices / (file + ".names.json");
+  return fs::exists(path) ? readJson(path) : nlohmann::json::array();
+}
+
+std::string tokenOf(const std::string& entry) { return entry.substr(entry.rfind('/') + 1); }
+
+// One line per sung name that is not the name of its letter or number in the language, as
+// the score gives it: a song sung with the text "a" (Festival: the article "ax") for A fails.
+std::vector<std::string> pronunciationFaults(const std::vector<std::string>& tokens, const std::string& lang,
+                                             const nlohmann::json& sung) {
+  static const nlohmann::json score = readJson(kScore);
+  const auto& says = score["names"][lang]["says"];
+  std::vector<std::string> out;
+  if (sung.size() != tokens.size()) {
+    out.push_back(std::to_string(sung.size()) + " names recorded as sung, " + std::to_string(tokens.size()) +
+                  " expected");
+    return out;
+  }
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const auto& rec = sung[k];
+    if (rec.value("token", "") != tokens[k]) {
+      out.push_back("name " + std::to_string(k) + " is " + rec.value("token", "?") + ", not " + tokens[k]);
+      continue;
+    }
+    const auto& want = says[tokens[k]];
+    for (const char* engine : {"festival", "espeak"}) {
+      if (want.contains(engine) && rec.value(engine, "") != want[engine].get<std::string>()) {
+        out.push_back(tokens[k] + " sung as \"" + rec.value("sing", "") + "\": " + engine + " gives \"" +
+                      rec.value(engine, "") + "\", not \"" + want[engine].get<std::string>() + "\"");
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> sungTokens(const Song& song) {
+  std::vector<std::string> out;
+  for (const Note& note : song.notes) out.push_back(tokenOf(note.entry));
+  return out;
+}
+
 class SongTest : public ::testing::TestWithParam<Song> {};
+
+TEST_P(SongTest, EveryNameIsSungAsItsName) {
+  const Song& song = GetParam();
+  const std::vector<std::string> wrong =
+      pronunciationFaults(sungTokens(song), song.lang, sungNames(song.file));
+  EXPECT_TRUE(wrong.empty()) << song.file << ": " << wrong.size()
+                             << " names not sung as their names:" << joined(wrong);
+}
 
 TEST_P(SongTest, EveryNameIsSungOnItsEntryOnItsNote) {
   const Song& song = GetParam();
@@ -229,6 +283,26 @@ TEST(SongPlacementTest, CatchesALateSongAWrongTableAndABandWithoutVoice) {
   }();
   const Placement band_only = checkPlacement(first_part, band_at_voice_rate, voice);
   EXPECT_EQ(band_only.faults.size(), band_only.names) << "a band without the voice passed";
+}
+
+// The pronunciation check must catch a letter sung as another word: an English A given the
+// text "a" is sung by Festival as the article ("ax"), and a name missing from the record.
+TEST(SongPronunciationTest, CatchesAnASungAsTheArticleAndAMissingName) {
+  const Song song = catalogSongs().front();  // song_english_letters_slow
+  const std::vector<std::string> tokens = sungTokens(song);
+  nlohmann::json sung = sungNames(song.file);
+  ASSERT_TRUE(pronunciationFaults(tokens, song.lang, sung).empty());
+
+  nlohmann::json article = sung;
+  article[0]["sing"] = "a";
+  article[0]["festival"] = "ax";
+  const std::vector<std::string> faults = pronunciationFaults(tokens, song.lang, article);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("\"ax\", not \"ey\""), std::string::npos) << faults[0];
+
+  nlohmann::json short_of_one = sung;
+  short_of_one.erase(short_of_one.size() - 1);
+  EXPECT_FALSE(pronunciationFaults(tokens, song.lang, short_of_one).empty());
 }
 
 // The measuring sticks themselves, on sounds whose answers are known.

@@ -1,0 +1,64 @@
+"""What each letter or number is sung as, and whether the synthesizers made its name of it.
+
+art/songs/score.json lists, per language and token, the text the voice is given and the name
+that text must come out as: the phones Festival sings and the IPA espeak-ng reads. Festival
+alone would sing a lone "A" as the article ("ax"); the check catches every such word.
+
+The tools keep what was sung beside the songs (tests/assets/voice/<song>.names.json and
+names_<code>.json for the name clips): per sung name its token, its text and the phones,
+so that the asset tests can check them against the score as well.
+"""
+import json
+import os
+
+import voice
+
+ENGINES = ("festival", "espeak")
+
+
+def says(score, lang, token):
+    return score["names"][lang]["says"][token]
+
+
+def sung_text(score, lang, token):
+    return says(score, lang, token).get("sing", token)
+
+
+def sings_with_festival(score, lang):
+    return score["names"][lang].get("engine") == "festival_singing"
+
+
+def record(score, lang, token, text, phones):
+    """What was sung for a token: the singer's own phones, and for a language Festival sings,
+    espeak-ng's reading of the same text beside them."""
+    out = {"token": token, "sing": text}
+    if sings_with_festival(score, lang):
+        out["festival"] = phones
+        out["espeak"] = voice.espeak_reads(text, score["names"][lang]["espeak_reads"])
+    else:
+        out["espeak"] = phones
+    return out
+
+
+def faults(score, lang, records, where=""):
+    """One line per sung name that is not its letter's or number's name in the language."""
+    out = []
+    for rec in records:
+        want = says(score, lang, rec["token"])
+        for engine in ENGINES:
+            if engine in want and rec.get(engine) != want[engine]:
+                out.append('%s%s sung as "%s": %s gives "%s", not "%s"' % (
+                    where, rec["token"], rec["sing"], engine, rec.get(engine), want[engine]))
+    return out
+
+
+def check(score, lang, records, where):
+    wrong = faults(score, lang, records, where)
+    if wrong:
+        raise RuntimeError("names sung wrong:\n  " + "\n  ".join(wrong))
+
+
+def write(path, records):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("[\n" + ",\n".join(json.dumps(r, ensure_ascii=False) for r in records) + "\n]\n")
