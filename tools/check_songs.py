@@ -8,9 +8,13 @@
 - pitch: the worst mean deviation (cents) of a held note from its note;
 - loudness (LUFS integrated) and true peak (dBTP) of the decoded mix, and the file size;
 - for English: the share of sung names that pocketsphinx (en-us model, a grammar of only the
-  26 letter names or the 10 number words) recognises in names cut from the shipped mix.
+  26 letter names or the 10 number words, a dictionary with only each name's own
+  pronunciation) recognises in names cut from the shipped mix, each from 100 ms before its
+  entry to the next entry.
 
-    tools/check_songs.py [song_file ...]
+    tools/check_songs.py [--lead] [song_file ...]
+
+--lead recognises the names in the lead voice alone (tests/assets/voice/) instead of the mix.
 """
 import os
 import shutil
@@ -28,8 +32,19 @@ import measure  # noqa: E402
 import voice  # noqa: E402
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
+# The recogniser's dictionary, strict: each name has only its own pronunciation (CMUdict lets
+# "a" be the article AH as well, which hid an A sung as "uh").
+STRICT_DICTIONARY = {
+    "a": "EY", "b": "B IY", "c": "S IY", "d": "D IY", "e": "IY", "f": "EH F", "g": "JH IY",
+    "h": "EY CH", "i": "AY", "j": "JH EY", "k": "K EY", "l": "EH L", "m": "EH M", "n": "EH N",
+    "o": "OW", "p": "P IY", "q": "K Y UW", "r": "AA R", "s": "EH S", "t": "T IY", "u": "Y UW",
+    "v": "V IY", "w": "D AH B AH L Y UW", "x": "EH K S", "y": "W AY", "z": "Z IY",
+    "one": "W AH N", "two": "T UW", "three": "TH R IY", "four": "F AO R", "five": "F AY V",
+    "six": "S IH K S", "seven": "S EH V AH N", "eight": "EY T", "nine": "N AY N", "ten": "T EH N",
+}
 LETTER_WORDS = "a b c d e f g h i j k l m n o p q r s t u v w x y z".split()
 NUMBER_WORDS = "one two three four five six seven eight nine ten".split()
+CUT_BEFORE = 0.1  # each name is cut from this long before its entry to the next entry
 
 
 def have_recogniser():
@@ -42,16 +57,18 @@ def have_recogniser():
 def recognise(cuts, words):
     """pocketsphinx_batch over 16 kHz cuts with a one-word grammar: the word heard per cut."""
     with tempfile.TemporaryDirectory() as tmp:
-        gram = os.path.join(tmp, "words.gram")
+        gram, dic = os.path.join(tmp, "words.gram"), os.path.join(tmp, "words.dict")
         with open(gram, "w") as f:
             f.write("#JSGF V1.0;\ngrammar words;\npublic <word> = %s;\n" % " | ".join(words))
+        with open(dic, "w") as f:
+            f.writelines("%s %s\n" % (w, STRICT_DICTIONARY[w]) for w in words)
         with open(os.path.join(tmp, "list.ctl"), "w") as ctl:
             for k, cut in enumerate(cuts):
                 voice.write_wav(os.path.join(tmp, "c%03d.wav" % k), cut, 16000)
                 ctl.write("c%03d\n" % k)
         hyp = os.path.join(tmp, "out.hyp")
         subprocess.run(["pocketsphinx_batch", "-hmm", os.path.join(MODEL, "en-us"),
-                        "-dict", os.path.join(MODEL, "cmudict-en-us.dict"), "-jsgf", gram,
+                        "-dict", dic, "-jsgf", gram,
                         "-ctl", os.path.join(tmp, "list.ctl"), "-cepdir", tmp, "-cepext", ".wav",
                         "-adcin", "yes", "-adchdr", "44", "-hyp", hyp],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -65,7 +82,8 @@ def recognise(cuts, words):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    only = sys.argv[1:]
+    lead_alone = "--lead" in sys.argv[1:]
+    only = [a for a in sys.argv[1:] if not a.startswith("--")]
     score, songs = make_songs.load(root)
     ok = True
     can_recognise = have_recogniser()
@@ -98,18 +116,26 @@ def main():
         heard = ""
         if song["lang"] == "en" and can_recognise:
             words = LETTER_WORDS if "letters" in song["file"] else NUMBER_WORDS
-            mono16 = signal.resample_poly(mix.mean(axis=1), 16000, rate)
+            if lead_alone:
+                # A faint noise floor: the recogniser hears digital silence as a word.
+                mono16 = signal.resample_poly(stem, 16000, stem_rate)
+                mono16 += 1e-3 * float(np.max(np.abs(mono16))) * \
+                    np.random.default_rng(1).standard_normal(len(mono16))
+            else:
+                mono16 = signal.resample_poly(mix.mean(axis=1), 16000, rate)
             cuts, truth = [], []
-            for _, text, start, end, key in notes:
-                a, b = int((start - 0.03) * 16000), int((end + 0.03) * 16000)
+            entry_times = [t for _, t in song["entries"]]
+            for i, token, start, end, key in notes:
+                stop = entry_times[i + 1] if i + 1 < len(entry_times) else end + 0.3
+                a, b = int((start - CUT_BEFORE) * 16000), int(stop * 16000)
                 cuts.append(mono16[a:b] / max(1e-6, float(np.max(np.abs(mono16[a:b])))) * 0.7)
-                token = text.lower()
-                truth.append("w" if token == "double you" else token)
+                truth.append(words[int(token) - 1] if token.isdigit() else token.lower())
             got = recognise(cuts, words)
             right = sum(1 for g, t in zip(got, truth) if g == [t])
             heard = "%d/%d = %.0f %%" % (right, len(truth), 100.0 * right / len(truth))
-            misses = sorted({t for g, t in zip(got, truth) if g != [t]})
-            heard += "  (missed: %s)" % " ".join(misses) if misses else ""
+            misses = sorted({"%s>%s" % (t, g[0] if g else "-") for g, t in zip(got, truth)
+                             if g != [t]})
+            heard += "  (heard wrong: %s)" % " ".join(misses) if misses else ""
         good = (worst_onset <= 0.03 and worst_match >= measure.MIN_MATCH and worst_pitch <= 25
                 and abs(lufs - master.SONG_LUFS) <= 1.0 and peak <= -1.0 and size <= 500 * 1024)
         ok = ok and good

@@ -6,8 +6,11 @@ over the band, and a closing chord that rings out a little after the last entry.
 
 The band is MIDI played by FluidSynth (tools/band.py); the voice is sung by Praat from
 names Festival's singing mode sang on their notes (English) or espeak-ng spoke (Spanish,
-German) (tools/voice.py), doubled and given a little room. Everything is
-mastered to one loudness (tools/master.py) and encoded as stereo Vorbis at 44.1 kHz.
+German) (tools/voice.py). Each name is sung short, so the next starts clean, and the last of
+a phrase is held; one dry lead in the centre, over the band, which steps back under every
+name. Every name must come out of the synthesizers as its letter's or number's name
+(tools/pronunciation.py). Everything is mastered to one loudness (tools/master.py) and
+encoded as stereo Vorbis at 44.1 kHz.
 
 Beside each song the tool writes its lead voice alone (dry, mono, 11025 Hz, at the level it
 has in the mix) to tests/assets/voice/: the asset tests find the sung starts and the pitch in
@@ -34,11 +37,9 @@ CODE_PREFIX = "CODE:"
 MAX_SONG_BYTES = 500 * 1024 - 8 * 1024  # a little margin under the 500 KB a song may take
 STEM_RATE = 11025
 STEM_QUALITY = 0
-VOICE_OVER_BAND_LU = 6.0      # the voice sits this much louder than the band
-DOUBLE_DELAY = 0.022          # seconds the second voice lags behind
-DOUBLE_GAIN = 0.5
-REVERB_SECONDS = 0.7
-REVERB_WET = 0.16
+LEAD_OVER_BAND_LU = 6.0       # the lead voice, while it sings, this much over the band
+DUCK_DB = 12.0                 # the band this much softer under every sung name
+DUCK_ATTACK = 0.04            # the band glides down and back up within this time
 
 
 def load(root):
@@ -75,6 +76,13 @@ def hz(key):
     return 440.0 * 2.0 ** ((key - 69) / 12.0)
 
 
+def name_seconds(score, lang, token):
+    """How long a name is sung when it is not held: name_seconds, and a little more for each
+    further syllable ("seven", "double you")."""
+    syllables = pronunciation.syllables(score, lang, token)
+    return score["name_seconds"] + score["syllable_seconds"] * (syllables - 1)
+
+
 def sung_notes(score, song):
     """Every sung name of the song: (entry index, token, start s, end s, MIDI key)."""
     entries = [(catalog.token(text), t) for text, t in song["entries"]]
@@ -86,9 +94,10 @@ def sung_notes(score, song):
     for k, (i, tok, t) in enumerate(sung):
         nxt = sung[k + 1][2] if k + 1 < len(sung) else math.inf
         if nxt - t <= 2 * beat + 0.01:
-            end = nxt - voice.GAP       # legato into the next name
+            # Short, so that the next name starts clean; the band plays the rest of the beat.
+            end = min(t + name_seconds(score, song["lang"], tok), nxt - voice.GAP)
         else:
-            end = t + 1.9 * beat        # the last name of a phrase: held, then a breath
+            end = t + score["held_beats"] * beat  # the last name of a phrase: held, then a breath
         out.append((i, tok, t, end, band.key(melody[k % len(melody)])))
     return out
 
@@ -114,8 +123,7 @@ def speech_for(text, voice_name, seconds):
 def sung_for(text, voice_name, key, seconds):
     """(song, phones): the name sung by Festival on its own note for the length of the note
     (sung an octave lower and moved up by the singing pass, the names were recognised less
-    often); the singing pass adds the scoop, the vibrato and the double and fits it to the
-    note."""
+    often); the singing pass adds the scoop and the vibrato and fits it to the note."""
     cache = (text, "festival_singing", voice_name, key, round(seconds, 3))
     if cache not in _speech_cache:
         _speech_cache[cache] = voice.sing_festival(text, voice_name, hz(key), seconds)
@@ -123,7 +131,7 @@ def sung_for(text, voice_name, key, seconds):
 
 
 def sing_line(notes, speeches, shifts, length):
-    """Lead and double of the names, each started shifts[k] before its entry."""
+    """The lead voice of the names, each started shifts[k] before its entry."""
     placed = []
     for k, ((_, _, start, end, key), speech) in enumerate(zip(notes, speeches)):
         start -= shifts[k]
@@ -139,8 +147,8 @@ def sing_line(notes, speeches, shifts, length):
         line.add_name(speech, end - start)
         cursor = end
     line.add_silence(length - cursor)
-    lead, double = voice.sing(line, [(s, e, hz(m)) for s, e, m, _ in placed], RATE)
-    return lead, double, placed
+    lead = voice.sing(line, [(s, e, hz(m)) for s, e, m, _ in placed], RATE)
+    return lead, placed
 
 
 def stem_as_tested(lead):
@@ -156,27 +164,20 @@ def stem_as_tested(lead):
 def heard_start(speech):
     """Seconds from the start of a spoken name to where the measure hears it begin."""
     pad = int(0.1 * voice.SPEECH_RATE)
-    found = measure.voice_onsets(np.concatenate([np.zeros(pad), voice.CONSONANT_GAIN * speech]),
+    found = measure.voice_onsets(np.concatenate([np.zeros(pad), speech]),
                                  voice.SPEECH_RATE)
     return max(0.0, found[0] - pad / voice.SPEECH_RATE) if found else 0.0
 
 
-def room(x, seed):
-    """A small room: stereo impulse response of decaying noise (different per ear), early
-    reflections in the first 30 ms, applied by FFT convolution."""
-    n = int(REVERB_SECONDS * RATE)
-    t = np.arange(n) / RATE
-    rng = np.random.default_rng(seed)
-    out = []
-    for ear in range(2):
-        ir = rng.standard_normal(n) * np.exp(-6.9 * t / REVERB_SECONDS)
-        ir[:int(0.008 * RATE)] = 0.0
-        ir = np.convolve(ir, np.ones(4) / 4, mode="same")  # rooms soften the highs
-        ir /= math.sqrt(float(np.sum(ir * ir)))
-        size = 1 << int(math.ceil(math.log2(len(x) + n)))
-        y = np.fft.irfft(np.fft.rfft(x, size) * np.fft.rfft(ir, size), size)[:len(x)]
-        out.append(y)
-    return np.stack(out, axis=1)
+def duck(placed, n):
+    """The band's gain: DUCK_DB lower from DUCK_ATTACK before each sung name to its end,
+    gliding down and back up over DUCK_ATTACK."""
+    low = np.zeros(n)
+    for start, end, _, _ in placed:
+        low[int(max(0.0, start - DUCK_ATTACK / 2) * RATE):int((end + DUCK_ATTACK / 2) * RATE)] = 1.0
+    w = int(DUCK_ATTACK * RATE)
+    glide = np.convolve(low, np.hanning(w) / np.sum(np.hanning(w)), mode="same")
+    return 10 ** (-DUCK_DB * glide / 20)
 
 
 def render(score, song, log):
@@ -209,6 +210,7 @@ def render(score, song, log):
             speech, phones = sung_for(text, names["voice"], key, end - start)
         else:
             speech, phones = speech_for(text, names["voice"], end - start)
+        speech = voice.emphasised(speech, names.get("consonant_gain", 1.0))
         sung_names.append(pronunciation.record(score, song["lang"], token, text, phones))
         parts = voice.Line.plan(speech, end - start)
         speeches.append(speech)
@@ -221,7 +223,7 @@ def render(score, song, log):
     corrections = 3 if sung else 2
     best = [(math.inf, s) for s in shifts]
     for attempt in range(corrections + 1):
-        lead, double, placed = sing_line(notes, speeches, shifts, length)
+        lead, placed = sing_line(notes, speeches, shifts, length)
         if attempt < corrections:
             found = measure.voice_onsets(stem_as_tested(lead), STEM_RATE)
             for k, (_, _, entry, _, _) in enumerate(notes):
@@ -231,15 +233,12 @@ def render(score, song, log):
                     shifts[k] = min(0.12, max(-0.05, shifts[k] + near - entry))
             if sung and attempt == corrections - 1:
                 shifts = [b if err <= 0.015 else s for (err, b), s in zip(best, shifts)]
-    lead, double = fit(lead, n), fit(double, n)
-    delay = int(DOUBLE_DELAY * RATE)
-    double = np.concatenate([np.zeros(delay), double[:n - delay]]) * DOUBLE_GAIN
-    dry = np.stack([lead + 0.6 * double, lead + 0.4 * double], axis=1)
-    vox = dry + REVERB_WET * room(lead + double, seed=11)
-    level = 10 ** ((master.loudness(band_mix, RATE) + VOICE_OVER_BAND_LU
-                    - master.loudness(vox, RATE)) / 20)
-    vox *= level
-    mix = band_mix + vox
+    # One dry lead in the centre, over the band, which steps back under every name.
+    lead = fit(lead, n)
+    level = 10 ** ((master.loudness(band_mix, RATE) + LEAD_OVER_BAND_LU
+                    - master.loudness(lead, RATE)) / 20)
+    band_mix = band_mix * duck(placed, n)[:, None]
+    mix = band_mix + level * lead[:, None]
     fade = int(0.5 * RATE)
     ramp = np.linspace(1.0, 0.0, fade) ** 2
     for x in (mix, band_mix):

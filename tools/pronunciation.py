@@ -24,6 +24,20 @@ def sung_text(score, lang, token):
     return says(score, lang, token).get("sing", token)
 
 
+# The vowels of the IPA espeak-ng writes: a run of them (a diphthong, a long vowel) is one
+# syllable.
+IPA_VOWELS = set("aeiouyɑɐɒæɛɜəɪɔʊʌøœɵɯɤɨʉɘɞʏː")
+
+
+def syllables(score, lang, token):
+    ipa, count, before = says(score, lang, token)["espeak"], 0, False
+    for ch in ipa:
+        vowel = ch in IPA_VOWELS
+        count += vowel and not before
+        before = vowel
+    return max(1, count)
+
+
 def sings_with_festival(score, lang):
     return score["names"][lang].get("engine") == "festival_singing"
 

@@ -6,8 +6,7 @@ into one source recording for the whole song. A DurationTier stretches the vowel
 name so that it is held to the end of its note, while the consonants keep their length; a
 PitchTier puts every name on its note with a short scoop up into it and a vibrato that grows
 in from about 150 ms into long notes. Praat's overlap-add resynthesis applies both and keeps
-the formants. A second rendering, a few cents sharp with a vibrato of its own, is the double
-of the little choir.
+the formants.
 """
 import math
 import os
@@ -23,13 +22,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 PRAAT_SCRIPT = os.path.join(HERE, "sing.praat")
 
 FORMANT_RAISE = 1.10      # the speech played this much faster before re-pitching
-SCOOP_CENTS = -90.0       # each note starts this far below and glides up...
+SCOOP_CENTS = -40.0       # each note starts this far below and glides up...
 SCOOP_SECONDS = 0.07      # ...within this time
 VIBRATO_HZ = 5.5
-VIBRATO_CENTS = 40.0      # peak deviation, reached 350 ms into a note
+VIBRATO_CENTS = 25.0      # peak deviation, reached 350 ms into a note
 VIBRATO_START = 0.15      # seconds into a note before the vibrato begins
-DOUBLE_CENTS = 9.0        # the second voice sings this much sharp
-CONSONANT_GAIN = 2.4      # the consonants before a vowel, louder than speech has them
 GAP = 0.012               # a breath of silence between two names, so each starts anew
 
 
@@ -207,6 +204,15 @@ def ends_voiced(x):
     return bool(np.any(tail[-4:]))
 
 
+def emphasised(speech, gain):
+    """The consonants before the vowel gain times stronger than spoken: the soft start of a
+    spoken "s" or "f" is heard where the name begins."""
+    a = vowel(speech)[0]
+    out = speech.copy()
+    out[:a] *= gain
+    return out
+
+
 class Line:
     """The names of one song laid out as a source recording and a time map to the song."""
 
@@ -243,12 +249,8 @@ class Line:
     def add_name(self, speech, seconds_out):
         """The name lasts seconds_out in the song: its vowel takes what the consonants leave."""
         parts = self.plan(speech, seconds_out)
-        a = vowel(speech)[0]
         fade = min(len(speech), int(0.025 * SPEECH_RATE))
         speech = speech.copy()
-        # Sung clearly: the consonants before the vowel a little stronger than spoken.
-        if a > 0:
-            speech[:a] *= CONSONANT_GAIN
         speech[-fade:] *= np.linspace(1.0, 0.0, fade)
         self.pieces.append((speech, parts))
 
@@ -310,28 +312,22 @@ def pitch_curve(notes, detune_cents=0.0, vibrato_hz=VIBRATO_HZ, phase=0.0, step=
 
 
 def sing(line, notes, rate_out):
-    """Render the line: returns (lead, double) at rate_out, in song time from 0."""
+    """Render the line: the voice at rate_out, in song time from 0."""
     src = line.source()
     scale = 0.5 / max(1e-9, float(np.max(np.abs(src))))
     src = src * scale
     src_t, dst_t = line.time_map()
     to_source = lambda t: float(np.interp(t, dst_t, src_t))  # noqa: E731
-    lead = [(to_source(t), f) for t, f in pitch_curve(notes)]
-    double = [(to_source(t), f) for t, f in pitch_curve(notes, DOUBLE_CENTS, 5.1, 1.3)]
+    pitch = [(to_source(t), f) for t, f in pitch_curve(notes)]
     xmax = len(src) / SPEECH_RATE
     with tempfile.TemporaryDirectory() as tmp:
         paths = {k: os.path.join(tmp, k) for k in
-                 ("src.wav", "dur.DurationTier", "lead.PitchTier", "lead.wav",
-                  "double.PitchTier", "double.wav")}
+                 ("src.wav", "dur.DurationTier", "lead.PitchTier", "lead.wav")}
         write_wav(paths["src.wav"], src, SPEECH_RATE)
         _write_tier(paths["dur.DurationTier"], "DurationTier", xmax, duration_points(line))
-        _write_tier(paths["lead.PitchTier"], "PitchTier", xmax, lead)
-        _write_tier(paths["double.PitchTier"], "PitchTier", xmax, double)
+        _write_tier(paths["lead.PitchTier"], "PitchTier", xmax, pitch)
         subprocess.run(["praat", "--run", PRAAT_SCRIPT, paths["src.wav"],
-                        paths["dur.DurationTier"], paths["lead.PitchTier"], paths["lead.wav"],
-                        paths["double.PitchTier"], paths["double.wav"]], check=True)
-        out = []
-        for name in ("lead.wav", "double.wav"):
-            x, rate = read_wav(paths[name])
-            out.append(resample(x, rate, rate_out) / scale)
-    return out
+                        paths["dur.DurationTier"], paths["lead.PitchTier"], paths["lead.wav"]],
+                       check=True)
+        x, rate = read_wav(paths["lead.wav"])
+    return resample(x, rate, rate_out) / scale

@@ -51,6 +51,7 @@ int midiKey(const std::string& name) {
 struct Note {
   std::string entry;
   double due, end, hz;
+  bool held;  // the last name of a phrase, held on its note
 };
 
 struct Song {
@@ -58,8 +59,31 @@ struct Song {
   std::vector<Note> notes;
 };
 
+// Syllables of a name: the runs of vowels in the IPA espeak-ng reads it as ("seven" has two).
+int syllables(const std::string& ipa) {
+  static const std::u32string vowels =
+      U"aeiouy\u0251\u0250\u0252\u00e6\u025b\u025c\u0259\u026a\u0254\u028a\u028c"
+      U"\u00f8\u0153\u0275\u026f\u0264\u0268\u0289\u0258\u025e\u028f\u02d0";
+  int count = 0;
+  bool before = false;
+  for (std::size_t i = 0; i < ipa.size();) {
+    const auto byte = static_cast<unsigned char>(ipa[i]);
+    const int length = byte < 0x80 ? 1 : byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
+    char32_t point = length == 1 ? byte : byte & (0x3f >> (length - 1));
+    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < ipa.size(); ++k)
+      point = (point << 6) | (static_cast<unsigned char>(ipa[i + static_cast<std::size_t>(k)]) & 0x3f);
+    const bool vowel = vowels.find(point) != std::u32string::npos;
+    count += vowel && !before;
+    before = vowel;
+    i += static_cast<std::size_t>(length);
+  }
+  return std::max(1, count);
+}
+
 // Every song of the catalog with its sung notes: entry times from the catalog, the tune and
-// beat of its table from the score (the last name of a phrase holds 1.9 beats).
+// beat of its table from the score. A name is sung for name_seconds and syllable_seconds for
+// each further syllable (up to 12 ms before the next name); the last name of a phrase holds
+// held_beats.
 std::vector<Song> catalogSongs(const std::string& table_override = "") {
   const nlohmann::json catalog = readJson(kAssets / "songs.json");
   const nlohmann::json score = readJson(kScore);
@@ -80,12 +104,19 @@ std::vector<Song> catalogSongs(const std::string& table_override = "") {
           const std::string what = row[0];
           if (what.rfind("CODE:", 0) != 0) sung.emplace_back(what, row[1].get<double>());
         }
+        const auto& says = score["names"][song.lang]["says"];
         for (std::size_t k = 0; k < sung.size(); ++k) {
           const double due = sung[k].second;
           const double next = k + 1 < sung.size() ? sung[k + 1].second : 1e9;
-          const double end = next - due <= 2 * beat + 0.01 ? next - 0.012 : due + 1.9 * beat;
+          const std::string token = sung[k].first.substr(sung[k].first.rfind('/') + 1);
+          const double name = score["name_seconds"].get<double>() +
+                              score["syllable_seconds"].get<double>() *
+                                  (syllables(says[token]["espeak"].get<std::string>()) - 1);
+          const bool held = next - due > 2 * beat + 0.01;
+          const double end =
+              held ? due + score["held_beats"].get<double>() * beat : std::min(due + name, next - 0.012);
           const int key = midiKey(melody[k % melody.size()]);
-          song.notes.push_back({sung[k].first, due, end, 440.0 * std::pow(2.0, (key - 69) / 12.0)});
+          song.notes.push_back({sung[k].first, due, end, 440.0 * std::pow(2.0, (key - 69) / 12.0), held});
         }
         out.push_back(song);
       }
@@ -208,13 +239,15 @@ TEST_P(SongTest, EveryNameIsSungOnItsEntryOnItsNote) {
   EXPECT_TRUE(placement.faults.empty()) << song.file << ": " << placement.faults.size() << " of "
                                         << placement.names << " names misplaced:" << joined(placement.faults);
 
-  // Held notes: from 120 ms in (past the scoop) to 100 ms before the note ends.
+  // Sung notes, from 120 ms in (past the scoop) to 100 ms before the note ends: a held one must
+  // be voiced and on its note; a short name ending on a hiss ("acht") may have no voiced frame
+  // left in that span, but where it has, it is on its note too.
   const std::vector<double> v = voice.mono();
   std::vector<std::string> off;
   for (const Note& note : song.notes) {
     if (note.end - 0.1 - (note.due + 0.12) < 0.08) continue;
     const double cents = assets_test::pitchCents(v, voice.rate, note.due + 0.12, note.end - 0.1, note.hz);
-    if (std::isnan(cents) || std::abs(cents) > 25.0) {
+    if ((std::isnan(cents) && note.held) || std::abs(cents) > 25.0) {
       off.push_back(note.entry + " at " + std::to_string(note.due) + " s: " + std::to_string(cents) +
                     " cents");
     }
