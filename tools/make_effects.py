@@ -34,6 +34,16 @@ def marimba_note(freq, seconds):
     return body + 0.1 * _pad(click, len(body))
 
 
+def xylophone_note(freq, seconds):
+    """A hard mallet on a rosewood bar: the fundamental and the bar's twelfth, quick to die."""
+    ring = min(seconds, 0.6)
+    body = synth.tone(freq, ring, [1.0, 0.0, 0.3], attack=0.002, decay=0.12, sustain=0.0,
+                      release=0.04)
+    click = synth.tone(min(freq * 7, 0.45 * RATE), 0.02, [1.0], attack=0.001, decay=0.005,
+                       release=0.015)
+    return body + 0.12 * _pad(click, len(body))
+
+
 def bell_note(freq, seconds):
     t = np.arange(int((seconds + 0.8) * RATE)) / RATE
     wave = np.zeros_like(t)
@@ -200,6 +210,90 @@ def jingle_sound(params, seed=5):
     return out / np.max(np.abs(out)) * 0.7
 
 
+def _fade_out(x, seconds):
+    n = int(seconds * RATE)
+    x[-n:] *= np.linspace(1, 0, n)
+    return x
+
+
+def boing_sound(params):
+    """A cartoon spring: a buzzing twang whose pitch springs up and wobbles back to rest, and
+    whose 'mouth' (one resonance) opens from o to i and wobbles with it: boi-oi-oi-oing."""
+    t = np.arange(int(params["length"] * RATE)) / RATE
+    wobble = np.exp(-t / params["wobble_decay"]) * np.sin(2 * math.pi * params["wobble_hz"] * t)
+    spring = 1 - np.exp(-t / 0.04)
+    f0 = params["from_hz"] * (params["to_hz"] / params["from_hz"]) ** spring \
+        * 2 ** (params["wobble_semitones"] * wobble / 12)
+    buzz = synth.glottal(f0, top_hz=5000, tilt=0.9)
+    mouth = (500 + 1100 * spring) * 2 ** (1.2 * wobble)
+    wave = synth.resonate(synth.resonate(buzz, mouth, 250), 2.2 * mouth, 400)
+    wave *= np.minimum(1, t / 0.004) * np.exp(-t / params["decay"])
+    return _fade_out(wave, 0.1) * (0.7 / np.max(np.abs(wave)))
+
+
+def giggle_sound(params, seed=9):
+    """A child's giggle, hee-hee-hee: quick calls, each a puff of breath (the h) running into a
+    short voiced ee that falls a little in pitch; every call a little lower and softer than
+    the one before. The voice is a buzz at a child's pitch through the formants of ee."""
+    rng = np.random.default_rng(seed)
+    n = int(params["length"] * RATE)
+    f0, voiced, breath = np.zeros(n), np.zeros(n), np.zeros(n)
+    h, v = params["breath"], params["voiced"]
+    for at, hz, level in params["calls"]:
+        a = int(at * RATE)
+        t = np.arange(min(n - a, int((h + v) * RATE))) / RATE
+        tv = np.maximum(0.0, t - h)
+        vowel = (t >= h) * np.minimum(1.0, tv / 0.015) * np.exp(-tv / (0.5 * v)) \
+            * np.clip((v - tv) / 0.015, 0.0, 1.0)
+        voiced[a:a + len(t)] += level * vowel
+        breath[a:a + len(t)] += level * np.minimum(1.0, t / 0.02) \
+            * np.where(t < h, 1.0, params["breathy"] * vowel)
+        f0[a:a + len(t)] = hz * 2 ** ((1.0 - 3.0 * t / t[-1]) / 12) * (1 + 0.02 * rng.standard_normal())
+    # Between calls the pitch stays where the last call left it (nothing sounds there).
+    last = np.maximum.accumulate(np.where(f0 > 0, np.arange(n), 0))
+    f0 = np.where(f0 > 0, f0, f0[last])
+    f0[f0 == 0] = params["calls"][0][1]
+    wave = synth.glottal(f0, top_hz=6000, tilt=1.6) * voiced \
+        + params["noise"] * rng.uniform(-1, 1, n) * breath
+    for freq, bandwidth in params["formants"]:
+        wave = synth.resonate(wave, np.full(n, float(freq)), bandwidth)
+    wave = np.diff(wave, prepend=0.0)  # the lips pass the highs more than the lows
+    return _fade_out(wave, 0.03) * (0.7 / np.max(np.abs(wave)))
+
+
+def tortoise_sound(params):
+    """The slow jingle: a lazy tuba plodding down a few low notes, each sagging a little at its
+    end, with a soft footstep under each."""
+    notes, _ = parse_melody(params["melody"])
+    beat = 60.0 / params["bpm"]
+    out = np.zeros(int(params["length"] * RATE))
+    for at, name, length in notes:
+        seconds = min(length * beat, params["length"] - at * beat)
+        t = np.arange(int(seconds * RATE)) / RATE
+        sag = params["sag_semitones"] * np.clip((t - 0.5 * seconds) / (0.5 * seconds), 0, 1) ** 2
+        buzz = synth.glottal(synth.hz(synth.midi(name)) * 2 ** (sag / 12), top_hz=2500, tilt=1.1)
+        tone = synth.resonate(buzz, np.full(len(t), 520.0), 300)
+        tone *= np.minimum(1, t / 0.045) * (0.55 + 0.45 * np.exp(-t / 0.25)) \
+            * np.clip((seconds - t) / 0.08, 0, 1)
+        synth.add(out, tone, at * beat)
+        synth.add(out, synth.block(150.0, 0.1), at * beat, 0.4 * np.max(np.abs(tone)))
+    return _fade_out(out, 0.05) * (0.7 / np.max(np.abs(out)))
+
+
+def hare_sound(params):
+    """The fast jingle: a quick bright run up a xylophone over a rising zip."""
+    notes, beats = parse_melody(params["melody"])
+    beat = 60.0 / params["bpm"]
+    out = np.zeros(int(params["length"] * RATE))
+    for at, name, length in notes:
+        synth.add(out, xylophone_note(synth.hz(synth.midi(name)), length * beat), at * beat)
+    t = np.arange(int(beats * beat * 0.7 * RATE)) / RATE
+    freq = params["zip_from_hz"] * (params["zip_to_hz"] / params["zip_from_hz"]) ** (t / t[-1])
+    zip_ = np.sin(2 * math.pi * np.cumsum(freq) / RATE) * np.sin(math.pi * t / t[-1]) ** 2
+    synth.add(out, zip_, 0.0, 0.25)
+    return _fade_out(out, 0.1) * (0.7 / np.max(np.abs(out)))
+
+
 def to_output_rate(x, loop):
     """x raised from RATE to OUT_RATE; a loop is converted as a circle (what the filter needs
     before the start is the loop's end), so the seam stays clean."""
@@ -224,6 +318,10 @@ def build(root):
     sounds["rattle_red"] = shaker_sound(fx["rattle_red"], seed=21)
     sounds["rattle_blue"] = shaker_sound(fx["rattle_blue"], seed=22)
     sounds["bells"] = jingle_sound(fx["bells"])
+    sounds["boing"] = boing_sound(fx["boing"])
+    sounds["giggle"] = giggle_sound(fx["giggle"])
+    sounds["speed_slow"] = tortoise_sound(fx["speed_slow"])
+    sounds["speed_fast"] = hare_sound(fx["speed_fast"])
     made = []
     for name in sorted(sounds):
         path = os.path.join(out_dir, name + ".ogg")

@@ -82,3 +82,31 @@ def add(track, sound, at_seconds, gain=1.0):
     end = min(len(track), start + len(sound))
     if end > start:
         track[start:end] += gain * sound[:end - start]
+
+
+def resonate(x, freqs, bandwidth):
+    """x through a two-pole resonator whose centre follows freqs (one value per sample), one
+    formant of a voice in a cascade: y = a x + b y[-1] + c y[-2], unit gain at 0 Hz so that
+    formants in a row keep a voice's natural balance of low and high."""
+    c = -math.exp(-2 * math.pi * bandwidth / RATE)
+    y = np.zeros(len(x))
+    y1 = y2 = 0.0
+    r = math.exp(-math.pi * bandwidth / RATE)
+    for i, (v, f) in enumerate(zip(x, freqs)):
+        b = 2 * r * math.cos(2 * math.pi * f / RATE)
+        out = (1 - b - c) * v + b * y1 + c * y2
+        y2, y1 = y1, out
+        y[i] = out
+    return y
+
+
+def glottal(f0, top_hz=6000.0, tilt=1.3):
+    """A voice's buzz at the pitch f0 (Hz per sample): its harmonics falling off as 1/k^tilt
+    and faded out toward top_hz, smoothly, so a harmonic that a gliding pitch carries past
+    top_hz does not click."""
+    phase = 2 * math.pi * np.cumsum(f0) / RATE
+    wave = np.zeros(len(f0))
+    for k in range(1, int(top_hz / max(50.0, float(np.min(f0)))) + 1):
+        fade = np.clip((top_hz - k * f0) / (0.25 * top_hz), 0.0, 1.0)
+        wave += fade / k ** tilt * np.sin(k * phase)
+    return wave

@@ -3,7 +3,7 @@
 // Measures of the effect sounds: what a player makes of a sound above a frequency (the sound
 // raised to the device's rate the way a plain player does it, by linear interpolation as
 // OpenAL Soft does by default, then the share of its energy above the frequency and the
-// strongest tone there).
+// strongest tone there), the separate calls of a sound, and its pitch.
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +91,57 @@ inline HighBand highBand(const std::vector<double>& x, int rate, double cut_hz) 
   out.share_db = 10.0 * std::log10(high / (all + 1e-30) + 1e-20);
   out.peak_dbfs = 20.0 * std::log10(peak + 1e-10);
   return out;
+}
+
+// The bursts of a sound (as 10 ms levels every 2.5 ms): a burst begins where the level comes
+// within 20 dB of the loudest frame after it fell more than 35 dB below it.
+inline int bursts(const std::vector<double>& level_db) {
+  if (level_db.empty()) return 0;
+  const double top = *std::max_element(level_db.begin(), level_db.end());
+  int count = 0;
+  bool quiet = true;
+  for (double l : level_db) {
+    if (quiet && l > top - 20.0) {
+      ++count;
+      quiet = false;
+    } else if (l < top - 35.0) {
+      quiet = true;
+    }
+  }
+  return count;
+}
+
+// The median pitch in Hz of the voiced 40 ms frames (every 10 ms) of x, searched between
+// lo_hz and hi_hz by autocorrelation; 0 when no frame is voiced.
+inline double medianPitchHz(const std::vector<double>& x, int rate, double lo_hz, double hi_hz) {
+  const std::size_t win = static_cast<std::size_t>(0.04 * rate), hop = static_cast<std::size_t>(0.01 * rate);
+  const std::size_t lo = std::max<std::size_t>(2, static_cast<std::size_t>(rate / hi_hz)),
+                    hi = static_cast<std::size_t>(rate / lo_hz) + 1;
+  std::vector<double> found;
+  for (std::size_t a = 0; a + win + hi + 1 < x.size(); a += hop) {
+    double energy = 0.0;
+    for (std::size_t i = 0; i < win; ++i) energy += x[a + i] * x[a + i];
+    if (energy < 1e-9 * static_cast<double>(win)) continue;
+    std::vector<double> ac(hi + 2, 0.0);
+    for (std::size_t k = lo - 1; k <= hi + 1; ++k) {
+      for (std::size_t i = 0; i < win; ++i) ac[k] += x[a + i] * x[a + i + k];
+    }
+    // The shortest lag whose peak comes near the highest one: a tone correlates almost as
+    // well at twice its period, which is not its pitch.
+    double highest = 0.0;
+    for (std::size_t k = lo; k <= hi; ++k) {
+      if (ac[k] > ac[k - 1] && ac[k] >= ac[k + 1]) highest = std::max(highest, ac[k]);
+    }
+    if (highest < 0.5 * energy) continue;  // noise or a change of note, not a held pitch
+    std::size_t best = lo;
+    while (!(ac[best] > ac[best - 1] && ac[best] >= ac[best + 1] && ac[best] >= 0.85 * highest)) ++best;
+    const double y0 = ac[best - 1], y1 = ac[best], y2 = ac[best + 1], den = y0 - 2.0 * y1 + y2;
+    const double shift = den != 0.0 ? 0.5 * (y0 - y2) / den : 0.0;
+    found.push_back(rate / (static_cast<double>(best) + shift));
+  }
+  if (found.empty()) return 0.0;
+  std::sort(found.begin(), found.end());
+  return found[found.size() / 2];
 }
 
 }  // namespace assets_test

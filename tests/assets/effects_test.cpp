@@ -1,6 +1,8 @@
 // The menu music, the dot-picture music and the effect sounds as they ship, decoded: each at
 // its loudness under the peak ceiling; the loops join without a click; nothing a child would
-// hear as a whistle above 12 kHz on a device that raises them to its own rate.
+// hear as a whistle above 12 kHz on a device that raises them to its own rate; the answers to
+// a tap short and sounding like what they are (a giggle is a run of quick high calls, the slow
+// jingle is low and slow, the fast one high and quick).
 
 #include <gtest/gtest.h>
 
@@ -24,10 +26,10 @@ const fs::path kSounds = fs::path(SINGALONG_ASSETS_DIR) / "sounds";
 constexpr double kMusicLufs = -16.0;   // the songs' loudness
 constexpr double kEffectLufs = -17.0;  // touch and trace sounds, a little under the music
 constexpr double kHighHz = 12000.0;
-// Above 12 kHz, through a plain player, the songs carry about -32 dB of their energy: no
-// sound may carry more. Their strongest line there (a harmonic of the band) reaches -34 dBFS;
-// a mirrored partial, which no instrument has, is heard as a faint whistle and must stay far
-// below that.
+// Above 12 kHz, through a plain player, the songs carry -31 to -36 dB of their energy: no
+// sound may carry more than about that. Their strongest line there (a harmonic of the band)
+// reaches -33 dBFS; a mirrored partial, which no instrument has, is heard as a faint whistle
+// and must stay far below that.
 constexpr double kMaxHighShareDb = -32.0;
 constexpr double kMaxHighPeakDbfs = -55.0;
 
@@ -39,11 +41,13 @@ struct Sound {
 };
 
 const Sound kAll[] = {
-    {"intro_loop", kMusicLufs, true, 0},    {"traceo_good", kMusicLufs, true, 0},
-    {"traceo_bad", kMusicLufs, true, 0},    {"traceo_complete", kMusicLufs, false, 0},
-    {"closing", kEffectLufs, false, 0},     {"line_start", kEffectLufs, false, 0},
-    {"line_end", kEffectLufs, false, 0},    {"rattle_red", kEffectLufs, false, 0},
-    {"rattle_blue", kEffectLufs, false, 0}, {"bells", kEffectLufs, false, 0},
+    {"intro_loop", kMusicLufs, true, 0},     {"traceo_good", kMusicLufs, true, 0},
+    {"traceo_bad", kMusicLufs, true, 0},     {"traceo_complete", kMusicLufs, false, 0},
+    {"closing", kEffectLufs, false, 0},      {"line_start", kEffectLufs, false, 0},
+    {"line_end", kEffectLufs, false, 0},     {"rattle_red", kEffectLufs, false, 0},
+    {"rattle_blue", kEffectLufs, false, 0},  {"bells", kEffectLufs, false, 0},
+    {"boing", kEffectLufs, false, 1.2},      {"giggle", kEffectLufs, false, 1.2},
+    {"speed_slow", kEffectLufs, false, 1.2}, {"speed_fast", kEffectLufs, false, 1.2},
 };
 
 Decoded decodeSound(const std::string& name) {
@@ -102,6 +106,43 @@ TEST(HighBandMeasureTest, FindsTheMirrorOfA22kHzFileAndNothingInA44kHzOne) {
   const assets_test::HighBand clean =
       assets_test::highBand(assets_test::linearResample(tone(44100), 44100, 44100), 44100, kHighHz);
   EXPECT_LT(clean.peak_dbfs, -90.0);
+}
+
+// What the answers to a tap are heard as: how many separate calls (bursts after a silence),
+// and where their pitch sits.
+struct Character {
+  const char* name;
+  int min_bursts, max_bursts;
+  double lo_hz, hi_hz;  // the median pitch lies here
+};
+
+TEST(TapAnswerTest, EachSoundsLikeWhatItIs) {
+  const Character answers[] = {
+      {"giggle", 5, 8, 400.0, 650.0},       // hee-hee-hee: quick calls at a child's pitch
+      {"boing", 1, 1, 130.0, 260.0},        // one springy twang
+      {"speed_slow", 1, 4, 120.0, 220.0},   // low, lazy notes
+      {"speed_fast", 1, 5, 900.0, 2200.0},  // a quick, high run
+  };
+  for (const Character& c : answers) {
+    const Decoded audio = decodeSound(c.name);
+    ASSERT_EQ(audio.rate, 44100) << c.name;
+    const std::vector<double> x = assets_test::quarterRate(audio.mono());
+    const int rate = audio.rate / 4;
+    const int calls = assets_test::bursts(assets_test::levels(x, rate));
+    EXPECT_GE(calls, c.min_bursts) << c.name;
+    EXPECT_LE(calls, c.max_bursts) << c.name;
+    const double pitch = assets_test::medianPitchHz(x, rate, 70.0, 2500.0);
+    EXPECT_GE(pitch, c.lo_hz) << c.name;
+    EXPECT_LE(pitch, c.hi_hz) << c.name;
+  }
+  // A giggle's calls come quickly, as a giggle's do: 5 to 8 a second.
+  const Decoded giggle = decodeSound("giggle");
+  const double rate_per_second =
+      assets_test::bursts(assets_test::levels(giggle.mono(), giggle.rate)) / giggle.seconds();
+  EXPECT_GE(rate_per_second, 5.0);
+  EXPECT_LE(rate_per_second, 8.0);
+  // The slow jingle takes longer than the fast one.
+  EXPECT_GT(decodeSound("speed_slow").seconds(), decodeSound("speed_fast").seconds() + 0.3);
 }
 
 // Music that the scenes loop must join its end to its start without a click: the step from
