@@ -26,10 +26,10 @@ const fs::path kSounds = fs::path(SINGALONG_ASSETS_DIR) / "sounds";
 constexpr double kMusicLufs = -16.0;   // the songs' loudness
 constexpr double kEffectLufs = -17.0;  // touch and trace sounds, a little under the music
 constexpr double kHighHz = 12000.0;
-// Above 12 kHz, through a plain player, the songs carry -31 to -36 dB of their energy: no
-// sound may carry more than about that. Their strongest line there (a harmonic of the band)
-// reaches -33 dBFS; a mirrored partial, which no instrument has, is heard as a faint whistle
-// and must stay far below that.
+// Above 12 kHz, through a plain player, no song carries more than about -32 dB of its energy
+// (-31 to -41 dB across the songs and both device rates), and no sound may carry more. The
+// songs' strongest line there (a harmonic of the band) reaches about -32 dBFS; a mirrored
+// partial, which no instrument has, is heard as a faint whistle and must stay far below that.
 constexpr double kMaxHighShareDb = -32.0;
 constexpr double kMaxHighPeakDbfs = -55.0;
 
