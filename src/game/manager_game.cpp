@@ -21,6 +21,7 @@
 #include "engine/sky_background.h"
 #include "game/analytics.h"
 #include "game/analytics_client.h"
+#include "game/board_content.h"
 #include "game/button_slide.h"
 #include "game/global_vars.h"
 #include "util/kel_game_object.h"
@@ -114,13 +115,15 @@ void ManagerGame::start() {
   engine::Engine::current().setTargetFrameRate(60);
   onStartup();
   KelMono::showMe(letter_box_wood.get(), false);
-  col_red = {228, 0, 28, 255};
-  col_green = {82, 148, 38, 255};
-  col_blue = {23, 121, 222, 255};
+  letter_show.attach({letter_box_wood, letter_box, letter, audio_source_name, avatar_bixo, avatar_dulo});
+  col_red = BOX_RED;
+  col_green = BOX_GREEN;
+  col_blue = BOX_BLUE;
   state = STATE_MENU_SETUP;
 }
 
 void ManagerGame::fixedTick() {
+  letter_show.fixedTick(engine::Engine::current().time().time);
   switch (state) {
     case STATE_PRE_SETUP:
     case STATE_MENU:
@@ -158,6 +161,8 @@ void ManagerGame::tickMenuSetup() {
 
 void ManagerGame::tickMenuShutdown() {
   if (engine::AudioSource* intro = audio_src_intro_loop.get()) intro->stop();
+  // A letter asked for with a key goes, so the song starts with the box as it always does.
+  letter_show.stop();
   onMenuShutdown();
   // The burst copies are made here, a tick before the song's load, which has enough to do.
   prepareBursts();
@@ -239,12 +244,8 @@ void ManagerGame::tickPlay() {
     KelMono::showMe(letter.get(), true);
   }
 
-  if (engine::Image* box = letter_box.get()) {
-    const engine::Color32 c = col_box_ctr == 0 ? col_red : (col_box_ctr == 1 ? col_green : col_blue);
-    box->color = engine::toColor(c);
-  }
-  col_box_ctr = col_box_ctr + 1;
-  if (col_box_ctr >= 3) col_box_ctr = 0;
+  const engine::Color32 c = nextBoxColor(col_box_ctr, col_red, col_green, col_blue);
+  if (engine::Image* box = letter_box.get()) box->color = engine::toColor(c);
 
   showEntry(char_idx);
 
@@ -275,13 +276,7 @@ void ManagerGame::showEntry(int index) {
   onLetterEntry();
   // The picture was loaded with the song; a missing one was logged by the loader then, and the
   // box stays empty for this entry.
-  const engine::SpritePtr& sprite = song_sprites[at];
-  if (engine::Image* image = letter.get()) {
-    if (sprite && image->rect() != nullptr) {
-      image->rect()->size_delta = {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
-    }
-    image->setSprite(sprite);
-  }
+  putPicture(letter.get(), song_sprites[at]);
 }
 
 void ManagerGame::particleBurst() {
@@ -363,6 +358,38 @@ void ManagerGame::startGame123() {
 }
 
 void ManagerGame::loadGame() { state = STATE_MENU_SHUTDOWN; }
+
+void ManagerGame::openBoard() {
+  // Only from the menu: a song, its end or the way to connect-the-dots is never cut short.
+  if (state != STATE_MENU) return;
+  letter_show.stop();
+  state = STATE_WAIT;
+  engine::loadScene(BOARD_SCENE);
+}
+
+void ManagerGame::frameTick() {
+  const std::vector<char32_t>& typed = engine::Engine::current().input().typedThisFrame();
+  if (state != STATE_MENU) {
+    key_waiting.reset();
+    return;
+  }
+  if (!typed.empty()) {
+    const BoardContent board = boardContent(songCatalog(), stored().getInt(KEY_LANG));
+    for (char32_t c : typed) {
+      if (const NameTile* t = tileForKey(board, c)) key_waiting = *t;
+    }
+  }
+  if (!key_waiting) return;
+  // In the browser a letter's picture and name may still be on their way: the key's letter
+  // shows once they are there.
+  engine::Resources& res = engine::resources();
+  const bool picture_ready = res.ready(key_waiting->picture, ".png");
+  if (!res.ready(key_waiting->clip, ".ogg") || !picture_ready) return;
+  const engine::Color32 box = nextBoxColor(col_box_ctr, col_red, col_green, col_blue);
+  letter_show.show(res.loadSprite(key_waiting->picture), res.loadAudio(key_waiting->clip), box,
+                   engine::Engine::current().time().time);
+  key_waiting.reset();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Stored settings
@@ -484,6 +511,7 @@ void ManagerGame::recordButtonPositions() {
 void ManagerGame::menuShow(bool in_show) {
   KelMono::showMe(button_speed.get(), in_show);
   KelMono::showMe(button_language.get(), in_show);
+  KelMono::showMe(button_board.get(), in_show);
   KelMono::showMe(rattle_red.get(), !in_show);
   KelMono::showMe(rattle_blue.get(), !in_show);
 }
@@ -578,6 +606,8 @@ REGISTER_COMPONENT(ManagerGame, engine::field("button_play_abc", &ManagerGame::b
                    engine::field("list_prefab_emit", &ManagerGame::list_prefab_emit),
                    engine::field("button_speed", &ManagerGame::button_speed),
                    engine::field("button_language", &ManagerGame::button_language),
+                   engine::field("button_board", &ManagerGame::button_board),
+                   engine::field("audio_source_name", &ManagerGame::audio_source_name),
                    engine::field("image_button_speed_slow", &ManagerGame::image_button_speed_slow),
                    engine::field("image_button_speed_fast", &ManagerGame::image_button_speed_fast),
                    engine::field("rattle_red", &ManagerGame::rattle_red),
@@ -592,6 +622,7 @@ REGISTER_COMPONENT(ManagerGame, engine::field("button_play_abc", &ManagerGame::b
                    engine::command("startGameAbc", &ManagerGame::startGameAbc),
                    engine::command("startGame123", &ManagerGame::startGame123),
                    engine::command("loadGame", &ManagerGame::loadGame),
+                   engine::command("openBoard", &ManagerGame::openBoard),
                    engine::command("changeSpeed", &ManagerGame::changeSpeed),
                    engine::command("changeLanguage", &ManagerGame::changeLanguage),
                    engine::command("refreshMe", &ManagerGame::refreshMe),

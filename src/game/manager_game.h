@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/vec.h"
+#include "game/board_content.h"
 #include "game/button_slide.h"
+#include "game/letter_show.h"
 #include "util/colors.h"
 
 class Avatar;
@@ -71,6 +74,10 @@ class ManagerGame : public engine::Component {
 
   engine::Handle<engine::Button> button_speed;
   engine::Handle<engine::Button> button_language;
+  // The letter board's button, shown with the settings buttons; letters and numbers asked for
+  // with a key in the menu say their names through this source.
+  engine::Handle<engine::Button> button_board;
+  engine::Handle<engine::AudioSource> audio_source_name;
   engine::SpritePtr image_button_speed_slow;
   engine::SpritePtr image_button_speed_fast;
 
@@ -92,6 +99,9 @@ class ManagerGame : public engine::Component {
   void startGame123();
   // Starts a song with the stored content, whatever the buttons say.
   void loadGame();
+  // Opens the letter board (from the menu only).
+  void openBoard();
+  static constexpr const char* BOARD_SCENE = "sceneBoard";
 
   // Settings buttons: step the stored speed or language and show the new choice.
   void changeSpeed();
@@ -107,6 +117,8 @@ class ManagerGame : public engine::Component {
   void awake() override;
   void start() override;
   void fixedTick() override;
+  // Letters and digits typed in the menu show and say their letter or number.
+  void frameTick() override;
 
  private:
   friend class ManagerGameTestPeer;  // tests put the state machine into states it never takes
@@ -197,6 +209,10 @@ class ManagerGame : public engine::Component {
   ButtonSlide slide_abc;
   ButtonSlide slide_123;
   bool are_notes_active = false;
+
+  // A letter or number asked for with a key in the menu, and the one waiting for its files.
+  LetterShow letter_show;
+  std::optional<NameTile> key_waiting;
 
   // The silent clock: engine time at which the song started, and how long it runs.
   double song_started_at = 0.0;

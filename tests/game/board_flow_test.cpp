@@ -265,6 +265,78 @@ TEST_F(BoardTest, AMinuteWithoutATouchOrAKeyGoesBackToTheMainScreenByItself) {
   EXPECT_EQ(seen.scenes, (std::vector<std::string>{"sceneBoard", "sceneGame"})) << "never connect-the-dots";
 }
 
+// The main screen: the board's button in the menu, keys in the menu.
+class MainScreenBoardTest : public BoardTest {
+ protected:
+  void menu(int lang) {
+    makeEngine(root_);
+    storeAsThisVersion(lang, 0);
+    startGame();
+    ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+    frames(90);  // the play buttons have slid in
+    seen.writes.clear();
+  }
+};
+
+TEST_F(MainScreenBoardTest, TheBoardButtonShowsWithTheSettingsAndOpensTheBoardFromTheMenuOnly) {
+  menu(2);
+  EXPECT_TRUE(at("/Canvas/ButtonBoard").activeSelf());
+  engine::settings().setInt(ManagerGame::KEY_PLAYNUM, 4);
+  seen.writes.clear();
+  tap("/Canvas/ButtonBoard");
+  frames(2);
+  ASSERT_EQ(engine->scene().name(), "sceneBoard");
+  EXPECT_EQ(tileNames(LETTERS).size(), 26u) << "German";
+  tap("/Canvas/ButtonHome");
+  frames(2);
+  ASSERT_EQ(engine->scene().name(), "sceneGame");
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_PLAYNUM), 4);
+  EXPECT_TRUE(seen.writes.empty());
+
+  tap("/Canvas/ButtonPlay123");
+  ASSERT_TRUE(runUntil([&] { return song().isPlaying(); }, 1.0)) << "the songs play as before";
+  EXPECT_FALSE(at("/Canvas/ButtonBoard").activeSelf()) << "hidden with the settings during a song";
+  game().openBoard();  // as if something pressed it
+  frames(2);
+  EXPECT_EQ(engine->scene().name(), "sceneGame") << "a song is never cut short";
+  EXPECT_EQ(seen.scenes, (std::vector<std::string>{"sceneGame", "sceneBoard", "sceneGame"}));
+}
+
+TEST_F(MainScreenBoardTest, KeysInTheMenuShowAndSayTheirLetterOrNumberAndNothingDuringASong) {
+  menu(1);
+  EXPECT_FALSE(at(BOX).activeSelf());
+  type(U'\u00F1');
+  EXPECT_TRUE(at(BOX).activeInHierarchy());
+  EXPECT_EQ(shownPicture(), "images/letters/NN");
+  EXPECT_EQ(saidClip(), "sounds/names/es/NN");
+  EXPECT_EQ(boxColor(), kRed);
+  type(U'0');
+  EXPECT_EQ(shownPicture(), "images/numbers/10");
+  EXPECT_EQ(saidClip(), "sounds/names/es/10");
+  EXPECT_EQ(boxColor(), kGreen);
+  type(U'\u00E4');  // a key Spanish lacks
+  EXPECT_EQ(shownPicture(), "images/numbers/10");
+  EXPECT_TRUE(seen.writes.empty()) << "keys never change settings";
+
+  tap("/Canvas/ButtonPlayAbc");
+  ASSERT_TRUE(runUntil([&] { return song().isPlaying(); }, 1.0));
+  EXPECT_FALSE(at(BOX).activeSelf()) << "the song starts with the box put away, as always";
+  const std::size_t sprites = seen.spritesOn(BOARD_LETTER).size();
+  const std::string said = saidClip();
+  frames(60);
+  for (char32_t c : {U'a', U'7', U'b'}) type(c);
+  EXPECT_EQ(seen.spritesOn(BOARD_LETTER).size(), sprites) << "keys do nothing during a song";
+  EXPECT_EQ(saidClip(), said);
+  EXPECT_FALSE(at(BOX).activeSelf());
+  // The song's first letter comes at its time in the first colour of the cycle.
+  ASSERT_TRUE(runUntil([&] { return seen.spritesOn(BOARD_LETTER).size() > sprites; }, 15.0));
+  EXPECT_EQ(seen.spritesOn(BOARD_LETTER).back().sprite, "images/letters/A");
+  EXPECT_EQ(seen.spritesOn(BOARD_LETTER).back().box, kRed);
+  EXPECT_NEAR(seen.spritesOn(BOARD_LETTER).back().song_time, 9.61f, 0.05f);
+}
+
 TEST(BoardContentTest, KeysFindTheirTileByLetterOrDigit) {
   BoardContent board;
   for (const char* t : {"A", "B", "CH", "NN", "Z"})

@@ -233,6 +233,70 @@ TEST_P(LayoutTest, TheBoardShowsEveryTileWhollyLargeAndApartFromTheBoxTheCharact
   }
 }
 
+// The boxes of a picture in a draw list.
+std::vector<Box> boxesIn(const engine::DrawList& list, const std::string& sprite) {
+  std::vector<Box> out;
+  for (const engine::DrawQuad& q : list.quads) {
+    if (q.sprite != nullptr && q.sprite->path == sprite) out.push_back(boxOf(q));
+  }
+  return out;
+}
+
+TEST_F(GameTest, TheBoardButtonNeverCoversAMenuButtonOnAnyLandscapeScreenAndItsTilesStayLarge) {
+  // Landscape screens from 5:4 to 21:9, and the two phones: an iPhone's 844 x 390 at 0.166 mm
+  // per CSS pixel (460 ppi over a pixel ratio of 3) and an Android phone's 800 x 360 at 0.18 mm
+  // (a 6.2 inch 1080 x 2400 screen at a pixel ratio of 3).
+  struct Screen {
+    float width, height, mm_per_pixel;
+  };
+  const Screen screens[] = {{1280, 1024, 0.166f}, {1024, 768, 0.166f}, {1280, 800, 0.166f},
+                            {1280, 720, 0.166f},  {844, 390, 0.166f},  {800, 360, 0.18f},
+                            {2560, 1080, 0.166f}};
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  auto& platform = static_cast<FixturePlatform&>(engine->platform());
+  engine::DrawList list;
+  for (const Screen& s : screens) {
+    const std::string name =
+        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    platform.setScreenSize({s.width, s.height});
+    frames(2);
+    engine::buildDrawList(*engine, list);
+    const std::vector<Box> board = boxesIn(list, "images/ui/button_board");
+    ASSERT_EQ(board.size(), 1u) << name;
+    const Box b = board[0];
+    EXPECT_TRUE(b.x0 >= 0.0f && b.y0 >= 0.0f && b.x1 <= s.width && b.y1 <= s.height) << name;
+    EXPECT_LT(b.y1 - b.y0, boxesIn(list, "images/ui/button_speed_slow").at(0).y1 -
+                               boxesIn(list, "images/ui/button_speed_slow").at(0).y0)
+        << name << ": smaller than the settings buttons";
+    EXPECT_GE(b.y1 - b.y0, 7.7f / s.mm_per_pixel) << name << ": still easy to hit";
+    for (const char* other : {"images/ui/button_abc", "images/ui/button_123", "images/ui/button_speed_slow",
+                              "images/ui/button_lang_english"}) {
+      for (const Box& o : boxesIn(list, other)) {
+        const bool apart = b.x1 <= o.x0 || o.x1 <= b.x0 || b.y1 <= o.y0 || o.y1 <= b.y0;
+        EXPECT_TRUE(apart) << name << ": the board button and " << other;
+      }
+    }
+  }
+  tap("/Canvas/ButtonBoard");
+  frames(2);
+  ASSERT_EQ(engine->scene().name(), "sceneBoard");
+  for (const Screen& s : screens) {
+    const std::string name =
+        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+    platform.setScreenSize({s.width, s.height});
+    frames(2);
+    engine::buildDrawList(*engine, list);
+    const std::vector<Box> tiles = boxesIn(list, "images/ui/board_tile");
+    ASSERT_EQ(tiles.size(), 26u) << name;
+    for (const Box& t : tiles) {
+      EXPECT_TRUE(t.x0 >= 0.0f && t.y0 >= 0.0f && t.x1 <= s.width && t.y1 <= s.height) << name;
+      EXPECT_GE((t.y1 - t.y0) * s.mm_per_pixel, 11.0f) << name;
+    }
+  }
+}
+
 // Draws `list` without the quads of eyelid pictures; returns the pixels that change, and
 // whether each lies inside the mask its lid was drawn with.
 struct LidPixels {
