@@ -47,7 +47,12 @@ bool ManagerBoard::tryLoad() {
       ready = res.ready(t.clip, ".ogg") && ready;
     }
   }
+  ready = res.ready(picture_home, ".png") && ready;
   if (!ready) return false;
+  if (engine::Button* home = button_home.get()) {
+    if (auto* image = home->object().getComponent<engine::Image>())
+      image->setSprite(res.loadSprite(picture_home));
+  }
   makeTiles(SIDE_LETTERS, content.letters, letters_side.get());
   makeTiles(SIDE_NUMBERS, content.numbers, numbers_side.get());
   showSide(side_shown);
@@ -177,6 +182,8 @@ REGISTER_COMPONENT(ManagerBoard, engine::field("letter_box_wood", &ManagerBoard:
                    engine::field("tile_template", &ManagerBoard::tile_template),
                    engine::field("letters_side", &ManagerBoard::letters_side),
                    engine::field("numbers_side", &ManagerBoard::numbers_side),
+                   engine::field("button_home", &ManagerBoard::button_home),
+                   engine::field("picture_home", &ManagerBoard::picture_home),
                    engine::field("button_letters", &ManagerBoard::button_letters),
                    engine::field("button_numbers", &ManagerBoard::button_numbers),
                    engine::field("idle_return_seconds", &ManagerBoard::idle_return_seconds),

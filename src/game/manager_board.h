@@ -44,6 +44,10 @@ class ManagerBoard : public engine::Component {
   // The areas the two sides' tiles are laid out in; one of them is shown.
   engine::Handle<engine::Object> letters_side;
   engine::Handle<engine::Object> numbers_side;
+  // The home button, and its picture: set once the board's files are there, as in the browser the
+  // picture may come with connect-the-dots's files, not with the page.
+  engine::Handle<engine::Button> button_home;
+  std::string picture_home = "images/ui/button_home";
   // The buttons to the letters and to the numbers; the one to the other side shows.
   engine::Handle<engine::Button> button_letters;
   engine::Handle<engine::Button> button_numbers;
