@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/numbers.h"
+#include "app/classic_number.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "content/song_catalog.h"

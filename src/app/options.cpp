@@ -5,7 +5,7 @@
 #include <locale>
 #include <sstream>
 
-#include "app/numbers.h"
+#include "app/classic_number.h"
 #include "engine/platform.h"
 
 namespace app {

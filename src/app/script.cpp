@@ -4,7 +4,7 @@
 #include <locale>
 #include <sstream>
 
-#include "app/numbers.h"
+#include "app/classic_number.h"
 #include "engine/input.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "content/data.h"
+#include "content/song_table.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 

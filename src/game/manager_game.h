@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/data.h"
+#include "content/song_table.h"
 #include "content/stored_settings.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"

@@ -14,7 +14,7 @@
 #include "traceo/dot.h"
 #include "traceo/dot_end.h"
 #include "traceo/dot_start.h"
-#include "traceo/line_render.h"
+#include "traceo/line_sounds.h"
 #include "traceo/shape.h"
 #include "util/kel_math.h"
 #include "util/kel_random.h"

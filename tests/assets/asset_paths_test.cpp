@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "content/data.h"
+#include "content/song_table.h"
 #include "engine/resources.h"
 #include "engine/settings.h"
 #include "platform/headless/headless_platform.h"

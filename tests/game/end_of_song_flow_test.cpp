@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/data.h"
+#include "content/song_table.h"
 #include "game_fixture.h"
 
 namespace {

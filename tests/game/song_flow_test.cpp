@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "content/data.h"
+#include "content/song_table.h"
 #include "engine/registry.h"
 #include "game_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "traceo/line_render.h"
+#include "traceo/line_sounds.h"
 
 void LineRender::playStartSound() {
   if (engine::AudioSource* a = audio_src_line_start.get()) a->play();

@@ -1,4 +1,4 @@
-#include "content/data.h"
+#include "content/song_table.h"
 
 #include "content/stored_settings.h"
 #include "engine/settings.h"

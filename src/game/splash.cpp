@@ -1,4 +1,4 @@
-#include "game/manager_menu.h"
+#include "game/splash.h"
 
 #include "engine/engine.h"
 

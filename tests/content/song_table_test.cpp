@@ -1,4 +1,4 @@
-#include "content/data.h"
+#include "content/song_table.h"
 
 #include <gtest/gtest.h>
 
