@@ -23,9 +23,11 @@ endif()
 add_library(singalong_json INTERFACE)
 target_include_directories(singalong_json SYSTEM INTERFACE ${SINGALONG_SHIM_DIR})
 
-# stb is compiled once, in one translation unit of their own, without our warnings: the PNG
-# writer (screenshots), for tests that look into the shipped asset files on their own its
-# decoders, and in the browser build its Vorbis decoder for browsers that have none. Built after the sanitizer flags are set, so a debug build sanitizes it too.
+# stb is built from one source file of its own (cmake/stb_impl.c), without our warnings, into two
+# libraries that each take the parts they name: the game's (the PNG writer for screenshots, and in
+# the browser build the Vorbis decoder for browsers that have none) and the tests' (the decoders,
+# for tests that look into the shipped asset files on their own). Built after the sanitizer flags
+# are set, so a debug build sanitizes it too.
 add_library(singalong_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
 target_include_directories(singalong_stb SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})
 target_compile_options(singalong_stb PRIVATE -w)

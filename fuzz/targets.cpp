@@ -98,7 +98,7 @@ void strings(const std::uint8_t* data, std::size_t size) {
   switch (data[0] % 7) {
     case 0: {
       double d = 0.0;
-      if (app::parseNumber(t, d)) check(std::isfinite(d), "a number that is not finite");
+      if (app::parseClassicNumber(t, d)) check(std::isfinite(d), "a number that is not finite");
       break;
     }
     case 1: {

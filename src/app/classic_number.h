@@ -8,7 +8,7 @@
 namespace app {
 
 // A finite number in the classic notation ("2.5"), whatever the user's locale.
-inline bool parseNumber(const std::string& text, double& out) {
+inline bool parseClassicNumber(const std::string& text, double& out) {
   std::istringstream in(text);
   in.imbue(std::locale::classic());
   in >> out;

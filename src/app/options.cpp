@@ -23,7 +23,7 @@ bool parseSize(const std::string& text, engine::Vec2& out) {
   if (x == std::string::npos) return false;
   double w = 0.0;
   double h = 0.0;
-  if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
+  if (!parseClassicNumber(text.substr(0, x), w) || !parseClassicNumber(text.substr(x + 1), h)) return false;
   if (w < 1.0 || h < 1.0 || w > kMaxScreenSide || h > kMaxScreenSide || w != std::floor(w) ||
       h != std::floor(h))
     return false;
@@ -112,7 +112,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       if (!value(v)) return false;
       const std::size_t colon = v.find(':');
       double at = 0.0;
-      if (colon == std::string::npos || !parseNumber(v.substr(0, colon), at) || at < 0.0 ||
+      if (colon == std::string::npos || !parseClassicNumber(v.substr(0, colon), at) || at < 0.0 ||
           colon + 1 == v.size()) {
         error = "--screenshot takes SECONDS:FILE, like 2.5:menu.png, not \"" + v + "\"";
         return false;
@@ -131,7 +131,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       out.clock_ticks = ticks;
     } else if (a == "--duration") {
       if (!value(v)) return false;
-      if (!parseNumber(v, out.duration) || out.duration < 0.0) {
+      if (!parseClassicNumber(v, out.duration) || out.duration < 0.0) {
         error = "--duration takes a number of seconds, not \"" + v + "\"";
         return false;
       }

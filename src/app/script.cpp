@@ -27,7 +27,8 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
     };
     ScriptStep step;
     step.line = number;
-    if (!parseNumber(w[0], step.time) || step.time < 0.0) return fail("expected a time in seconds first");
+    if (!parseClassicNumber(w[0], step.time) || step.time < 0.0)
+      return fail("expected a time in seconds first");
     if (w.size() < 2) return fail("expected an action after the time");
     const std::string& action = w[1];
     auto expect = [&](std::size_t n) { return w.size() == n + 2; };
@@ -40,7 +41,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
                                           : ScriptStep::Action::MoveTo;
       step.object = w[2];
     } else if (action == "down" || action == "move") {
-      if (!expect(2) || !parseNumber(w[2], x) || !parseNumber(w[3], y))
+      if (!expect(2) || !parseClassicNumber(w[2], x) || !parseClassicNumber(w[3], y))
         return fail(action + " takes x and y pixels");
       step.action = action == "down" ? ScriptStep::Action::Down : ScriptStep::Action::Move;
       step.point = {static_cast<float>(x), static_cast<float>(y)};

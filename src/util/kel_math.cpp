@@ -35,7 +35,7 @@ bool readClassic(const std::string& text, float& out) {
 
 // Parses one number in the locale's notation. The text is checked and rewritten in classic
 // notation here, so the standard libraries only ever see one well-formed form and agree on it.
-float parseNumber(std::string_view piece, const std::locale& locale) {
+float parseLocaleFloat(std::string_view piece, const std::locale& locale) {
   const auto& punct = std::use_facet<std::numpunct<char>>(locale);
   const char decimal_point = punct.decimal_point();
   const char group_sep = punct.thousands_sep();
@@ -128,8 +128,8 @@ engine::Vec2 KelMath::GetVector2FromString(const std::string& str, const std::lo
   const std::string_view x_piece = text.substr(0, comma);
   const std::string_view y_piece =
       text.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1);
-  const float x = parseNumber(x_piece, locale);
-  const float y = parseNumber(y_piece, locale);
+  const float x = parseLocaleFloat(x_piece, locale);
+  const float y = parseLocaleFloat(y_piece, locale);
   return {x, y};
 }
 
