@@ -1,5 +1,6 @@
-// The letters and numbers stand out on every colour of the letter box: measured on the shipped
-// pictures, placed where the real scene puts them.
+// The letters and numbers stand out on every colour of the letter box, and the finished dot
+// picture on its celebration background: measured on the shipped pictures, placed where the real
+// scenes put them.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "engine/color.h"
 #include "engine/engine.h"
+#include "engine/line_renderer.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -188,6 +190,82 @@ TEST(PictureContrastTest, TheFillMeasureSeesAFillTheColourOfTheBoxButNotTheRing)
   EXPECT_EQ(pale.fill_points, static_cast<std::size_t>((120 - 2 * 29) * (120 - 2 * 29)));
   // A sign filled with its ring's colour has no fill to show.
   EXPECT_EQ(worstFillContrast(sign(red, red), white_box).fill_points, 0u);
+}
+
+// Distance from p to the segment a-b.
+double segmentDistance(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+TEST(PictureContrastTest, TheFinishedDotPicturesStandOutOnTheCelebrationBackground) {
+  SceneLayout scene("sceneTraceo");
+  ASSERT_TRUE(scene.loaded());
+  engine::Object* background = scene.find("/CanvasBack/BackgroundComplete");
+  engine::Object* canvas = scene.find("/Canvas");
+  engine::Object* live = scene.find("/Canvas/LiveLine");
+  ASSERT_TRUE(background != nullptr && canvas != nullptr && live != nullptr);
+  const float line_width = live->getComponent<engine::LineRenderer>()->width;
+
+  // Every segment of every dot picture, dot to dot and the last back to the first.
+  std::vector<std::pair<engine::Vec2, engine::Vec2>> segments;
+  for (engine::Object* shape : canvas->children()) {
+    std::vector<engine::Vec2> dots;
+    for (engine::Object* child : shape->children()) {
+      if (child->name().rfind("Dot", 0) == 0) dots.push_back(SceneLayout::worldCentre(*child));
+    }
+    for (std::size_t i = 0; i < dots.size() && dots.size() > 1; ++i)
+      segments.emplace_back(dots[i], dots[(i + 1) % dots.size()]);
+  }
+  ASSERT_GT(segments.size(), 20u);
+
+  // The background's pixels under the lines and as far again beside them (where a line's
+  // outline or shadow would lie): their lightest and darkest.
+  const Picture picture = assets_test::loadPicture(kImages / "traceo/background_complete.png");
+  ASSERT_GT(picture.width, 0);
+  const engine::Rect area = SceneLayout::worldRect(*background);
+  engine::Rect reach{segments[0].first.x, segments[0].first.y, 0.0f, 0.0f};
+  for (const auto& [a, b] : segments) {
+    for (const engine::Vec2 p : {a, b}) {
+      const float right = std::max(reach.x + reach.width, p.x), top = std::max(reach.y + reach.height, p.y);
+      reach.x = std::min(reach.x, p.x);
+      reach.y = std::min(reach.y, p.y);
+      reach.width = right - reach.x;
+      reach.height = top - reach.y;
+    }
+  }
+  double darkest = 1.0, lightest = 0.0;
+  int measured = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const engine::Vec2 at{area.x + (x + 0.5f) / picture.width * area.width,
+                            area.y + area.height - (y + 0.5f) / picture.height * area.height};
+      if (at.x < reach.x - line_width || at.x > reach.x + reach.width + line_width ||
+          at.y < reach.y - line_width || at.y > reach.y + reach.height + line_width)
+        continue;
+      bool near = false;
+      for (const auto& [a, b] : segments) near = near || segmentDistance(at, a, b) <= line_width;
+      if (!near) continue;
+      ++measured;
+      const double l = assets_test::luminance(picture.rgb(x, y));
+      darkest = std::min(darkest, l);
+      lightest = std::max(lightest, l);
+    }
+  }
+
+  // The lines flash in random colours. On an even, dark sky every colour of luminance 0.16 or
+  // more stands out at 3:1 along the whole picture, and the light ones the old, bright
+  // background swallowed (light blue, lavender, yellow) by far more.
+  ASSERT_GT(measured, 0);
+  EXPECT_LE(lightest, 0.02) << "darkest " << darkest << " over " << measured << " pixels";
+  for (const Rgb& colour :
+       {Rgb{173 / 255.0, 216 / 255.0, 230 / 255.0}, Rgb{230 / 255.0, 230 / 255.0, 1.0}, Rgb{1.0, 1.0, 0.0}}) {
+    EXPECT_GE(assets_test::contrastOfLuminances(assets_test::luminance(colour), lightest), 10.0);
+  }
+  EXPECT_GE(assets_test::contrastOfLuminances(0.16, lightest), kLeastContrast);
 }
 
 }  // namespace
