@@ -9,6 +9,7 @@
 #include "app/runner_input.h"
 #include "app/script.h"
 #include "app/trace_writer.h"
+#include "engine/file_limits.h"
 #include "engine/ui.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/software_renderer.h"
@@ -30,9 +31,10 @@ Object* findScriptObject(Engine& engine, const std::string& name) {
 bool readScript(const std::string& file, std::vector<ScriptStep>& script) {
   if (file.empty()) return true;
   std::string text;
-  // A folder given as the script cannot be read either.
-  if (platform::posix::readFile(file, text) != engine::FileStatus::Ok) {
-    std::cerr << "singalong: cannot read the script " << file << "\n";
+  const engine::FileStatus status = platform::posix::readFile(file, text, engine::kMaxScriptFileBytes);
+  if (status != engine::FileStatus::Ok) {
+    std::cerr << "singalong: cannot read the script " << file << " (it "
+              << engine::whyNotRead(status, engine::kMaxScriptFileBytes) << ")\n";
     return false;
   }
   std::string error;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/song_table.h"
+#include "engine/file_limits.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -187,7 +188,7 @@ bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::
   std::string text;
   const engine::FileStatus status = resources.read(SongCatalog::FILE, text);
   if (status != engine::FileStatus::Ok) {
-    error = file + (status == engine::FileStatus::Missing ? " is missing" : " cannot be read");
+    error = file + " " + engine::whyNotRead(status, engine::kMaxDataFileBytes);
     return false;
   }
   if (!SongCatalog::parse(text, out, error)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,8 +13,9 @@ class AudioOutput;
 class SettingsStorage;
 
 // How reading a file went. Missing and unreadable differ, so a caller can tell "not there yet"
-// from "there, but refused".
-enum class FileStatus { Ok, Missing, Unreadable };
+// from "there, but refused". NotPlain (a folder, a pipe, a device) and TooLarge (past the
+// caller's ceiling) are found before a byte is read.
+enum class FileStatus { Ok, Missing, Unreadable, NotPlain, TooLarge };
 
 // What a port supplies to the engine: the screen, the sound output, reading files, where stored
 // settings live, and a few facts of the device. Each port implements it once, in src/platform/;
@@ -27,8 +29,9 @@ class Platform {
   // Drawing-buffer size in pixels.
   virtual Vec2 screenSize() const = 0;
   virtual AudioOutput& audio() = 0;
-  // Reads a whole file into `out`.
-  virtual FileStatus readFile(const std::string& path, std::string& out) const = 0;
+  // Reads a whole plain file of at most `max_bytes` into `out` (engine/file_limits.h has the
+  // ceiling of each kind of file); anything else is refused without reading or waiting.
+  virtual FileStatus readFile(const std::string& path, std::string& out, std::size_t max_bytes) const = 0;
   // Whether a file can be read now. A port that fetches files on demand (the browser) starts
   // fetching it and says false until it has arrived or fetching has failed (then true, and
   // reading it reports it missing), so a caller can wait a few ticks instead of going without.

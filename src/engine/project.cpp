@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file_limits.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -9,8 +10,9 @@ namespace engine {
 
 bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
   std::string text;
-  if (!resources.readText("project.json", text)) {
-    log("project: cannot read " + resources.root() + "/project.json");
+  const FileStatus status = resources.read("project.json", text);
+  if (status != FileStatus::Ok) {
+    log("project: " + resources.root() + "/project.json " + whyNotRead(status, kMaxDataFileBytes));
     return false;
   }
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/decoders.h"
+#include "engine/file_limits.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -42,8 +43,6 @@ bool inside(const std::filesystem::path& real, const std::filesystem::path& root
   }
   return true;
 }
-
-const char* why(FileStatus status) { return status == FileStatus::Missing ? "is missing" : "cannot be read"; }
 
 }  // namespace
 
@@ -92,7 +91,8 @@ std::filesystem::path Resources::realPath(const std::string& file, std::error_co
   return known->second / path.filename();
 }
 
-FileStatus Resources::readFile(const std::string& file, std::string& out, bool* refused) const {
+FileStatus Resources::readFile(const std::string& file, std::string& out, std::size_t max_bytes,
+                               bool* refused) const {
   // The text of the path stays inside the root; a symbolic link on the way must too. The
   // comparison is of real paths, so a root that is itself a link is fine.
   const Platform* platform = platform_ != nullptr ? platform_ : currentPlatform();
@@ -113,13 +113,13 @@ FileStatus Resources::readFile(const std::string& file, std::string& out, bool* 
       }
     }
   }
-  return platform->readFile(file, out);
+  return platform->readFile(file, out, max_bytes);
 }
 
 FileStatus Resources::read(std::string_view path, std::string& out) const {
   const std::string file = resolve(path, "");
   if (file.empty()) return FileStatus::Unreadable;
-  return readFile(file, out);
+  return readFile(file, out, kMaxDataFileBytes);
 }
 
 SpritePtr Resources::lend(const SpritePtr& own) {
@@ -143,14 +143,14 @@ SpritePtr Resources::loadSprite(std::string_view path) {
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
   bool refused = false;
-  const FileStatus status = readFile(file, *bytes, &refused);
+  const FileStatus status = readFile(file, *bytes, kMaxPictureFileBytes, &refused);
   if (refused) return nullptr;  // said why
   auto sprite = std::make_shared<Sprite>();
   sprite->path = std::string(path);
   sprite->file = file;
   sprite->encoded = std::move(bytes);
   if (status != FileStatus::Ok || !readPictureInfo(*sprite)) {
-    std::string reason = status != FileStatus::Ok ? why(status) : "is not a PNG";
+    std::string reason = status != FileStatus::Ok ? whyNotRead(status, kMaxPictureFileBytes) : "is not a PNG";
     if (status == FileStatus::Ok && (sprite->width > kMaxPictureSide || sprite->height > kMaxPictureSide)) {
       reason = "is " + std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
                " pixels, past the largest picture of " + std::to_string(kMaxPictureSide) + "x" +
@@ -172,10 +172,11 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   if (file.empty()) return nullptr;
   auto bytes = std::make_shared<std::string>();
   bool refused = false;
-  const FileStatus status = readFile(file, *bytes, &refused);
+  const FileStatus status = readFile(file, *bytes, kMaxSoundFileBytes, &refused);
   if (refused) return nullptr;  // said why
   if (status != FileStatus::Ok) {
-    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " " + why(status) + ")");
+    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " " +
+        whyNotRead(status, kMaxSoundFileBytes) + ")");
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();

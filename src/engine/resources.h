@@ -101,14 +101,15 @@ class Resources {
   // the path is unsafe (logged).
   std::string resolve(std::string_view path, std::string_view extension) const;
 
-  // Reads a whole file under the root ("scenes/x.json").
+  // Reads a whole data file under the root ("scenes/x.json"), of at most kMaxDataFileBytes.
   FileStatus read(std::string_view path, std::string& out) const;
   // The same, true only when the file was read.
   bool readText(std::string_view path, std::string& out) const { return read(path, out) == FileStatus::Ok; }
 
  private:
   // `refused` (when given) is set when the file's real place is outside the root (logged).
-  FileStatus readFile(const std::string& file, std::string& out, bool* refused = nullptr) const;
+  FileStatus readFile(const std::string& file, std::string& out, std::size_t max_bytes,
+                      bool* refused = nullptr) const;
   // The file's place after symbolic links; `ec` is set when it cannot be resolved (not there).
   std::filesystem::path realPath(const std::string& file, std::error_code& ec) const;
 

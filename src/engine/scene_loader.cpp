@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/field_codecs.h"
+#include "engine/file_limits.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -198,9 +199,14 @@ std::map<std::string, std::weak_ptr<const ObjectTemplate>>& templateCache() {
 std::shared_ptr<const ObjectTemplate> templateOrThrow(Resources& r, const std::string& name) {
   if (auto cached = templateCache()[name].lock()) return cached;
   const std::string file = "templates/" + name + ".json";
+  if (!Resources::isSafePath(name)) {
+    throw SceneError("\"" + name + "\": a template is named by a path inside the assets folder");
+  }
   std::string text;
-  if (!Resources::isSafePath(name) || !r.readText(file, text)) {
-    throw SceneError(file + ": cannot read the template file");
+  const FileStatus status = r.read(file, text);
+  if (status != FileStatus::Ok) {
+    throw SceneError(file + ": cannot read the template file (it " + whyNotRead(status, kMaxDataFileBytes) +
+                     ")");
   }
   auto t = std::make_shared<const ObjectTemplate>(name, parseTemplate(text, file));
   templateCache()[name] = t;
@@ -260,9 +266,14 @@ std::unique_ptr<Scene> parseScene(const std::string& text, const std::string& fi
 
 std::unique_ptr<Scene> loadSceneFile(Resources& resources, const std::string& name) {
   const std::string file = "scenes/" + name + ".json";
+  if (!Resources::isSafePath(name)) {
+    log("scene refused: \"" + name + "\": a scene is named by a path inside the assets folder");
+    return nullptr;
+  }
   std::string text;
-  if (!Resources::isSafePath(name) || !resources.readText(file, text)) {
-    log(file + ": cannot read the scene file");
+  const FileStatus status = resources.read(file, text);
+  if (status != FileStatus::Ok) {
+    log(file + ": cannot read the scene file (it " + whyNotRead(status, kMaxDataFileBytes) + ")");
     return nullptr;
   }
   try {

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "engine/platform.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -151,12 +152,7 @@ class RunnerProgramTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  std::vector<nlohmann::json> trace() {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(dir / "t.jsonl");
-    for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
-    return events;
-  }
+  std::vector<nlohmann::json> trace() { return readTraceFile((dir / "t.jsonl").string()); }
 
   std::string file(const std::string& name, const std::string& text) {
     std::ofstream((dir / name).string()) << text;

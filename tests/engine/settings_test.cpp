@@ -99,29 +99,47 @@ TEST_F(SettingsFileTest, AnUnusableFileIsLoggedAndReadAsEmpty) {
   EXPECT_THAT(others(), ::testing::ElementsAre("settings.json.bad")) << "one generation is kept";
 }
 
-// A settings file that is there but cannot be read must never be replaced by defaults.
+// A settings file that is there but cannot be read must never be replaced by defaults, and a
+// pipe or a device in its place is neither read (a pipe would block, the zero device never
+// ends) nor replaced.
 TEST_F(SettingsFileTest, AnUnreadableFileIsToldOnceAndNeverOverwritten) {
   struct Case {
     const char* name;
     bool needs_permissions;  // root reads anything: these only hold for other users
+    const char* says;
     std::function<void(const std::string&)> make_unreadable;
     std::function<void(const std::string&)> undo;
   };
   const std::string folder = fs::path(file).parent_path().string();
+  const auto replace = [](const std::function<void(const std::string&)>& make) {
+    return [make](const std::string& f) {
+      fs::remove(f);
+      make(f);
+    };
+  };
+  const auto restore = [](const std::string& f) {
+    fs::remove(f);
+    std::ofstream(f, std::ios::binary) << R"({"lang": 2})";
+  };
   const Case cases[] = {
-      {"a folder where the file should be", false, [](const std::string& f) { fs::create_directories(f); },
-       [](const std::string& f) { fs::remove(f); }},
-      {"a file without read permission", true, [](const std::string& f) { ::chmod(f.c_str(), 0); },
+      {"a folder where the file should be", false, "is not a plain file",
+       replace([](const std::string& f) { fs::create_directories(f); }), restore},
+      {"a pipe where the file should be", false, "is not a plain file",
+       replace([](const std::string& f) { ::mkfifo(f.c_str(), 0600); }), restore},
+      {"a link to the zero device", false, "is not a plain file",
+       replace([](const std::string& f) { fs::create_symlink("/dev/zero", f); }), restore},
+      {"a file without read permission", true, "cannot be read",
+       [](const std::string& f) { ::chmod(f.c_str(), 0); },
        [](const std::string& f) { ::chmod(f.c_str(), 0644); }},
-      {"a folder without permissions", true, [folder](const std::string&) { ::chmod(folder.c_str(), 0); },
+      {"a folder without permissions", true, "cannot be read",
+       [folder](const std::string&) { ::chmod(folder.c_str(), 0); },
        [folder](const std::string&) { ::chmod(folder.c_str(), 0755); }},
   };
   for (const Case& c : cases) {
     if (c.needs_permissions && ::geteuid() == 0) continue;
     fs::remove_all(dir);
     lines.clear();
-    const bool as_folder = std::string(c.name).rfind("a folder where", 0) == 0;
-    if (!as_folder) writeRaw(R"({"lang": 2})");
+    writeRaw(R"({"lang": 2})");
     c.make_unreadable(file);
     {
       engine::Settings s = open();
@@ -132,13 +150,31 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsToldOnceAndNeverOverwritten) {
     }
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_THAT(lines[0], ::testing::HasSubstr(file)) << c.name;
-    EXPECT_THAT(lines[0], ::testing::HasSubstr("cannot be read")) << c.name;
-    c.undo(file);
-    if (!as_folder) {
-      EXPECT_EQ(contents(file), R"({"lang": 2})") << c.name << ": the child's settings are kept";
+    EXPECT_THAT(lines[0], ::testing::HasSubstr(c.says)) << c.name;
+    EXPECT_THAT(others(), ::testing::IsEmpty()) << c.name << ": nothing written beside it";
+    if (!c.needs_permissions) {
+      EXPECT_FALSE(fs::is_regular_file(file)) << c.name << ": not replaced by a file";
     }
-    EXPECT_THAT(others(), ::testing::IsEmpty()) << c.name;
+    c.undo(file);
+    EXPECT_EQ(contents(file), R"({"lang": 2})") << c.name << ": the child's settings are kept";
   }
+}
+
+// A file far past any settings file the game writes is not read into memory: it is kept aside
+// like a damaged one, and the settings work again.
+TEST_F(SettingsFileTest, AFilePastTheCeilingIsKeptAsideUnread) {
+  writeRaw(R"({"lang": 2})");
+  fs::resize_file(file, std::uintmax_t{3} << 30);
+  {
+    engine::Settings s = open();
+    EXPECT_FALSE(s.hasKey("lang"));
+    s.setInt("lang", 1);
+  }
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("is over"));
+  EXPECT_THAT(lines[0], ::testing::HasSubstr("kept as " + file + ".bad"));
+  EXPECT_EQ(fs::file_size(file + ".bad"), std::uintmax_t{3} << 30);
+  EXPECT_EQ(open().getInt("lang"), 1);
 }
 
 TEST_F(SettingsFileTest, TwoRunningCopiesShareTheFileWithoutClashing) {

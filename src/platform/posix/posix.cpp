@@ -1,6 +1,8 @@
 #include "platform/posix/posix.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -16,28 +18,58 @@
 
 namespace platform::posix {
 
-engine::FileStatus readFile(const std::string& path, std::string& out) {
+engine::FileStatus readFile(const std::string& path, std::string& out, std::size_t max_bytes) {
   out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr)
-    return errno == ENOENT || errno == ENOTDIR ? engine::FileStatus::Missing : engine::FileStatus::Unreadable;
-  // A plain file is read in one go into a string of its size, not grown piece by piece (a song
-  // is a megabyte); whatever it has gained since is read on after.
+  // Looked at before it is opened: a pipe would block the open or the first read until a
+  // writer comes, and a device (the zero device, a terminal) is never opened at all.
   struct stat info {};
-  if (::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (::stat(path.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? engine::FileStatus::Missing : engine::FileStatus::Unreadable;
+  if (!S_ISREG(info.st_mode)) return engine::FileStatus::NotPlain;
+  if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) return engine::FileStatus::TooLarge;
+  // Non-blocking and without taking a terminal, in case the name has been replaced since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? engine::FileStatus::Missing : engine::FileStatus::Unreadable;
+  engine::FileStatus status = engine::FileStatus::Ok;
+  if (::fstat(fd, &info) != 0) {
+    status = engine::FileStatus::Unreadable;
+  } else if (!S_ISREG(info.st_mode)) {
+    status = engine::FileStatus::NotPlain;
+  } else if (static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+    status = engine::FileStatus::TooLarge;
+  } else {
+    // Read in one go into a string of its size (a song is a megabyte), then on to the end in
+    // case it has grown since, never past the ceiling.
     out.resize(static_cast<std::size_t>(info.st_size));
-    out.resize(std::fread(out.data(), 1, out.size(), f));
+    std::size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (n < 0) status = engine::FileStatus::Unreadable;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    char tail[64 * 1024];
+    while (status == engine::FileStatus::Ok) {
+      const ssize_t n = ::read(fd, tail, sizeof tail);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) status = engine::FileStatus::Unreadable;
+      if (n <= 0) break;
+      if (out.size() + static_cast<std::size_t>(n) > max_bytes)
+        status = engine::FileStatus::TooLarge;
+      else
+        out.append(tail, static_cast<std::size_t>(n));
+    }
   }
-  char buffer[64 * 1024];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) {
-    out.clear();
-    return engine::FileStatus::Unreadable;
-  }
-  return engine::FileStatus::Ok;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  if (status != engine::FileStatus::Ok) out.clear();
+  return status;
 }
 
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem) {

@@ -3,6 +3,7 @@
 // What a POSIX system supplies to every port that runs on one (the desktop window, the headless
 // runner, and the browser's emulated file system).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -10,7 +11,9 @@
 
 namespace platform::posix {
 
-engine::FileStatus readFile(const std::string& path, std::string& out);
+// Reads a whole plain file of at most `max_bytes`; a folder, pipe or device is NotPlain and a
+// larger file TooLarge, both found before a byte is read.
+engine::FileStatus readFile(const std::string& path, std::string& out, std::size_t max_bytes);
 // Writes `bytes` as the whole file; false with the reason in `problem` when any part of it
 // failed (a full disk included), leaving no partial plain file behind.
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem);

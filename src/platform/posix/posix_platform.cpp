@@ -5,8 +5,9 @@
 
 namespace platform::posix {
 
-engine::FileStatus PosixPlatform::readFile(const std::string& path, std::string& out) const {
-  return posix::readFile(path, out);
+engine::FileStatus PosixPlatform::readFile(const std::string& path, std::string& out,
+                                           std::size_t max_bytes) const {
+  return posix::readFile(path, out, max_bytes);
 }
 
 std::unique_ptr<engine::SettingsStorage> PosixPlatform::openSettings(const std::string& store) {

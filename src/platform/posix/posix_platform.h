@@ -11,7 +11,8 @@ namespace platform::posix {
 // language (or one given), the call stack and the system's local clock.
 class PosixPlatform : public engine::Platform {
  public:
-  engine::FileStatus readFile(const std::string& path, std::string& out) const override;
+  engine::FileStatus readFile(const std::string& path, std::string& out,
+                              std::size_t max_bytes) const override;
   // The settings file (the analytics store beside it), or memory only when there is none.
   std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
   std::string deviceLanguage() const override;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/file_limits.h"
 #include "engine/log.h"
 #include "platform/posix/posix.h"
 
@@ -62,7 +63,7 @@ engine::SettingsStorage::Values FileSettingsStorage::read() {
   removeStaleTemporaries();
   Values values;
   std::string text;
-  const engine::FileStatus status = posix::readFile(path_, text);
+  const engine::FileStatus status = posix::readFile(path_, text, engine::kMaxSettingsFileBytes);
   if (status == engine::FileStatus::Missing) return values;  // no file yet: nothing stored
   if (status == engine::FileStatus::Unreadable) {
     read_only_ = true;
@@ -70,18 +71,29 @@ engine::SettingsStorage::Values FileSettingsStorage::read() {
         "); playing with default settings, and the file is left as it is");
     return values;
   }
+  if (status == engine::FileStatus::NotPlain) {
+    // A pipe or a device is never read, nor replaced by a file.
+    read_only_ = true;
+    log("settings: " + path_ + " " + engine::whyNotRead(status, engine::kMaxSettingsFileBytes) +
+        "; playing with default settings, and it is left as it is");
+    return values;
+  }
   std::vector<std::string> skipped;
-  if (!engine::settingsFromJson(text, values, skipped)) {
+  // A file past the ceiling is no settings file the game wrote: kept aside like a damaged one.
+  if (status == engine::FileStatus::TooLarge || !engine::settingsFromJson(text, values, skipped)) {
+    const std::string what = status == engine::FileStatus::TooLarge
+                                 ? engine::whyNotRead(status, engine::kMaxSettingsFileBytes)
+                                 : "is not a readable settings file";
     const std::string bad = path_ + ".bad";
     std::error_code ec;
     fs::rename(path_, bad, ec);
     if (ec) {
       // Not kept aside: then it must not be replaced either.
       read_only_ = true;
-      log("settings: " + path_ + " is not a readable settings file and cannot be kept aside (" +
-          ec.message() + "); playing with default settings, and the file is left as it is");
+      log("settings: " + path_ + " " + what + " and cannot be kept aside (" + ec.message() +
+          "); playing with default settings, and the file is left as it is");
     } else {
-      log("settings: " + path_ + " is not a readable settings file; it is kept as " + bad +
+      log("settings: " + path_ + " " + what + "; it is kept as " + bad +
           " and the game starts with default settings");
     }
     return {};

@@ -8,10 +8,11 @@ namespace platform::posix {
 
 // Stored settings in a JSON file. Nothing a child has stored is lost:
 // - a missing file reads as empty (nothing stored yet);
-// - a file (or folder) that exists but cannot be read is logged once, the game plays with
-//   defaults in memory, and the file is never written over;
-// - a file that is not a settings file is kept as <file>.bad (the last such one) for a parent
-//   to recover, logged, and read as empty;
+// - a file (or folder) that exists but cannot be read, and a pipe or a device in its place (never
+//   opened for reading: it would block or never end), is logged once, the game plays with
+//   defaults in memory, and it is never written over;
+// - a file that is not a settings file, or one past kMaxSettingsFileBytes (not read), is kept
+//   as <file>.bad (the last such one) for a parent to recover, logged, and read as empty;
 // - writes go to a temporary file of this process beside it, flushed to the disk (file and
 //   folder), then renamed over the old file, so a crash never leaves half a file and two
 //   running copies of the game never share a temporary. Temporaries left by processes that

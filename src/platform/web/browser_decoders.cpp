@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/decoders.h"
+#include "engine/file_limits.h"
 #include "platform/gles2/gl_renderer.h"
 #include "platform/posix/posix.h"
 #include "platform/web/browser_media.h"
@@ -164,7 +165,8 @@ bool mediaReady(const std::string& file, bool waits) {
   int state = singalong_media_state(file.c_str());
   if (state == -1 && waits) {
     std::string bytes;
-    if (posix::readFile(file, bytes) != engine::FileStatus::Ok) return true;  // reading it will say why
+    if (posix::readFile(file, bytes, engine::kMaxSoundFileBytes) != engine::FileStatus::Ok)
+      return true;  // reading it will say why
     singalong_media_prepare(file.c_str(), bytes.data(), static_cast<int>(bytes.size()), 1);
     state = singalong_media_state(file.c_str());
   }

@@ -158,8 +158,9 @@ void WebPlatform::fitCanvas() {
   }
 }
 
-engine::FileStatus WebPlatform::readFile(const std::string& path, std::string& out) const {
-  return posix::readFile(path, out);
+engine::FileStatus WebPlatform::readFile(const std::string& path, std::string& out,
+                                         std::size_t max_bytes) const {
+  return posix::readFile(path, out, max_bytes);
 }
 
 }  // namespace platform::web

@@ -36,7 +36,8 @@ class WebPlatform : public engine::Platform {
 
   engine::Vec2 screenSize() const override { return size_; }
   engine::AudioOutput& audio() override { return audio_; }
-  engine::FileStatus readFile(const std::string& path, std::string& out) const override;
+  engine::FileStatus readFile(const std::string& path, std::string& out,
+                              std::size_t max_bytes) const override;
   // Files left out of the preloaded package (the songs) are fetched from the site when first
   // asked for, into the page's file system; the page shows its progress picture meanwhile.
   bool fileReady(const std::string& path) const override;

@@ -1,0 +1,110 @@
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// The real program on a private copy of the shipped assets, with files that block (pipes),
+// never end (devices) or swell (sparse files) put in the places of the game's own files. Run
+// under `timeout`, so a file that blocks the game fails the test instead of hanging it.
+class HostileFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("singalong-hostile-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    assets = dir / "assets";
+    fs::copy(SINGALONG_ASSETS_DIR, assets, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void pipeAt(const fs::path& file) {
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
+  }
+  void swell(const fs::path& file, std::uintmax_t bytes) { fs::resize_file(file, bytes); }
+
+  int run(const std::string& args) {
+    const std::string command = "timeout 120 " + std::string(SINGALONG_BINARY) + " --headless --assets " +
+                                assets.string() + " --clock 2026-12-22T10:00:00 --trace " +
+                                (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err").string();
+    const int status = std::system(command.c_str());
+    std::ifstream in(dir / "err");
+    err.clear();
+    for (std::string line; std::getline(in, line);) err.push_back(line);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::vector<nlohmann::json> trace() { return readTraceFile((dir / "t.jsonl").string()); }
+  int linesWith(const std::string& text) const {
+    return static_cast<int>(std::count_if(
+        err.begin(), err.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  }
+
+  fs::path dir;
+  fs::path assets;
+  std::vector<std::string> err;
+};
+
+// A pipe as the intro music, as the first letter and as the settings file, the first song
+// swollen to 8 GB, and (made only by root) the zero device as the closing sound: each is
+// refused in one line before a byte is read, and the game plays on (the song silently, its
+// letters on time).
+TEST_F(HostileFilesTest, PipesAndSwollenFilesAreRefusedInOneLineAndTheGamePlaysOn) {
+  pipeAt(assets / "sounds/intro_loop.ogg");
+  pipeAt(assets / "images/letters/A.png");
+  swell(assets / "sounds/song_english_letters_slow.ogg", std::uintmax_t{8} << 30);
+  const fs::path settings = dir / "settings.json";
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    fs::remove(assets / "sounds/closing.ogg");
+    ASSERT_EQ(::mknod((assets / "sounds/closing.ogg").c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+  }
+
+  ASSERT_EQ(run("--autoplay --duration 40 --settings " + settings.string()), 0);
+  EXPECT_EQ(linesWith("closing.ogg is not a plain file"), root ? 1 : 0);
+  EXPECT_EQ(linesWith("intro_loop.ogg is not a plain file"), 1);
+  EXPECT_EQ(linesWith("letters/A.png is not a plain file"), 1);
+  EXPECT_EQ(linesWith("song_english_letters_slow.ogg is over 64 MB"), 1);
+  EXPECT_EQ(linesWith("settings.json is not a plain file"), 1);
+  EXPECT_EQ(err.size(), root ? 5u : 4u) << ::testing::PrintToString(err);
+
+  int letters = 0;
+  for (const nlohmann::json& e : trace()) {
+    if (e["ev"] == "sprite" && e["object"] == "/Canvas/LetterBoxWood/Letter" && e["sprite"].is_string())
+      ++letters;
+  }
+  EXPECT_GT(letters, 20) << "the song's letters come on time without its audio";
+  EXPECT_TRUE(fs::is_fifo(settings)) << "the settings pipe is left as it is";
+}
+
+// A scene file the game needs is a pipe, or too large to be a scene: the run ends with its line
+// rather than waiting, or reading 50 MB of nested lists.
+TEST_F(HostileFilesTest, ASceneThatIsAPipeOrTooLargeEndsTheRunWithItsLine) {
+  pipeAt(assets / "scenes/sceneGame.json");
+  EXPECT_EQ(run("--duration 10"), 3);
+  EXPECT_EQ(linesWith("scenes/sceneGame.json: cannot read the scene file (it is not a plain file"), 1);
+
+  fs::remove(assets / "scenes/sceneGame.json");
+  {
+    std::ofstream nested(assets / "scenes/sceneGame.json");
+    const std::string opening(std::size_t{25} << 20, '[');
+    nested << opening << std::string(opening.size(), ']');
+  }
+  EXPECT_EQ(run("--duration 10"), 3);
+  EXPECT_EQ(linesWith("scenes/sceneGame.json: cannot read the scene file (it is over 1 MB"), 1);
+}
+
+}  // namespace
