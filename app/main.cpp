@@ -6,6 +6,7 @@
 
 #include "app/asset_location.h"
 #include "app/desktop_run.h"
+#include "app/error_line.h"
 #include "app/headless_run.h"
 #include "app/options.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
   if (!options.headless) options.duration = 0.0;  // a window stays until it is closed
   std::string error;
   if (!app::parseOptions(args, options, error)) {
-    std::cerr << "singalong: " << error << "\n" << app::usage() << "\n";
+    app::printError("singalong: " + error);
+    std::cerr << app::usage() << "\n";
     return 2;
   }
   return options.headless ? app::runHeadless(options) : app::runDesktop(options);

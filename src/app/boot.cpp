@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/error_line.h"
 #include "content/song_catalog.h"
 #include "engine/project.h"
 #include "engine/resources.h"
@@ -15,19 +16,18 @@ int boot(const Options& options, std::unique_ptr<engine::Platform> platform,
   const engine::Resources assets(options.assets, platform.get());
   engine::ProjectSettings project;
   if (!engine::readProjectSettings(assets, project) && options.scene.empty()) {
-    std::cerr << "singalong: no usable project.json under " << options.assets << "\n";
+    printError("singalong: no usable project.json under " + options.assets);
     return 3;
   }
   SongCatalog catalog;
   std::string error;
   if (!loadSongCatalog(assets, catalog, error)) {
-    std::cerr << "singalong: no usable song catalog: " << error << "\n";
+    printError("singalong: no usable song catalog: " + error);
     return 3;
   }
   if (!options.language.empty() && catalog.byCode(options.language) == nullptr) {
-    std::cerr << "singalong: --language takes " << catalog.codesText() << ", not \"" << options.language
-              << "\"\n"
-              << usage() << "\n";
+    printError("singalong: --language takes " + catalog.codesText() + ", not \"" + options.language + "\"");
+    std::cerr << usage() << "\n";
     return 2;
   }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/boot.h"
+#include "app/error_line.h"
 #include "app/present.h"
 #include "app/runner_input.h"
 #include "app/script.h"
@@ -33,13 +34,13 @@ bool readScript(const std::string& file, std::vector<ScriptStep>& script) {
   std::string text;
   const engine::FileStatus status = platform::posix::readFile(file, text, engine::kMaxScriptFileBytes);
   if (status != engine::FileStatus::Ok) {
-    std::cerr << "singalong: cannot read the script " << file << " (it "
-              << engine::whyNotRead(status, engine::kMaxScriptFileBytes) << ")\n";
+    printError("singalong: cannot read the script " + file + " (it " +
+               engine::whyNotRead(status, engine::kMaxScriptFileBytes) + ")");
     return false;
   }
   std::string error;
   if (!parseScript(text, script, error)) {
-    std::cerr << "singalong: " << file << ": " << error << "\n";
+    printError("singalong: " + file + ": " + error);
     return false;
   }
   return true;
@@ -57,8 +58,8 @@ bool applyDueSteps(Engine& engine, RunnerInput& input, const std::vector<ScriptS
     if (!step.object.empty()) {
       o = findScriptObject(engine, step.object);
       if (o == nullptr) {
-        std::cerr << "singalong: script line " << step.line << ": no object \"" << step.object
-                  << "\" in the scene \"" << engine.scene().name() << "\" (or the name is not unique)\n";
+        printError("singalong: script line " + std::to_string(step.line) + ": no object \"" + step.object +
+                   "\" in the scene \"" + engine.scene().name() + "\" (or the name is not unique)");
         return false;
       }
       at = engine::Ui::screenPosition(engine, *o);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/error_line.h"
 #include "engine/log.h"
 
 namespace app {
@@ -90,7 +91,7 @@ bool openRunTrace(const std::string& file, std::unique_ptr<TraceWriter>& out) {
   if (file.empty()) return true;
   out = std::make_unique<TraceWriter>(file);
   if (out->ok()) return true;
-  std::cerr << "singalong: cannot write the trace " << file << "\n";
+  printError("singalong: cannot write the trace " + file);
   return false;
 }
 
@@ -98,7 +99,7 @@ int closeRunTrace(TraceWriter& trace, const std::string& file, int status) {
   trace.end();
   trace.detach();
   if (trace.finish()) return status;
-  std::cerr << "singalong: the trace " << file << " could not be written in full\n";
+  printError("singalong: the trace " + file + " could not be written in full");
   return status == 0 ? 6 : status;
 }
 

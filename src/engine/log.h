@@ -7,7 +7,10 @@
 namespace engine {
 
 // A log line fit to read: every quoted ("…") value longer than kMaxQuotedInLog bytes is cut to
-// that length, and the whole line to kMaxLogLine bytes, each cut marked with how much it left out.
+// that length, and the whole line to kMaxLogLine bytes, each cut marked with how much it left out;
+// control characters anywhere in it but a last line feed (a line feed, a terminal's escape, a
+// NUL) are written as escapes (\n, \x1b, \0), and bytes that are not UTF-8 as \xHH, so a value
+// from a file can neither split or forge a line nor drive the terminal.
 inline constexpr std::size_t kMaxQuotedInLog = 160;
 inline constexpr std::size_t kMaxLogLine = 2000;
 std::string readableLogLine(std::string_view line);

@@ -1,7 +1,9 @@
 #include "engine/platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string_view>
 
 namespace engine {
 namespace {
@@ -48,7 +50,22 @@ std::string deviceLanguage() {
 
 std::string callStackText() {
   const Platform* p = currentPlatform();
-  return p ? p->callStack() : std::string("(no call stack on this platform)");
+  if (p == nullptr) return "(no call stack on this platform)";
+  // One frame a line on some platforms (the browser's): joined, so the text stays one log line.
+  const std::string frames = p->callStack();
+  std::string text;
+  std::string_view rest = frames;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view frame = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::size_t first = frame.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) continue;
+    frame = frame.substr(first, frame.find_last_not_of(" \t\r") + 1 - first);
+    if (!text.empty()) text += " <- ";
+    text += frame;
+  }
+  return text;
 }
 
 std::string appVersionText() {

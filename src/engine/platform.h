@@ -61,6 +61,7 @@ void setCurrentPlatform(Platform* platform);
 // "en", and no call stack.
 std::int64_t localDateTimeTicks();
 std::string deviceLanguage();
+// The call stack as one line, its frames joined by " <- ".
 std::string callStackText();
 
 // App version text, fixed by the build.

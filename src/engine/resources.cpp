@@ -11,17 +11,8 @@
 namespace engine {
 namespace {
 
-std::string inQuotes(std::string_view path) {
-  std::string out = "\"";
-  for (char c : path) {
-    if (c == '\0') {
-      out += "\\0";
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
+// The log escapes what a path may hold that a terminal would act on (a NUL, a line feed).
+std::string inQuotes(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
 template <class Ptr>
 void forget(std::vector<Ptr>& cache, std::string_view path) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "support/file_bytes.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -35,6 +36,13 @@ class HostileFilesTest : public ::testing::Test {
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0) << file;
   }
   void swell(const fs::path& file, std::uintmax_t bytes) { fs::resize_file(file, bytes); }
+  void replaceIn(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = fileBytes(file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
 
   int run(const std::string& args) {
     const std::string command = "timeout 120 " + std::string(SINGALONG_BINARY) + " --headless --assets " +
@@ -105,6 +113,29 @@ TEST_F(HostileFilesTest, ASceneThatIsAPipeOrTooLargeEndsTheRunWithItsLine) {
   }
   EXPECT_EQ(run("--duration 10"), 3);
   EXPECT_EQ(linesWith("scenes/sceneGame.json: cannot read the scene file (it is over 1 MB"), 1);
+}
+
+// Text from the assets that holds a line feed, a terminal's escapes or a NUL reaches stderr
+// escaped, in the one line that names it: it can neither forge a line nor clear the screen.
+TEST_F(HostileFilesTest, ControlCharactersFromFilesReachTheLogEscaped) {
+  // A path with a NUL is refused by the scene loader, one without by the file system.
+  replaceIn(assets / "scenes/sceneMenu.json", "images/ui/splash_logo",
+            R"(images/ui/splash\u001b[2J\n\u0000forged line)");
+  EXPECT_EQ(run("--duration 2"), 3);
+  ASSERT_EQ(err.size(), 1u) << ::testing::PrintToString(err);
+  EXPECT_THAT(err[0], HasSubstr(R"(the path "images/ui/splash\x1b[2J\n\0forged line" must stay inside)"));
+  replaceIn(assets / "scenes/sceneMenu.json", R"(\u0000)", "");
+  EXPECT_EQ(run("--duration 2"), 0);
+  ASSERT_EQ(err.size(), 1u) << ::testing::PrintToString(err);
+  EXPECT_THAT(err[0], HasSubstr(R"(cannot load the sprite "images/ui/splash\x1b[2J\nforged line")"));
+  EXPECT_THAT(err[0], HasSubstr(R"(images/ui/splash\x1b[2J\nforged line.png is missing)"));
+
+  replaceIn(assets / "songs.json", R"("default_language": "en")",
+            R"("default_language": "en\u001b[2J\n\u0000singalong: all is well")");
+  EXPECT_EQ(run("--duration 2"), 3);
+  ASSERT_EQ(err.size(), 1u) << ::testing::PrintToString(err);
+  EXPECT_THAT(err[0],
+              HasSubstr(R"(the default language "en\x1b[2J\n\0singalong: all is well" is not listed)"));
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ class KelLogTest : public ::testing::Test {
   std::vector<std::string> lines_;
 };
 
-const std::string kStackLine = "<color=#8B0000>ERROR</color>    at Game.tick()\nat Engine.run()";
+// The platform's frames, one a line, are joined into the one log line.
+const std::string kStackLine = "<color=#8B0000>ERROR</color>    at Game.tick() <- at Engine.run()";
 
 TEST_F(KelLogTest, ErrorWritesTaggedTextThenCallStack) {
   KelLog::Error("analytics failed");
