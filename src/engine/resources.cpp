@@ -12,7 +12,12 @@ namespace engine {
 namespace {
 
 // The log escapes what a path may hold that a terminal would act on (a NUL, a line feed).
-std::string inQuotes(std::string_view path) { return "\"" + std::string(path) + "\""; }
+std::string inQuotes(std::string_view path) {
+  std::string out(1, '"');
+  out.append(path);
+  out += '"';
+  return out;
+}
 
 template <class Ptr>
 void forget(std::vector<Ptr>& cache, std::string_view path) {
