@@ -22,9 +22,15 @@ Vec3 LineRenderer::getPosition(int index) const {
 }
 
 void LineRenderer::draw(DrawContext& ctx) const {
+  if (outline_width > width) drawBand(ctx, outline_width, &outline_color);
+  drawBand(ctx, width, nullptr);
+}
+
+// One band along the polyline: in `single_color` when given, else blended from start to end.
+void LineRenderer::drawBand(DrawContext& ctx, float band_width, const Color* single_color) const {
   const int n = positionCount();
   if (n < 2) return;
-  const float half = width * 0.5f * ctx.pixelsPerUnit();
+  const float half = band_width * 0.5f * ctx.pixelsPerUnit();
   for (int i = 0; i + 1 < n; ++i) {
     const Vec3 a3 = use_world_space ? getPosition(i) : transform().transformPoint(getPosition(i));
     const Vec3 b3 = use_world_space ? getPosition(i + 1) : transform().transformPoint(getPosition(i + 1));
@@ -36,7 +42,7 @@ void LineRenderer::draw(DrawContext& ctx) const {
     const Vec2 side{-d.y / len * half, d.x / len * half};
     const float f = (static_cast<float>(i) + 0.5f) / static_cast<float>(n - 1);
     DrawQuad q;
-    q.color = lerp(start_color, end_color, f);
+    q.color = single_color != nullptr ? *single_color : lerp(start_color, end_color, f);
     q.corners[0] = a - side;
     q.corners[1] = b - side;
     q.corners[2] = b + side;
@@ -62,5 +68,7 @@ REGISTER_COMPONENT(engine::LineRenderer,
                    engine::field("start_color", &engine::LineRenderer::start_color),
                    engine::field("end_color", &engine::LineRenderer::end_color),
                    engine::field("width", &engine::LineRenderer::width),
+                   engine::field("outline_width", &engine::LineRenderer::outline_width),
+                   engine::field("outline_color", &engine::LineRenderer::outline_color),
                    engine::field("use_world_space", &engine::LineRenderer::use_world_space),
                    engine::field("sorting_order", &engine::LineRenderer::sorting_order));

@@ -266,6 +266,25 @@ TEST(PictureContrastTest, TheFinishedDotPicturesStandOutOnTheCelebrationBackgrou
     EXPECT_GE(assets_test::contrastOfLuminances(assets_test::luminance(colour), lightest), 10.0);
   }
   EXPECT_GE(assets_test::contrastOfLuminances(0.16, lightest), kLeastContrast);
+
+  // The darker colours the sky cannot show are edged by the line's light outline: every colour
+  // the celebration can draw stands out at 3:1 against the outline or the sky around it.
+  const engine::LineRenderer& line = *live->getComponent<engine::LineRenderer>();
+  ASSERT_GT(line.outline_width, line.width * 1.5f) << "an outline wide enough to be seen beside the line";
+  const double outline =
+      assets_test::luminance(Rgb{line.outline_color.r, line.outline_color.g, line.outline_color.b});
+  constexpr int kSteps = 8;
+  for (int r = 0; r <= kSteps; ++r) {
+    for (int g = 0; g <= kSteps; ++g) {
+      for (int b = 0; b <= kSteps; ++b) {
+        const double l =
+            assets_test::luminance(Rgb{r / double(kSteps), g / double(kSteps), b / double(kSteps)});
+        const double best = std::max(assets_test::contrastOfLuminances(l, outline),
+                                     assets_test::contrastOfLuminances(l, lightest));
+        EXPECT_GE(best, kLeastContrast) << "colour " << r << "," << g << "," << b << " of " << kSteps;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "engine/graphic.h"
+#include "engine/line_renderer.h"
 #include "engine/mask.h"
 #include "engine_fixture.h"
 #include "platform/headless/software_renderer.h"
@@ -90,6 +93,27 @@ TEST_F(ProbeTest, AMaskShowsItsChildrenOnlyInsideItsRectangleOrEllipseTurnedWith
   engine::buildDrawList(*engine, list);
   renderer.draw(list);
   EXPECT_FALSE(white(640.0f, 360.0f)) << "a mask squashed to nothing shows nothing";
+}
+
+TEST_F(ProbeTest, AnOutlinedLineDrawsItsOutlineBandUnderItselfInOneColour) {
+  // The camera shows 10 world units from top to bottom of 720 pixels: 72 pixels a unit.
+  load(R"({"objects": [
+    {"name": "Main Camera", "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]},
+    {"name": "Line", "components": [{"type": "LineRenderer", "positions": [[0, 0, 0], [2, 0, 0]], "width": 0.25,
+      "outline_width": 0.5, "outline_color": "#FFF6D8", "start_color": "#FF0000", "end_color": "#0000FF"}]},
+    {"name": "Plain", "components": [{"type": "LineRenderer", "positions": [[0, 1, 0], [2, 1, 0]], "width": 0.25,
+      "outline_width": 0.2}]}]})");
+  engine::DrawList list;
+  engine::buildDrawList(*engine, list);
+  ASSERT_EQ(list.quads.size(), 3u) << "an outline narrower than its line is not drawn";
+  const auto height = [](const engine::DrawQuad& q) { return std::abs(q.corners[2].y - q.corners[0].y); };
+  const engine::DrawQuad& outline = list.quads[0];
+  const engine::DrawQuad& line = list.quads[1];
+  EXPECT_FLOAT_EQ(height(outline), 36.0f);
+  EXPECT_FLOAT_EQ(height(line), 18.0f);
+  EXPECT_FLOAT_EQ(outline.color.g, 246.0f / 255.0f) << "the outline keeps its own colour";
+  EXPECT_FLOAT_EQ(line.color.r, 0.5f) << "the line over it is blended from start to end";
+  EXPECT_FLOAT_EQ(line.color.b, 0.5f);
 }
 
 }  // namespace
