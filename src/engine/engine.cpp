@@ -70,6 +70,7 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
   scene_.reset();
   scene_ = std::move(scene);
   scene_serial_ = ++g_scene_serials;
+  ui_->sceneChanged(time_.time);
   fitScreenCanvases(*scene_, platform_->screenSize());
   scene_->awakeAll();
   if (observer_) observer_->sceneLoaded(scene_->name());

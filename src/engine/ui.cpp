@@ -63,12 +63,23 @@ Component* Ui::handlerFor(Component* caught) {
   return nullptr;
 }
 
+void Ui::sceneChanged(double now) {
+  pressed_.reset();
+  if (now - last_press_at_ <= kBusyFingerSeconds) settle_until_ = now + kSceneSettleSeconds;
+}
+
 void Ui::dispatch(Engine& engine, const std::vector<Input::Event>& events) {
+  const double now = engine.time().time;
   for (const Input::Event& e : events) {
     if (e.kind == Input::EventKind::Move) continue;
-    Component* handler = handlerFor(hitTest(engine, e.position));
     if (e.kind == Input::EventKind::Down) {
       pressed_.reset();
+      const bool settling = now < settle_until_;
+      last_press_at_ = now;
+      if (settling) continue;
+    }
+    Component* handler = handlerFor(hitTest(engine, e.position));
+    if (e.kind == Input::EventKind::Down) {
       if (handler == nullptr) continue;
       pressed_ = handler->handleAs(handler);
       handler->pointerPressed();

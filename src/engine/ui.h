@@ -18,11 +18,23 @@ class Scene;
 // under the pointer that takes presses (canvases by sorting order, then draw order: later
 // siblings and children on top); the nearest button or press trigger on it or above it
 // handles the press. So a hidden control never receives a press, and a covered one neither.
+//
+// A press that lands on a new scene within its first moment, from a finger that was pressing on
+// the old one just before, is the rest of a gesture aimed at the old screen (a child's double
+// tap on a button that changed the scene): it presses nothing, as the child never saw what is
+// under it now.
 class Ui {
  public:
+  // How long a new scene takes no presses from a finger still busy with the old one.
+  static constexpr double kSceneSettleSeconds = 0.5;
+  // How recent the old scene's last press must be for the finger to count as busy with it.
+  static constexpr double kBusyFingerSeconds = 1.0;
+
   Ui() { canvases_.reserve(8); }
 
   void dispatch(Engine& engine, const std::vector<Input::Event>& events);
+  // The engine installed a new scene at `now` (engine seconds).
+  void sceneChanged(double now);
   // The topmost component that catches the pointer at this screen point, or null.
   Component* hitTest(Engine& engine, Vec2 screen);
 
@@ -38,6 +50,8 @@ class Ui {
 
   Handle<Component> pressed_;
   std::vector<const Canvas*> canvases_;
+  double last_press_at_ = -1.0e9;
+  double settle_until_ = -1.0e9;  // presses before this engine time press nothing
 };
 
 }  // namespace engine

@@ -90,6 +90,31 @@ TEST_F(UiTest, APressTriggerFiresOnThePressItself) {
   EXPECT_TRUE(engine->input().held());
 }
 
+TEST_F(UiTest, AFingerStillBusyWithTheOldSceneCannotPressTheNewOneInItsFirstMoment) {
+  // A tap, then a new scene in its place (as a button that changes the scene makes one).
+  tapAt(screen(-150, 0));
+  ASSERT_EQ(counter->count, 1);
+  load(kButtons);
+  counter = at("/Counter").getComponent<Probe>();
+  frames(14);  // the second tap of a double tap, a quarter of a second after the first
+  tapAt(screen(-150, 0));
+  EXPECT_EQ(counter->count, 0) << "the button the child never saw is not pressed";
+  engine->input().pointerDown(screen(-1000, 500));
+  engine->frame();
+  EXPECT_EQ(counter->count, 0) << "nor is a press trigger";
+  engine->input().pointerUp(screen(-1000, 500));
+  frames(20);  // half a second after the change
+  tapAt(screen(-150, 0));
+  EXPECT_EQ(counter->count, 1) << "after the first moment the new scene takes presses";
+
+  // A scene that comes by itself, with no recent press on the old one, takes the first press.
+  frames(90);
+  load(kButtons);
+  counter = at("/Counter").getComponent<Probe>();
+  tapAt(screen(-150, 0));
+  EXPECT_EQ(counter->count, 1);
+}
+
 TEST_F(UiTest, ScreenPositionOfAControlIsItsRectangleCentre) {
   const engine::Vec2 p = engine::Ui::screenPosition(*engine, at("/Canvas/Front"));
   EXPECT_FLOAT_EQ(p.x, 640.0f + 200.0f * 0.45f);

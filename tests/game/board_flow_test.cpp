@@ -284,7 +284,7 @@ TEST_F(MainScreenBoardTest, TheBoardButtonShowsWithTheSettingsAndOpensTheBoardFr
   engine::settings().setInt(ManagerGame::KEY_PLAYNUM, 4);
   seen.writes.clear();
   tap("/Canvas/ButtonBoard");
-  frames(2);
+  frames(30);  // a new screen takes no presses in its first moment from the finger that opened it
   ASSERT_EQ(engine->scene().name(), "sceneBoard");
   EXPECT_EQ(tileNames(LETTERS).size(), 26u) << "German";
   tap("/Canvas/ButtonHome");

@@ -365,6 +365,7 @@ TEST_F(TraceoFlowTest, TheHomeButtonReturnsToTheMainScreenAtAnyMoment) {
     frames(2);
     EXPECT_EQ(engine->scene().name(), "sceneGame") << "moment " << moment;
     EXPECT_EQ(heard.scenes.back(), "sceneGame");
+    frames(60);  // the finger rests before the next visit, whose first moment takes no presses
   }
 }
 
