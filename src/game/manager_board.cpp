@@ -1,9 +1,12 @@
 #include "game/manager_board.h"
 
+#include <algorithm>
+
 #include "characters/avatar.h"
 #include "content/song_catalog.h"
 #include "content/stored_settings.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "game/board_tile.h"
@@ -33,10 +36,10 @@ void ManagerBoard::start() {
   setShown(letters_side, false);
   setShown(numbers_side, false);
   state = STATE_LOAD;
-  if (tryLoad()) state = STATE_PLAY;
+  tryLoad();
 }
 
-bool ManagerBoard::tryLoad() {
+void ManagerBoard::tryLoad() {
   // In the browser the pictures and names arrive when the board is first opened (every file is
   // asked for at once); elsewhere they are there.
   engine::Resources& res = engine::resources();
@@ -48,15 +51,24 @@ bool ManagerBoard::tryLoad() {
     }
   }
   ready = res.ready(picture_home, ".png") && ready;
-  if (!ready) return false;
+  if (!ready) return;
   if (engine::Button* home = button_home.get()) {
     if (auto* image = home->object().getComponent<engine::Image>())
       image->setSprite(res.loadSprite(picture_home));
   }
   makeTiles(SIDE_LETTERS, content.letters, letters_side.get());
   makeTiles(SIDE_NUMBERS, content.numbers, numbers_side.get());
+  // A board without a single picture (the browser was offline when it first opened) would be
+  // empty tiles: the main screen comes back instead, and the next opening fetches again.
+  const auto loaded = [](const engine::SpritePtr& p) { return p != nullptr; };
+  if (std::none_of(pictures[SIDE_LETTERS].begin(), pictures[SIDE_LETTERS].end(), loaded) &&
+      std::none_of(pictures[SIDE_NUMBERS].begin(), pictures[SIDE_NUMBERS].end(), loaded)) {
+    engine::log("board: none of its pictures could be loaded; back to the main screen");
+    goHome();
+    return;
+  }
+  state = STATE_PLAY;
   showSide(side_shown);
-  return true;
 }
 
 void ManagerBoard::makeTiles(int side, const std::vector<NameTile>& names, engine::Object* area) {
@@ -145,7 +157,7 @@ void ManagerBoard::say(int side, int index) {
 
 void ManagerBoard::fixedTick() {
   engine::Engine& e = engine::Engine::current();
-  if (state == STATE_LOAD && tryLoad()) state = STATE_PLAY;
+  if (state == STATE_LOAD) tryLoad();
   letter_show.fixedTick(e.time().time);
 }
 

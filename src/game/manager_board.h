@@ -72,7 +72,8 @@ class ManagerBoard : public engine::Component {
   void frameTick() override;
 
  private:
-  bool tryLoad();
+  // Once the board's files are there: the tiles, and the board takes touches.
+  void tryLoad();
   void makeTiles(int side, const std::vector<NameTile>& names, engine::Object* area);
   void layOut();
   void showSide(int side);

@@ -2,6 +2,7 @@
 // letter box and says its name, keys do the same, and the board goes home when asked or when
 // nobody touches it. The board stores nothing.
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,11 @@ class BoardTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     root_ = assetsWithEveryName();
+    if (root_ != SINGALONG_ASSETS_DIR) made_.push_back(root_);
   }
   void TearDown() override {
     GameTest::TearDown();
-    if (root_ != SINGALONG_ASSETS_DIR) fs::remove_all(root_);
+    for (const fs::path& folder : made_) fs::remove_all(folder);
   }
 
   // The game's assets, in a copy of the test's own where a name clip the catalog lists is not
@@ -59,10 +61,7 @@ class BoardTest : public GameTest {
       }
     }
     if (missing.empty()) return real.string();
-    // Each test its own folder: CTest runs them side by side.
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    const fs::path root = fs::path(::testing::TempDir()) / ("singalong_board_" + name);
+    const fs::path root = ownFolder("assets");
     fs::remove_all(root);
     fs::copy(real, root, fs::copy_options::recursive);
     for (const std::string& clip : missing) {
@@ -70,6 +69,15 @@ class BoardTest : public GameTest {
       fs::copy_file(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds" / "beep.ogg", root / (clip + ".ogg"));
     }
     return root.string();
+  }
+
+  // A folder of this test's own: CTest runs tests side by side, and other checkouts on the same
+  // machine run the same tests.
+  static fs::path ownFolder(const std::string& what) {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return fs::path(::testing::TempDir()) /
+           ("singalong_board_" + what + "_" + name + "_" + std::to_string(static_cast<long>(getpid())));
   }
 
   void openBoard(int lang, int content = 0) {
@@ -103,6 +111,7 @@ class BoardTest : public GameTest {
     engine->frame();
   }
   std::string root_;
+  std::vector<fs::path> made_;
 };
 
 struct LanguageCase {
@@ -263,6 +272,22 @@ TEST_F(BoardTest, AMinuteWithoutATouchOrAKeyGoesBackToTheMainScreenByItself) {
   frames(2 * 60);
   EXPECT_EQ(engine->scene().name(), "sceneGame");
   EXPECT_EQ(seen.scenes, (std::vector<std::string>{"sceneBoard", "sceneGame"})) << "never connect-the-dots";
+}
+
+TEST_F(BoardTest, ABoardWhosePicturesCannotBeLoadedGoesBackToTheMainScreen) {
+  // As in a browser offline when the board first opens: its pictures do not arrive.
+  const fs::path bare = ownFolder("bare");
+  fs::remove_all(bare);
+  fs::copy(root_, bare, fs::copy_options::recursive);
+  fs::remove_all(bare / "images" / "letters");
+  fs::remove_all(bare / "images" / "numbers");
+  made_.push_back(bare);
+  root_ = bare.string();
+  openBoard(0);
+  frames(2);
+  EXPECT_EQ(engine->scene().name(), "sceneGame");
+  EXPECT_THAT(lines(),
+              ::testing::Contains("board: none of its pictures could be loaded; back to the main screen"));
 }
 
 // The main screen: the board's button in the menu, keys in the menu.
