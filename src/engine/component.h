@@ -60,6 +60,8 @@ class Component {
   // starts one stays off the heap. Starting it again while it runs starts it over. It must
   // live as long as the component.
   void startKeptRoutine(Routine& routine);
+  // Whether `routine` runs on this component now (started, and neither done nor stopped).
+  bool routineRunning(const Routine& routine) const;
   void stopAllRoutines();
 
  protected:

@@ -223,6 +223,15 @@ void Engine::stopRoutines(const Component& owner) {
   }
 }
 
+bool Engine::routineRunning(const Component& owner, const Routine& routine) const {
+  for (const auto* list : {&routines_, &new_routines_}) {
+    for (const RoutineSlot& s : *list) {
+      if (s.routine == &routine && s.owner.get() == &owner) return true;
+    }
+  }
+  return false;
+}
+
 void Engine::resumeRoutines() {
   auto merge = [this] {
     for (RoutineSlot& s : new_routines_) routines_.push_back(std::move(s));
@@ -312,6 +321,10 @@ void Component::startRoutine(std::unique_ptr<Routine> routine) {
 }
 
 void Component::startKeptRoutine(Routine& routine) { Engine::current().addKeptRoutine(*this, routine); }
+
+bool Component::routineRunning(const Routine& routine) const {
+  return Engine::current().routineRunning(*this, routine);
+}
 
 void Component::stopAllRoutines() { Engine::current().stopRoutines(*this); }
 

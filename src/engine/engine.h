@@ -122,6 +122,7 @@ class Engine {
   void addKeptRoutine(Component& owner, Routine& routine);
   void addSlot(Component& owner, Routine& routine, std::unique_ptr<Routine> owned);
   void stopRoutines(const Component& owner);
+  bool routineRunning(const Component& owner, const Routine& routine) const;
   void runStarts();
   void fixedTicks();
   void frameTicks();

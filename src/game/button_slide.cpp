@@ -1,5 +1,7 @@
 #include "game/button_slide.h"
 
+#include <memory>
+
 #include "engine/rect_transform.h"
 #include "engine/transform.h"
 
@@ -16,11 +18,14 @@ void setSlidePosition(engine::Button& b, engine::Vec3 p) {
   }
 }
 
-void ButtonSlide::aim(engine::Handle<engine::Button> button, float dest_y, float dir, float step) {
+void ButtonSlide::aim(engine::Handle<engine::Button> button, float dest_y, float dir, float step,
+                      const ButtonSlides* after, unsigned long order) {
   button_ = std::move(button);
   dest_y_ = dest_y;
   dir_ = dir;
   step_ = step;
+  after_ = after;
+  order_ = order;
   started_ = false;
   has_position_ = false;
 }
@@ -33,6 +38,10 @@ engine::Wait ButtonSlide::resume() {
   }
   engine::Button* button = button_.get();
   if (button == nullptr) return engine::Wait::done();
+  if (after_ != nullptr) {
+    if (after_->runningBefore(button, order_)) return engine::Wait::nextFrame();
+    after_ = nullptr;
+  }
   // Read where the button is when it first moves, not when the slide was asked for.
   if (!has_position_) {
     pos_ = slidePosition(*button);
@@ -47,4 +56,29 @@ engine::Wait ButtonSlide::resume() {
   pos_.y = dest_y_;
   setSlidePosition(*button, pos_);
   return engine::Wait::done();
+}
+
+void ButtonSlides::start(engine::Component& owner, engine::Handle<engine::Button> button, float dest_y,
+                         float dir, float step, bool after_running) {
+  owner_ = &owner;
+  const ButtonSlides* after = after_running ? this : nullptr;
+  const unsigned long order = ++started_;
+  for (ButtonSlide& slide : kept_) {
+    if (owner.routineRunning(slide)) continue;
+    slide.aim(std::move(button), dest_y, dir, step, after, order);
+    owner.startKeptRoutine(slide);
+    return;
+  }
+  // More slides at once than are kept (commands in quick succession): one more, on the heap.
+  auto extra = std::make_unique<ButtonSlide>();
+  extra->aim(std::move(button), dest_y, dir, step, after, order);
+  owner.startRoutine(std::move(extra));
+}
+
+bool ButtonSlides::runningBefore(const engine::Button* button, unsigned long order) const {
+  if (owner_ == nullptr) return false;
+  for (const ButtonSlide& slide : kept_) {
+    if (slide.order() < order && slide.button() == button && owner_->routineRunning(slide)) return true;
+  }
+  return false;
 }

@@ -178,8 +178,10 @@ void ManagerGame::tickLoad() {
         stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
     data->setup(chosen);
     if (chosen.song == nullptr || data->char_idx_max == 0) {
-      // The catalog has already said why; the menu comes back instead of a song that cannot play.
-      mainButtonsShow(true);
+      // The catalog has already said why; the menu comes back instead of a song that cannot play,
+      // its buttons once they have slid out (two slides of a button at once would leave it
+      // where the longer one ends: out of sight).
+      mainButtonsShow(true, true);
       setInteractable(button_play_123, true);
       setInteractable(button_play_abc, true);
       state = STATE_MENU_SETUP;
@@ -411,8 +413,11 @@ void ManagerGame::incKey(const std::string& in_key) {
   const int languages = static_cast<int>(songCatalog().languages().size());
   const int choices = in_key == KEY_LANG ? languages : (in_key == KEY_CONTENT ? CONTENT_MAX : SPEED_MAX);
   const int current = stored().getInt(in_key);
-  // A value already out of range (a damaged store) starts the cycle again from the first choice;
-  // the comparison comes before the step, so no stored value can overflow it.
+  // A value outside the choices (only a damaged store holds one) steps to the first choice, 0,
+  // also when it is negative, where adding 1 would stay outside: the song and the button's picture
+  // treat any such value as a choice of their own (the default language, the slow song under a
+  // "fast" picture), so a press that stored -2 after -3 would change nothing the child can see.
+  // The comparison comes before the step, so no stored value can overflow it.
   const int next = current >= 0 && current < choices - 1 ? current + 1 : 0;
   stored().setInt(in_key, next);
 }
@@ -516,16 +521,15 @@ void ManagerGame::menuShow(bool in_show) {
   KelMono::showMe(rattle_blue.get(), !in_show);
 }
 
-void ManagerGame::mainButtonsShow(bool in_show) {
+void ManagerGame::mainButtonsShow(bool in_show, bool after_running) {
+  const float step = button_play_slide_speed;
   if (in_show) {
-    slide_abc.aim(button_play_abc, base_pos_button_play_abc.y, -1.0f, button_play_slide_speed);
-    slide_123.aim(button_play_123, base_pos_button_play_123.y, 1.0f, button_play_slide_speed);
+    slides.start(*this, button_play_abc, base_pos_button_play_abc.y, -1.0f, step, after_running);
+    slides.start(*this, button_play_123, base_pos_button_play_123.y, 1.0f, step, after_running);
   } else {
-    slide_abc.aim(button_play_abc, off_pos_button_play_abc.y, 1.0f, button_play_slide_speed);
-    slide_123.aim(button_play_123, off_pos_button_play_123.y, -1.0f, button_play_slide_speed);
+    slides.start(*this, button_play_abc, off_pos_button_play_abc.y, 1.0f, step, after_running);
+    slides.start(*this, button_play_123, off_pos_button_play_123.y, -1.0f, step, after_running);
   }
-  startKeptRoutine(slide_abc);
-  startKeptRoutine(slide_123);
 }
 
 void ManagerGame::swayAvatars() {

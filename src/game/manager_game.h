@@ -112,6 +112,8 @@ class ManagerGame : public engine::Component {
   void colorSky();
 
   int currentState() const { return state; }
+  // Whether the menu is up, waiting for a play command.
+  bool inMenu() const { return state == STATE_MENU; }
 
  protected:
   void awake() override;
@@ -167,7 +169,8 @@ class ManagerGame : public engine::Component {
 
   // Menu presentation.
   void menuShow(bool in_show);
-  void mainButtonsShow(bool in_show);
+  // Slides the play buttons in or out; with `after_running`, once their running slides have ended.
+  void mainButtonsShow(bool in_show, bool after_running = false);
   void swayAvatars();
   void showNotes();
   void hideNotes();
@@ -205,9 +208,8 @@ class ManagerGame : public engine::Component {
   engine::Vec3 off_pos_button_play_abc;
   engine::Vec3 base_pos_button_play_123;
   engine::Vec3 off_pos_button_play_123;
-  // The play buttons' slides in and out, kept so that starting one allocates nothing.
-  ButtonSlide slide_abc;
-  ButtonSlide slide_123;
+  // The play buttons' slides in and out (never cancelled; two of a button may run at once).
+  ButtonSlides slides;
   bool are_notes_active = false;
 
   // A letter or number asked for with a key in the menu, and the one waiting for its files.
