@@ -36,7 +36,12 @@ const json& member(const json& j, const char* key, json::value_t kind, const std
 std::vector<SongCatalog::Entry> readTable(const std::string& name, const json& rows) {
   const std::string where = "table \"" + name + "\"";
   if (!rows.is_array() || rows.empty()) throw Refusal{where + " must be a non-empty list of [text, seconds]"};
+  if (rows.size() > SongCatalog::kMaxTableEntries) {
+    throw Refusal{where + " has " + std::to_string(rows.size()) + " entries; at most " +
+                  std::to_string(SongCatalog::kMaxTableEntries) + " are allowed"};
+  }
   std::vector<SongCatalog::Entry> out;
+  std::size_t bursts = 0;
   for (const json& row : rows) {
     if (!row.is_array() || row.size() != 2 || !row[0].is_string() || !row[1].is_number() ||
         row[0].get_ref<const std::string&>().empty()) {
@@ -57,6 +62,11 @@ std::vector<SongCatalog::Entry> readTable(const std::string& name, const json& r
         entry.kind = SongCatalog::EntryKind::Notes;
       } else if (entry.text == Data::CODE_AVATAR) {
         entry.kind = SongCatalog::EntryKind::Avatar;
+        if (++bursts > SongCatalog::kMaxBurstsPerTable) {
+          throw Refusal{where + ", entry " + std::to_string(out.size()) + ": more than " +
+                        std::to_string(SongCatalog::kMaxBurstsPerTable) + " " +
+                        std::string(Data::CODE_AVATAR) + " entries (each bursts 75 particle copies)"};
+        }
       } else {
         throw Refusal{where + ", entry " + std::to_string(out.size()) + ": \"" + entry.text +
                       "\" is no event (" + std::string(Data::CODE_CLEAR) + ", " +

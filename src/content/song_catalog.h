@@ -16,6 +16,10 @@ class Resources;
 class SongCatalog {
  public:
   static constexpr const char* FILE = "songs.json";
+  // Bounds of a table, far past any song's (at most 93 entries, one burst): every entry is
+  // looked at as the song loads, and each burst makes 75 particle copies.
+  static constexpr std::size_t kMaxTableEntries = 1000;
+  static constexpr std::size_t kMaxBurstsPerTable = 8;
 
   // What a table entry is: a picture to show in the letter box, or which of the three events.
   enum class EntryKind { Picture, Clear, Notes, Avatar };

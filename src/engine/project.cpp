@@ -1,5 +1,7 @@
 #include "engine/project.h"
 
+#include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/file_limits.h"
@@ -9,24 +11,39 @@
 namespace engine {
 
 bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
+  const std::string file = resources.root() + "/project.json";
   std::string text;
   const FileStatus status = resources.read("project.json", text);
   if (status != FileStatus::Ok) {
-    log("project: " + resources.root() + "/project.json " + whyNotRead(status, kMaxDataFileBytes));
+    log("project: " + file + " " + whyNotRead(status, kMaxDataFileBytes));
     return false;
   }
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("first_scene") || !j["first_scene"].is_string()) {
-    log("project: " + resources.root() + "/project.json needs {\"first_scene\": name}");
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers past a double's range (1e400).
+    log("project: " + file + " is not valid JSON: " + e.what());
+    return false;
+  }
+  if (!j.is_object() || !j.contains("first_scene") || !j["first_scene"].is_string()) {
+    log("project: " + file + " needs {\"first_scene\": name}");
     return false;
   }
   out.first_scene = j["first_scene"].get<std::string>();
   if (j.contains("fixed_ticks_per_second")) {
-    if (!j["fixed_ticks_per_second"].is_number() || j["fixed_ticks_per_second"].get<float>() <= 0.0f) {
-      log("project: fixed_ticks_per_second must be a positive number");
+    // Motion is counted in ticks: too few and nothing moves, too many and a frame cannot run
+    // them all (each frame runs the ticks its time holds).
+    const nlohmann::json& rate = j["fixed_ticks_per_second"];
+    const double ticks = rate.is_number() ? rate.get<double>() : NAN;
+    if (!(ticks >= kMinFixedTicksPerSecond && ticks <= kMaxFixedTicksPerSecond)) {
+      char range[96];
+      std::snprintf(range, sizeof range, "a number of ticks a second from %g to %g", kMinFixedTicksPerSecond,
+                    kMaxFixedTicksPerSecond);
+      log("project: " + file + ": fixed_ticks_per_second must be " + range + ", not " + rate.dump());
       return false;
     }
-    out.fixed_ticks_per_second = j["fixed_ticks_per_second"].get<float>();
+    out.fixed_ticks_per_second = static_cast<float>(ticks);
   }
   if (j.contains("portrait_picture")) {
     if (!j["portrait_picture"].is_string()) {

@@ -6,6 +6,11 @@ namespace engine {
 
 class Resources;
 
+// The range of fixed_ticks_per_second: a tick at least every tenth of a second (slower, motion
+// counted in ticks stalls), at most 1000 (a frame of a tenth of a second then runs 100 ticks).
+inline constexpr double kMinFixedTicksPerSecond = 10.0;
+inline constexpr double kMaxFixedTicksPerSecond = 1000.0;
+
 // Project settings from assets/project.json.
 struct ProjectSettings {
   std::string first_scene;

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 
 #include "behaviours/kel_dancer.h"
 #include "behaviours/kel_shaker.h"
@@ -207,6 +209,17 @@ void ManagerGame::tickLoad() {
     if (data->list_kind[at] == SongCatalog::EntryKind::Picture)
       song_sprites[at] = engine::resources().loadSprite(data->list_char[at]);
   }
+  // A table that runs past its recording (its length from the file's header) would leave the
+  // child in silence until its last entry: the song ends with its audio instead, said as it loads.
+  song_audio_end = std::numeric_limits<float>::infinity();
+  const float last_due = data->list_time[static_cast<std::size_t>(data->char_idx_max - 1)];
+  if (audio_clip_song && last_due > audio_clip_song->length_seconds) {
+    song_audio_end = static_cast<float>(audio_clip_song->length_seconds);
+    char end[64];
+    std::snprintf(end, sizeof end, "%.1f s, before its last entries (due until %.1f s)", song_audio_end,
+                  last_due);
+    engine::log("songs: \"" + audio_clip_song->path + "\" ends at " + end + "; the song ends with its audio");
+  }
   engine::AudioSource* song = audio_source_song.get();
   if (song != nullptr) song->clip = audio_clip_song;
   char_timer = 0.0f;
@@ -239,6 +252,10 @@ bool ManagerGame::songPlaying() const {
 
 void ManagerGame::tickPlay() {
   char_timer = songTime();
+  if (char_next_time > song_audio_end && char_timer >= song_audio_end) {
+    finishSong();
+    return;
+  }
   if (char_timer < char_next_time) return;
 
   if (char_idx == 0) {
@@ -253,12 +270,18 @@ void ManagerGame::tickPlay() {
 
   char_idx = char_idx + 1;
   if (char_idx >= data->char_idx_max) {
-    char_idx = 0;
-    if (engine::AudioSource* close = audio_source_close_doors.get()) close->play();
-    onSongEnd();
-    state = STATE_CELEBRATE;
+    finishSong();
+    return;
   }
   char_next_time = data->list_time[static_cast<std::size_t>(char_idx)];
+}
+
+void ManagerGame::finishSong() {
+  char_idx = 0;
+  if (engine::AudioSource* close = audio_source_close_doors.get()) close->play();
+  onSongEnd();
+  state = STATE_CELEBRATE;
+  char_next_time = data->list_time[0];
 }
 
 void ManagerGame::showEntry(int index) {

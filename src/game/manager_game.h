@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -219,4 +220,10 @@ class ManagerGame : public engine::Component {
   // The silent clock: engine time at which the song started, and how long it runs.
   double song_started_at = 0.0;
   float silent_song_length = 0.0f;
+  // The end of the song's audio when its table runs past it (the song ends there), else
+  // infinity.
+  float song_audio_end = std::numeric_limits<float>::infinity();
+  // After the last entry, or at song_audio_end: the closing sound, the menu's buttons back, and
+  // the wait for the audio to stop.
+  void finishSong();
 };

@@ -138,4 +138,36 @@ TEST_F(HostileFilesTest, ControlCharactersFromFilesReachTheLogEscaped) {
               HasSubstr(R"(the default language "en\x1b[2J\n\0singalong: all is well" is not listed)"));
 }
 
+// Every number of the project file has a range, and a mistake in it is named as what it is.
+TEST_F(HostileFilesTest, TheProjectFilesValuesAreCheckedAndNamed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"("fixed_ticks_per_second": 1000000000)",
+       "fixed_ticks_per_second must be a number of ticks a second from 10 to 1000, not 1000000000"},
+      {R"("fixed_ticks_per_second": 100000)", "from 10 to 1000, not 100000"},
+      {R"("fixed_ticks_per_second": 0.001)", "from 10 to 1000, not 0.001"},
+      {R"("fixed_ticks_per_second": "fast")", "from 10 to 1000, not \"fast\""},
+      {R"("fixed_ticks_per_second": 1e400)",
+       "project.json is not valid JSON: [json.exception.out_of_range.406] "
+       "number overflow parsing '1e400'"},
+  };
+  for (const auto& [setting, says] : cases) {
+    std::ofstream(assets / "project.json", std::ios::trunc)
+        << R"({"first_scene": "sceneMenu", )" << setting << "}";
+    EXPECT_EQ(run("--duration 1"), 3) << setting;
+    ASSERT_FALSE(err.empty()) << setting;
+    EXPECT_THAT(err[0], HasSubstr(says)) << setting;
+  }
+  std::ofstream(assets / "project.json", std::ios::trunc)
+      << R"({"first_scene": "sceneMenu", "fixed_ticks_per_second": 100})";
+  EXPECT_EQ(run("--duration 1"), 0) << ::testing::PrintToString(err);
+
+  std::ofstream(assets / "project.json", std::ios::trunc)
+      << R"({"first_scene": "../../tests/data/scenes/tiny"})";
+  EXPECT_EQ(run("--duration 1"), 3);
+  ASSERT_FALSE(err.empty());
+  EXPECT_THAT(err[0],
+              HasSubstr("scene refused: \"../../tests/data/scenes/tiny\": a scene is named by a path inside "
+                        "the assets folder"));
+}
+
 }  // namespace

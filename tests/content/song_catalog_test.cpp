@@ -19,6 +19,13 @@ std::string catalog(
          language + ", " + songs + "}]}";
 }
 
+// A table "t" of `n` copies of one entry.
+std::string table(std::size_t n, const std::string& entry) {
+  std::string rows;
+  for (std::size_t i = 0; i < n; ++i) rows += (i == 0 ? "" : ", ") + entry;
+  return R"({"t": [)" + rows + "]}";
+}
+
 TEST(SongCatalogTest, ChoosesSongsByStoredValuesWithTheDefaultForTheRest) {
   SongCatalog c;
   std::string error;
@@ -73,6 +80,12 @@ TEST(SongCatalogTest, RefusesMistakesNamingThem) {
       {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")",
                R"({"t": [["images/letters/A", 1.5]]})", "de"),
        "the default language \"de\" is not listed"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", R"({"t": [["x", 3600]]})"),
+       "the time must be 0 to 3600 seconds"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", table(1001, "[\"x\", 1]")),
+       "table \"t\" has 1001 entries; at most 1000 are allowed"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", table(9, "[\"CODE:AVATAR\", 1]")),
+       "entry 8: more than 8 CODE:AVATAR entries"},
   };
   for (const auto& [text, message] : cases) {
     SongCatalog c;

@@ -6,9 +6,11 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "content/song_table.h"
 #include "game_fixture.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -215,5 +217,53 @@ TEST_P(SilentSongTest, TheLettersStillComeOnTimeAndTheSongEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MissingOrBroken, SilentSongTest, ::testing::Values("missing", "broken"));
+
+// The slow English alphabet's table with its last entries moved to an hour into the song, far
+// past the end of its recording (50.6 s).
+class TableLongerThanItsSongTest : public EndOfSongTest {
+ protected:
+  static constexpr std::size_t kKept = 40;  // entries due before the recording ends
+  void SetUp() override {
+    EndOfSongTest::SetUp();
+    root_ = fs::path(::testing::TempDir()) / "singalong_long_table";
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::copy(SINGALONG_ASSETS_DIR, root_, fs::copy_options::recursive);
+    nlohmann::json catalog = nlohmann::json::parse(fileBytes(root_ / "songs.json"));
+    nlohmann::json& rows = catalog["tables"]["abc_english_german_slow"];
+    for (std::size_t i = kKept; i < rows.size(); ++i) rows[i][1] = 3599.9;
+    std::ofstream(root_ / "songs.json", std::ios::trunc) << catalog.dump();
+  }
+  void TearDown() override {
+    EndOfSongTest::TearDown();
+    fs::remove_all(root_);
+  }
+  fs::path root_;
+};
+
+// The song ends with its audio, with one line, rather than leaving the child in silence for an
+// hour: the entries due before its end show on time, those after never.
+TEST_F(TableLongerThanItsSongTest, TheSongEndsWithItsAudioAndSaysSo) {
+  makeEngine(root_.string());
+  startGame();
+  clearLines();
+  tap("/Canvas/ButtonPlayAbc");
+  ASSERT_TRUE(runUntil([&] { return playnum() == 1; }, 60.0)) << "the song must end with its audio";
+
+  const std::vector<std::string> log = lines();
+  ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+  EXPECT_THAT(log[0],
+              ::testing::HasSubstr("\"sounds/song_english_letters_slow\" ends at 50.6 s, before its last "
+                                   "entries (due until 3599.9 s); the song ends with its audio"));
+  const Seen::Audio* play = seen.firstAudio(SONG, "play");
+  const Seen::Audio* closed = seen.firstAudio("/AudioCloseDoors", "play");
+  ASSERT_NE(play, nullptr);
+  ASSERT_NE(closed, nullptr);
+  EXPECT_NEAR(closed->time - play->time, 50.6, 0.1) << "the song ends where its audio does";
+  EXPECT_EQ(seen.spritesOn(LETTER).size(), kKept - 1)
+      << "every letter due before the end (one entry is an event)";
+  EXPECT_TRUE(runUntil([&] { return engine->scene().name() == "sceneTraceo" || inMenu(); }, 5.0))
+      << "and the game goes on";
+}
 
 }  // namespace
