@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "content/song_table.h"
 #include "engine/file_limits.h"
@@ -78,6 +80,36 @@ std::vector<SongCatalog::Entry> readTable(const std::string& name, const json& r
   return out;
 }
 
+std::string resourcePath(const json& j, const std::string& where) {
+  if (!j.is_string() || j.get_ref<const std::string&>().empty() ||
+      !engine::Resources::isSafePath(j.get_ref<const std::string&>())) {
+    throw Refusal{where + " must be a resource path inside the assets"};
+  }
+  return j.get<std::string>();
+}
+
+// "board": {"letters": [[picture, clip], ...], "numbers": [...]}, pictures of its kind.
+SongCatalog::Board readBoard(const json& board, const std::string& named) {
+  const std::string where = named + ": \"board\"";
+  if (!board.is_object()) throw Refusal{where + " must be an object"};
+  SongCatalog::Board out;
+  for (const auto& [side, folder, list] : {std::tuple{"letters", "images/letters/", &out.letters},
+                                           std::tuple{"numbers", "images/numbers/", &out.numbers}}) {
+    const json& rows = member(board, side, json::value_t::array, where);
+    if (rows.empty()) throw Refusal{where + " \"" + side + "\" lists nothing"};
+    for (const json& row : rows) {
+      const std::string at = where + " \"" + side + "\", entry " + std::to_string(list->size());
+      if (!row.is_array() || row.size() != 2) throw Refusal{at + ": expected [picture, clip]"};
+      SongCatalog::Named named_entry{resourcePath(row[0], at + ": the picture"),
+                                     resourcePath(row[1], at + ": the clip")};
+      if (!named_entry.picture.starts_with(folder))
+        throw Refusal{at + ": the picture must be under " + folder};
+      list->push_back(std::move(named_entry));
+    }
+  }
+  return out;
+}
+
 std::string primarySubtag(std::string_view language) {
   std::string primary;
   for (char c : language) {
@@ -136,6 +168,8 @@ bool SongCatalog::parse(const std::string& text, SongCatalog& out, std::string& 
           }
         }
       }
+      if (l.contains("said")) lang.said = resourcePath(l["said"], named + ": \"said\"");
+      if (l.contains("board")) lang.board = readBoard(l["board"], named);
       if (catalog.byCode(lang.code) != nullptr) throw Refusal{named + " is listed twice"};
       catalog.languages_.push_back(std::move(lang));
     }
@@ -205,7 +239,33 @@ bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::
     error = file + ": " + error;
     return false;
   }
+  const std::string missing = missingNameClip(out, resources);
+  if (!missing.empty()) {
+    error = file + ": " + missing;
+    out = SongCatalog();
+    return false;
+  }
   return true;
+}
+
+std::string missingNameClip(const SongCatalog& catalog, const engine::Resources& resources) {
+  const auto there = [&](const std::string& clip) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(resources.resolve("sounds/" + clip, ".ogg"), ec);
+  };
+  // Files fetched when asked for are not at hand yet: only where the songs are, are the names.
+  if (catalog.languages().empty() || !there(catalog.languages().front().songs[0][0].clip)) return "";
+  for (const SongCatalog::Language& l : catalog.languages()) {
+    std::vector<const std::string*> clips;
+    if (!l.said.empty()) clips.push_back(&l.said);
+    for (const auto* side : {&l.board.letters, &l.board.numbers}) {
+      for (const SongCatalog::Named& n : *side) clips.push_back(&n.clip);
+    }
+    for (const std::string* clip : clips) {
+      if (!there(*clip)) return "language \"" + l.code + "\": the clip \"" + *clip + "\" is missing";
+    }
+  }
+  return "";
 }
 
 const SongCatalog& songCatalog() {

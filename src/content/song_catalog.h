@@ -37,12 +37,23 @@ class SongCatalog {
     const Song* song = nullptr;
     const std::vector<Entry>* table = nullptr;
   };
+  // A letter or number of the board: its picture and the clip (under "sounds/") saying its name.
+  struct Named {
+    std::string picture;
+    std::string clip;
+  };
+  struct Board {
+    std::vector<Named> letters;  // the alphabet as its song sings it
+    std::vector<Named> numbers;  // 1 to 10
+  };
   struct Language {
     std::string code;                 // "en": what --language takes
     int stored = 0;                   // the stored "lang" value that chooses it
     std::vector<std::string> device;  // primary language subtags that choose it on a first start
     std::string button;               // the language button's picture
     Song songs[2][2];                 // [content: letters, numbers][speed: slow, fast]
+    std::string said;                 // the clip (under "sounds/") saying its name; empty if none
+    Board board;                      // empty if the catalog lists none
   };
 
   // Parses catalog text; false with what is wrong in `error`.
@@ -72,7 +83,14 @@ class SongCatalog {
 };
 
 // Reads songs.json under the loader's root; false with the file and what is wrong in `error`.
+// Where the assets are files at hand (not fetched when asked for, as in the browser), every clip
+// the catalog lists for a language's name and board must be there too.
 bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::string& error);
+
+// What loadSongCatalog checks beyond the file: the first clip of a language's name or board that
+// is not where the catalog's songs are, as a message; empty when all are there (or when the
+// songs themselves are not at hand, so that nothing can be told yet).
+std::string missingNameClip(const SongCatalog& catalog, const engine::Resources& resources);
 
 // The catalog of the running game's assets, read once per assets root; a catalog that cannot
 // be read is logged once and gives an empty one.

@@ -30,6 +30,7 @@ const fs::path kVoices = fs::path(__FILE__).parent_path() / "voice";
 const fs::path kScore = kAssets.parent_path() / "art" / "songs" / "score.json";
 
 constexpr double kSongLufs = -16.0;
+constexpr double kEffectLufs = -17.0;
 constexpr double kMinMatch = 0.3;  // a voice that is there correlates 0.5-0.95, a band alone < 0.3
 
 nlohmann::json readJson(const fs::path& path) {
@@ -175,7 +176,7 @@ std::string joined(const std::vector<std::string>& lines) {
 // What the tools recorded as sung for each name (tests/assets/voice/<song>.names.json): its
 // token, its text and the phones Festival sang and espeak-ng read or spoke for it.
 nlohmann::json sungNames(const std::string& file) {
-  const fs::path path = kVoices / (file + ".names.json");
+  const fs::path path = kVoices / file;
   return fs::exists(path) ? readJson(path) : nlohmann::json::array();
 }
 
@@ -221,7 +222,7 @@ class SongTest : public ::testing::TestWithParam<Song> {};
 TEST_P(SongTest, EveryNameIsSungAsItsName) {
   const Song& song = GetParam();
   const std::vector<std::string> wrong =
-      pronunciationFaults(sungTokens(song), song.lang, sungNames(song.file));
+      pronunciationFaults(sungTokens(song), song.lang, sungNames(song.file + ".names.json"));
   EXPECT_TRUE(wrong.empty()) << song.file << ": " << wrong.size()
                              << " names not sung as their names:" << joined(wrong);
 }
@@ -323,7 +324,7 @@ TEST(SongPlacementTest, CatchesALateSongAWrongTableAndABandWithoutVoice) {
 TEST(SongPronunciationTest, CatchesAnASungAsTheArticleAndAMissingName) {
   const Song song = catalogSongs().front();  // song_english_letters_slow
   const std::vector<std::string> tokens = sungTokens(song);
-  nlohmann::json sung = sungNames(song.file);
+  nlohmann::json sung = sungNames(song.file + ".names.json");
   ASSERT_TRUE(pronunciationFaults(tokens, song.lang, sung).empty());
 
   nlohmann::json article = sung;
@@ -336,6 +337,40 @@ TEST(SongPronunciationTest, CatchesAnASungAsTheArticleAndAMissingName) {
   nlohmann::json short_of_one = sung;
   short_of_one.erase(short_of_one.size() - 1);
   EXPECT_FALSE(pronunciationFaults(tokens, song.lang, short_of_one).empty());
+}
+
+// The clips the catalog lists for each language (its name, said after a change of language, and
+// every letter and number of its board): there, decoding, short, at the effects' loudness, and
+// sung as their names by the tools (tests/assets/voice/names_<code>.json).
+TEST(NameClipTest, EveryListedClipIsThereAtTheEffectsLoudnessAndSaysItsName) {
+  const nlohmann::json catalog = readJson(kAssets / "songs.json");
+  for (const auto& language : catalog["languages"]) {
+    const std::string code = language["code"];
+    ASSERT_TRUE(language.contains("said") && language.contains("board")) << code;
+    std::vector<std::string> clips, tokens;
+    for (const char* side : {"letters", "numbers"}) {
+      for (const auto& row : language["board"][side]) {
+        clips.push_back(row[1]);
+        tokens.push_back(tokenOf(row[0]));
+      }
+    }
+    clips.push_back(language["said"]);
+    tokens.push_back("language");
+    EXPECT_EQ(tokens.size(), code == "es" ? 41u : 37u)
+        << code << ": every letter of the song, 1-10 and the name";
+    for (const std::string& clip : clips) {
+      const Decoded sound = assets_test::decode((kAssets / "sounds" / (clip + ".ogg")).string());
+      ASSERT_GT(sound.frames(), 0u) << clip << " is missing or does not decode";
+      EXPECT_EQ(sound.channels, 1) << clip;
+      EXPECT_LT(sound.seconds(), 2.0) << clip;
+      EXPECT_NEAR(assets_test::loudness(sound), kEffectLufs, 1.0) << clip << " (LUFS integrated)";
+      EXPECT_LE(assets_test::truePeakDb(sound), -1.0) << clip << " (dBTP)";
+    }
+    const std::vector<std::string> wrong =
+        pronunciationFaults(tokens, code, sungNames("names_" + code + ".json"));
+    EXPECT_TRUE(wrong.empty()) << "names/" << code << ": " << wrong.size()
+                               << " clips not saying their names:" << joined(wrong);
+  }
 }
 
 // The measuring sticks themselves, on sounds whose answers are known.

@@ -3,7 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "engine/resources.h"
+#include "platform/headless/headless_platform.h"
 
 namespace {
 
@@ -59,6 +64,28 @@ TEST(SongCatalogTest, ReadsEachEntryAsAPictureOrWhichEvent) {
   EXPECT_EQ(t[3].text, "CODE:CLEAR");
 }
 
+constexpr const char* kNamed = R"("code": "en", "stored": 0, "device": ["en"], "button": "b",
+    "said": "names/en/language",
+    "board": {"letters": [["images/letters/A", "names/en/A"], ["images/letters/CH", "names/en/CH"]],
+              "numbers": [["images/numbers/10", "names/en/10"]]})";
+
+TEST(SongCatalogTest, ReadsTheLanguagesNameClipAndItsBoardInOrder) {
+  SongCatalog c;
+  std::string error;
+  ASSERT_TRUE(SongCatalog::parse(catalog(kNamed), c, error)) << error;
+  const SongCatalog::Language& en = c.languages()[0];
+  EXPECT_EQ(en.said, "names/en/language");
+  ASSERT_EQ(en.board.letters.size(), 2u);
+  EXPECT_EQ(en.board.letters[1].picture, "images/letters/CH");
+  EXPECT_EQ(en.board.letters[1].clip, "names/en/CH");
+  ASSERT_EQ(en.board.numbers.size(), 1u);
+  EXPECT_EQ(en.board.numbers[0].clip, "names/en/10");
+
+  ASSERT_TRUE(SongCatalog::parse(catalog(), c, error)) << error;
+  EXPECT_TRUE(c.languages()[0].said.empty()) << "a language without them has no name clip or board";
+  EXPECT_TRUE(c.languages()[0].board.letters.empty());
+}
+
 TEST(SongCatalogTest, RefusesMistakesNamingThem) {
   const std::pair<std::string, const char*> cases[] = {
       {"[]", "not a JSON object"},
@@ -86,6 +113,25 @@ TEST(SongCatalogTest, RefusesMistakesNamingThem) {
        "table \"t\" has 1001 entries; at most 1000 are allowed"},
       {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b")", table(9, "[\"CODE:AVATAR\", 1]")),
        "entry 8: more than 8 CODE:AVATAR entries"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b", "said": "../x")"),
+       "\"said\" must be a resource path inside the assets"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b", "board": [])"),
+       "\"board\" must be an object"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b",
+                  "board": {"letters": [["images/letters/A", "names/en/A"]]})"),
+       "\"board\" needs \"numbers\" (a list)"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b",
+                  "board": {"letters": [], "numbers": [["images/numbers/1", "n/1"]]})"),
+       "\"letters\" lists nothing"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b",
+                  "board": {"letters": [["images/letters/A"]], "numbers": [["images/numbers/1", "n/1"]]})"),
+       "\"letters\", entry 0: expected [picture, clip]"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b",
+                  "board": {"letters": [["images/letters/A", "n/A"]], "numbers": [["images/letters/B", "n/1"]]})"),
+       "\"numbers\", entry 0: the picture must be under images/numbers/"},
+      {catalog(R"("code": "en", "stored": 0, "device": [], "button": "b",
+                  "board": {"letters": [["images/letters/A", "/n/A"]], "numbers": [["images/numbers/1", "n/1"]]})"),
+       "entry 0: the clip must be a resource path"},
   };
   for (const auto& [text, message] : cases) {
     SongCatalog c;
@@ -93,6 +139,33 @@ TEST(SongCatalogTest, RefusesMistakesNamingThem) {
     EXPECT_FALSE(SongCatalog::parse(text, c, error)) << text;
     EXPECT_THAT(error, ::testing::HasSubstr(message)) << text;
   }
+}
+
+// Reading the catalog from the assets: a name clip it lists that is not there is refused with the
+// clip named, where the songs are files at hand; where they are not (fetched when asked for),
+// nothing can be told yet and the catalog is read.
+TEST(SongCatalogTest, RefusesANameClipThatIsNotThereWhereTheSongsAre) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / "singalong_catalog_clips";
+  fs::remove_all(root);
+  fs::create_directories(root / "sounds" / "names" / "en");
+  std::ofstream(root / "songs.json") << catalog(kNamed);
+  platform::headless::HeadlessPlatform platform;
+  engine::Resources resources{root.string(), &platform};
+  SongCatalog c;
+  std::string error;
+  EXPECT_TRUE(loadSongCatalog(resources, c, error)) << "no song at hand: " << error;
+
+  std::ofstream(root / "sounds" / "a.ogg") << "song";
+  for (const char* clip : {"language", "A", "CH"})
+    std::ofstream(root / "sounds" / "names" / "en" / (std::string(clip) + ".ogg")) << "x";
+  EXPECT_FALSE(loadSongCatalog(resources, c, error));
+  EXPECT_THAT(error, ::testing::EndsWith("songs.json: language \"en\": the clip \"names/en/10\" is missing"));
+  EXPECT_TRUE(c.languages().empty());
+
+  std::ofstream(root / "sounds" / "names" / "en" / "10.ogg") << "x";
+  EXPECT_TRUE(loadSongCatalog(resources, c, error)) << error;
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+"""The said names: every letter and number of each language sung on its own, and the
+language's own name, -> assets/sounds/names/<code>/<token>.ogg (language.ogg for the name).
+
+The same voice path as the songs (tools/make_songs.py, tools/voice.py): Festival's singing
+mode or espeak-ng makes the name, Praat puts it on one note ("said" in art/songs/score.json)
+with the songs' scoop and vibrato, and each name must come out as its letter's or number's
+name (tools/pronunciation.py). Each clip is one dry voice, mastered like the effect sounds
+(tools/master.py) and encoded as mono Vorbis at the effects' rate. What was sung is kept in
+tests/assets/voice/names_<code>.json for the asset tests.
+
+The alphabet of a language is the one its letters song sings, in the song's order.
+"""
+import multiprocessing
+import os
+import zlib
+
+import numpy as np
+
+import band
+import catalog
+import make_songs
+import master
+import pronunciation
+import voice
+
+OUT_RATE = 44100   # the effects' rate: the player has nothing to mirror above the voice
+QUALITY = 2
+LEAD_IN = 0.03     # silence before the name; the scoop starts with it
+TAIL = 0.12        # after the name, for its fade
+LANGUAGE = "language"
+
+
+def alphabet(cat, language):
+    """The letter tokens of a language's letters song, each once, in the order it sings them."""
+    table = cat["tables"][language["songs"]["letters"]["slow"]["table"]]
+    out = []
+    for text, _ in table:
+        if text.startswith("images/letters/") and catalog.token(text) not in out:
+            out.append(catalog.token(text))
+    return out
+
+
+def numbers():
+    return [str(n) for n in range(1, 11)]
+
+
+def tokens(cat, language):
+    return alphabet(cat, language) + numbers() + [LANGUAGE]
+
+
+def clip_path(code, token):
+    """The clip's resource path under sounds/, as the catalog lists it."""
+    return "names/%s/%s" % (code, token)
+
+
+def sing_one(score, lang, token):
+    """(voice at OUT_RATE, what was sung) for one name on the said note."""
+    names = score["names"][lang]
+    said = score["said"]
+    freq = make_songs.hz(band.key(said["note"]))
+    seconds = make_songs.name_seconds(score, lang, token)
+    text = pronunciation.sung_text(score, lang, token)
+    if pronunciation.sings_with_festival(score, lang):
+        speech, phones = make_songs.sung_for(text, names["voice"], band.key(said["note"]), seconds)
+    else:
+        speech, phones = make_songs.speech_for(text, names["voice"], seconds)
+    speech = voice.emphasised(speech, names.get("consonant_gain", 1.0))
+    line = voice.Line()
+    line.add_silence(LEAD_IN)
+    line.add_name(speech, seconds)
+    line.add_silence(TAIL)
+    sung = voice.sing(line, [(LEAD_IN, LEAD_IN + seconds, freq)], OUT_RATE)
+    fade = int(0.04 * OUT_RATE)
+    sung[-fade:] *= np.linspace(1.0, 0.0, fade)
+    return sung, pronunciation.record(score, lang, token, text, phones)
+
+
+def make_language(args):
+    root, score, cat, language = args
+    code = language["code"]
+    records, made = [], []
+    for token in tokens(cat, language):
+        sung, rec = sing_one(score, code, token)
+        records.append(rec)
+        pronunciation.check(score, code, [rec], "names/%s: " % code)
+        path = os.path.join(root, "assets", "sounds", clip_path(code, token) + ".ogg")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        # The stream serial comes from the clip's name: adding one leaves the others alone.
+        serial = score["said"]["serial_base"] + zlib.crc32(clip_path(code, token).encode()) % 1000
+        master.encode_at(sung, OUT_RATE, path, serial, QUALITY, master.EFFECT_LUFS)
+        made.append(path)
+    pronunciation.write(os.path.join(root, "tests", "assets", "voice", "names_%s.json" % code),
+                        records)
+    return made
+
+
+def build(root, log=print):
+    score, _ = make_songs.load(root)
+    cat = catalog.load(root)
+    with multiprocessing.Pool(len(cat["languages"])) as pool:
+        made = pool.map(make_language, [(root, score, cat, lang) for lang in cat["languages"]])
+    for language, paths in zip(cat["languages"], made):
+        size = sum(os.path.getsize(p) for p in paths)
+        log("  names/%s: %d clips, %d KB" % (language["code"], len(paths), size // 1024))
+    return [p for paths in made for p in paths]
