@@ -128,8 +128,11 @@ TEST_F(ResourcesTest, ACutSoundPlaysWhatItHasAndSaysSoOnce) {
 TEST_F(ResourcesTest, EveryShippedSoundPlaysToItsEndSilently) {
   engine::Resources shipped(SINGALONG_ASSETS_DIR, &platform);
   int sounds = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(SINGALONG_ASSETS_DIR) / "sounds")) {
-    const std::string path = "sounds/" + entry.path().stem().string();
+  const fs::path folder = fs::path(SINGALONG_ASSETS_DIR) / "sounds";
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string path =
+        "sounds/" + fs::relative(entry.path(), folder).replace_extension().generic_string();
     engine::AudioClipPtr clip = shipped.loadAudio(path);
     ASSERT_NE(clip, nullptr) << path;
     EXPECT_EQ(playThrough(*clip), std::lround(clip->length_seconds * clip->sample_rate)) << path;

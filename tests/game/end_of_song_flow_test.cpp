@@ -166,7 +166,7 @@ class SilentSongTest : public EndOfSongTest, public ::testing::WithParamInterfac
     fs::copy_file(real / "songs.json", root_ / "songs.json");
     for (const auto& entry : fs::directory_iterator(real / "sounds")) {
       if (entry.path().filename() != "song_english_letters_slow.ogg") {
-        fs::copy_file(entry.path(), root_ / "sounds" / entry.path().filename());
+        fs::copy(entry.path(), root_ / "sounds" / entry.path().filename(), fs::copy_options::recursive);
       }
     }
     if (std::string(GetParam()) == "broken") {
