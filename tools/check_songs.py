@@ -5,16 +5,21 @@
   the lead voice (tests/assets/voice/) and confirmed in the shipped mix (tools/measure.py);
 - match: the weakest correlation of a name's voice with the mix at that place (0 where the
   mix matches the voice better at another lag);
-- pitch: the worst mean deviation (cents) of a held note from its note;
+- pitch: the worst median deviation (cents) of a sung note from its note;
 - loudness (LUFS integrated) and true peak (dBTP) of the decoded mix, and the file size;
 - for English: the share of sung names that pocketsphinx (en-us model, a grammar of only the
   26 letter names or the 10 number words, a dictionary with only each name's own
   pronunciation) recognises in names cut from the shipped mix, each from 100 ms before its
-  entry to the next entry.
+  entry to the next entry: at least 50 % of the letters and 90 % of the numbers;
+- for Spanish and German: the share of sung names in the lead voice that are nearest to their
+  own name spoken by two other voices (tools/intelligibility.py): at least 40 % of the
+  letters and 90 % of the numbers.
 
-    tools/check_songs.py [--lead] [song_file ...]
+    tools/check_songs.py [--lead] [--muffled] [--voices DIR] [song_file ...]
 
---lead recognises the names in the lead voice alone (tests/assets/voice/) instead of the mix.
+--lead recognises the English names in the lead voice alone instead of the mix; --muffled
+checks a clearly worse render (the lead voice low-passed at 900 Hz), which must fail;
+--voices reads the lead voices from DIR (an older render's, to compare).
 """
 import os
 import shutil
@@ -26,6 +31,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import numpy as np  # noqa: E402
 from scipy import signal  # noqa: E402
 
+import intelligibility  # noqa: E402
 import make_songs  # noqa: E402
 import master  # noqa: E402
 import measure  # noqa: E402
@@ -45,6 +51,10 @@ STRICT_DICTIONARY = {
 LETTER_WORDS = "a b c d e f g h i j k l m n o p q r s t u v w x y z".split()
 NUMBER_WORDS = "one two three four five six seven eight nine ten".split()
 CUT_BEFORE = 0.1  # each name is cut from this long before its entry to the next entry
+RECOGNISED_AT_LEAST = {"letters": 0.5, "numbers": 0.9}   # English, in the shipped mix
+# Spanish and German, in the lead voice alone: a render muffled to 900 Hz falls below both
+# (letters 12-17 %, numbers 62-85 %).
+UNDERSTOOD_AT_LEAST = {"letters": 0.4, "numbers": 0.9}
 
 
 def have_recogniser():
@@ -80,10 +90,36 @@ def recognise(cuts, words):
     return [heard.get("c%03d" % k, []) for k in range(len(cuts))]
 
 
+def intelligible(score, song, notes, stem, stem_rate, muffled, refs):
+    """(understood, names): the sung names of a song in the lead voice alone that are nearest
+    to their own name spoken by the reference voices (tools/intelligibility.py)."""
+    kind = "letters" if "letters" in song["file"] else "numbers"
+    tokens = sorted({token for _, token, *_ in notes})
+    key = (song["lang"], kind)
+    if key not in refs:
+        refs[key] = intelligibility.references(score, song["lang"], tokens)
+    x = voice.resample(stem, stem_rate, intelligibility.RATE)
+    if muffled:
+        # A clearly worse render: the voice as through a blanket, its consonants gone.
+        x = signal.sosfilt(signal.butter(4, 900.0, "low", fs=intelligibility.RATE, output="sos"), x)
+    cuts, truth = [], []
+    for _, token, start, end, _ in notes:
+        a, b = int((start - 0.03) * intelligibility.RATE), int(end * intelligibility.RATE)
+        cuts.append(x[a:b])
+        truth.append(token)
+    return intelligibility.understood(score, song["lang"], cuts, truth, refs[key]), len(truth)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    lead_alone = "--lead" in sys.argv[1:]
-    only = [a for a in sys.argv[1:] if not a.startswith("--")]
+    args = sys.argv[1:]
+    lead_alone = "--lead" in args
+    worse = "--muffled" in args
+    voices = os.path.join(root, "tests", "assets", "voice")
+    if "--voices" in args:
+        voices = args.pop(args.index("--voices") + 1)
+    only = [a for a in args if not a.startswith("--")]
+    refs = {}
     score, songs = make_songs.load(root)
     ok = True
     can_recognise = have_recogniser()
@@ -94,8 +130,7 @@ def main():
             continue
         path = os.path.join(root, "assets", "sounds", song["file"] + ".ogg")
         mix, rate = master.decode(path)
-        stem, stem_rate = master.decode(os.path.join(root, "tests", "assets", "voice",
-                                                     song["file"] + ".ogg"))
+        stem, stem_rate = master.decode(os.path.join(voices, song["file"] + ".ogg"))
         stem = stem[:, 0]
         onsets = measure.voice_onsets(stem, stem_rate)
         hp_stem = measure.highpass(stem, stem_rate)
@@ -113,7 +148,7 @@ def main():
                 worst_pitch = max(worst_pitch, abs(cents))
         lufs, peak = master.loudness(mix, rate), master.true_peak_db(mix)
         size = os.path.getsize(path)
-        heard = ""
+        heard, heard_enough = "", True
         if song["lang"] == "en" and can_recognise:
             words = LETTER_WORDS if "letters" in song["file"] else NUMBER_WORDS
             if lead_alone:
@@ -136,8 +171,16 @@ def main():
             misses = sorted({"%s>%s" % (t, g[0] if g else "-") for g, t in zip(got, truth)
                              if g != [t]})
             heard += "  (heard wrong: %s)" % " ".join(misses) if misses else ""
+            floor = RECOGNISED_AT_LEAST["letters" if "letters" in song["file"] else "numbers"]
+            heard_enough = lead_alone or right >= floor * len(truth)
+        if song["lang"] != "en":
+            understood, total = intelligible(score, song, notes, stem, stem_rate, worse, refs)
+            heard = "%d/%d = %.0f %% understood" % (understood, total, 100.0 * understood / total)
+            kind = "letters" if "letters" in song["file"] else "numbers"
+            heard_enough = understood >= UNDERSTOOD_AT_LEAST[kind] * total
         good = (worst_onset <= 0.03 and worst_match >= measure.MIN_MATCH and worst_pitch <= 25
-                and abs(lufs - master.SONG_LUFS) <= 1.0 and peak <= -1.0 and size <= 500 * 1024)
+                and abs(lufs - master.SONG_LUFS) <= 1.0 and peak <= -1.0 and size <= 500 * 1024
+                and heard_enough)
         ok = ok and good
         print("%-28s %5.0fms %6.2f %5.1fc %7.1f %6.1f %6d %s%s" % (
             song["file"], worst_onset * 1000, worst_match, worst_pitch, lufs, peak,
