@@ -22,6 +22,7 @@ checks a clearly worse render (the lead voice low-passed at 900 Hz), which must 
 --voices reads the lead voices from DIR (an older render's, to compare).
 """
 import os
+import runpy
 import shutil
 import subprocess
 import sys
@@ -111,7 +112,10 @@ def intelligible(score, song, notes, stem, stem_rate, muffled, refs):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = os.path.dirname(here)
+    # The art tools' installer brings what this needs too (pocketsphinx with its model).
+    runpy.run_path(os.path.join(here, "make-assets"), run_name="make_assets")["ensure_packages"]()
     args = sys.argv[1:]
     lead_alone = "--lead" in args
     worse = "--muffled" in args
