@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "app/present.h"
+#include "app/runner_input.h"
 #include "app/screenshot.h"
 #include "engine/camera.h"
 #include "engine/draw_list.h"
+#include "engine/rect_transform.h"
 #include "game/game_fixture.h"
 #include "platform/headless/software_renderer.h"
 
@@ -21,12 +23,18 @@ namespace {
 struct ScreenSize {
   int width;
   int height;
+  // Millimetres a pixel spans: an iPhone's 844 x 390 CSS pixels show 0.166 mm each (460 ppi over
+  // a pixel ratio of 3), and the other screens are counted as if each pixel were that size;
+  // an Android phone's 800 x 360 shows 0.18 mm (a 6.2 inch 1080 x 2400 screen at a ratio of 3).
+  float mm_per_pixel = 0.166f;
   std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
   bool portrait() const { return height > width; }
 };
 
-// The five sizes children's devices show, and a 5:4 desktop screen, the narrowest landscape one.
-const ScreenSize kSizes[] = {{1280, 720}, {1024, 768}, {1280, 800}, {844, 390}, {390, 844}, {1280, 1024}};
+// The sizes children's devices show (a phone held both ways, an Android phone's 20:9), a 5:4
+// desktop screen, the narrowest landscape one, and a 21:9 one, the widest.
+const ScreenSize kSizes[] = {{1280, 720}, {1024, 768},  {1280, 800},       {844, 390},
+                             {390, 844},  {1280, 1024}, {800, 360, 0.18f}, {2560, 1080}};
 
 struct Box {
   float x0, y0, x1, y1;
@@ -52,6 +60,7 @@ class LayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenS
   }
 
   float width() const { return screen_size.x; }
+  float mmPerPixel() const { return GetParam().mm_per_pixel; }
   float height() const { return screen_size.y; }
 
   // The frame as the renderers get it; also drawn on the CPU and saved when `picture` is named.
@@ -102,6 +111,16 @@ class LayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenS
            component<engine::Button>("/Canvas/ButtonPlayAbc").interactable;
   }
 
+  // Where a world canvas object's layout rectangle lies on the screen, seen through the camera.
+  Box screenBox(const engine::Object& o) const {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Rect r = o.rect()->rect();
+    const engine::Vec2 a = camera->worldToScreenPoint(o.transform().transformPoint({r.x, r.y, 0.0f}));
+    const engine::Vec2 b =
+        camera->worldToScreenPoint(o.transform().transformPoint({r.x + r.width, r.y + r.height, 0.0f}));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+
   // The one box of a picture, or an empty one (reported) when it is not drawn exactly once.
   Box only(const std::string& sprite) {
     const std::vector<Box> found = boxes(sprite);
@@ -135,10 +154,9 @@ TEST_P(LayoutTest, TheMenuButtonsKeepTheirPlaceAtTheEdgesAndLeaveTheScreenWholeD
   EXPECT_NEAR((width() - lang.x1) / scale, 90.0f, 1.0f);
   EXPECT_NEAR(lang.y0 / scale, 70.0f, 1.0f);
   EXPECT_NEAR((abc.x0 + abc.x1) * 0.5f, width() * 0.5f, 1.0f);
-  // Touch sizes: a phone in landscape shows 0.166 mm per CSS pixel, and these screens are
-  // counted as if each pixel were one: ABC and 123 at least 11 mm, the settings 9.7 mm.
-  for (const Box& b : {abc, b123}) EXPECT_GE(b.y1 - b.y0, 11.0f / 0.166f);
-  for (const Box& b : {speed, lang}) EXPECT_GE(b.y1 - b.y0, 9.7f / 0.166f);
+  // Touch sizes: ABC and 123 at least 11 mm, the settings 9.7 mm.
+  for (const Box& b : {abc, b123}) EXPECT_GE(b.y1 - b.y0, 11.0f / mmPerPixel());
+  for (const Box& b : {speed, lang}) EXPECT_GE(b.y1 - b.y0, 9.7f / mmPerPixel());
   for (const char* c : kCharacters) expectWhollyShown(c, "in the menu");
 
   tap("/Canvas/ButtonPlayAbc");
@@ -169,7 +187,7 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
   EXPECT_TRUE(inside(home));
   EXPECT_LT(home.x1, width() * 0.5f);
   EXPECT_LT(home.y1, height() * 0.5f);
-  EXPECT_GE(home.y1 - home.y0, 9.7f / 0.166f);
+  EXPECT_GE(home.y1 - home.y0, 9.7f / mmPerPixel());
   // Every dot of every picture, shown or not yet, lies on the screen with its whole marker.
   const engine::Camera* camera = engine::Camera::main();
   ASSERT_NE(camera, nullptr);
@@ -185,12 +203,30 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
     }
   }
   EXPECT_GT(dots, 20);
-  // Nothing of the camera's plain background shows: the picture area covers the screen.
-  bool covered = false;
-  for (const Box& b : boxes("images/traceo/background_good")) {
-    covered = covered || (b.x0 <= 0.5f && b.y0 <= 0.5f && b.x1 >= width() - 0.5f && b.y1 >= height() - 0.5f);
+  // Nothing of the camera's plain background shows: each phase's picture covers the screen.
+  for (const char* background : {"BackgroundGood", "BackgroundBad", "BackgroundComplete"}) {
+    const Box b = screenBox(at(std::string("/CanvasBack/") + background));
+    EXPECT_TRUE(b.x0 <= 0.5f && b.y0 <= 0.5f && b.x1 >= width() - 0.5f && b.y1 >= height() - 0.5f)
+        << background << ": [" << b.x0 << ", " << b.y0 << "] - [" << b.x1 << ", " << b.y1 << "]";
   }
-  EXPECT_TRUE(covered);
+  EXPECT_EQ(boxes("images/traceo/background_good").size(), 1u) << "the good phase's picture is the one shown";
+
+  // Through a celebration, played by the runners' finger: the friend jumps and sways, whole.
+  app::RunnerInput finger(*engine);
+  const auto celebrating = [&] { return at("/CanvasBack/BackgroundComplete").activeInHierarchy(); };
+  ASSERT_TRUE(runUntil(
+      [&] {
+        finger.beforeFrame();
+        app::driveAutoplay(*engine, finger);
+        return celebrating();
+      },
+      60.0));
+  for (int i = 0; celebrating() && i < 60; ++i) {
+    frames(3);
+    const std::string when = "celebrating at " + std::to_string(engine->time().time) + " s";
+    drawn(i == 22 ? "traceo_celebration" : "");
+    expectWhollyShown("images/characters/buddy/body", when);
+  }
 }
 
 bool overlap(const Box& a, const Box& b) {
@@ -223,9 +259,9 @@ TEST_P(LayoutTest, TheBoardShowsEveryTileWhollyLargeAndApartFromTheBoxTheCharact
       }
       for (std::size_t a = 0; a < tiles.size(); ++a) {
         EXPECT_TRUE(inside(tiles[a])) << when;
-        // Touch size: 11 mm at the landscape phone's 0.166 mm per pixel (see the menu's test).
-        EXPECT_GE(tiles[a].y1 - tiles[a].y0, 11.0f / 0.166f) << when;
-        EXPECT_GE(tiles[a].x1 - tiles[a].x0, 11.0f / 0.166f) << when;
+        // Touch size: 11 mm.
+        EXPECT_GE(tiles[a].y1 - tiles[a].y0, 11.0f / mmPerPixel()) << when;
+        EXPECT_GE(tiles[a].x1 - tiles[a].x0, 11.0f / mmPerPixel()) << when;
         for (std::size_t b = a + 1; b < tiles.size(); ++b) EXPECT_FALSE(overlap(tiles[a], tiles[b])) << when;
         for (const Box& o : others) EXPECT_FALSE(overlap(tiles[a], o)) << when;
       }
