@@ -1,6 +1,5 @@
 #include "app/desktop_run.h"
 
-#include <algorithm>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -9,10 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/boot.h"
-#include "app/present.h"
-#include "app/runner_input.h"
-#include "app/trace_writer.h"
+#include "app/game_run.h"
 #include "engine/resources.h"
 #include "platform/gles2/gl_renderer.h"
 #include "platform/glfw/glfw_platform.h"
@@ -42,39 +38,30 @@ int runDesktop(const Options& options) {
   window.setSettingsFile(options.settings_file);
   window.setDeviceLanguage(options.language);
 
-  std::unique_ptr<TraceWriter> trace;
-  if (!openRunTrace(options.trace_file, trace)) return 2;
-
   // The game is booted before the window opens, and the first scene's pictures decode on their
   // own thread while it does: opening a window takes the GL driver a good tenth of a second.
-  std::unique_ptr<engine::Engine> engine;
-  int status = boot(options, std::move(owned), engine, [&trace](engine::Engine& e) {
-    if (trace) trace->attach(e);
-  });
-  if (status != 0) {
-    if (trace) trace->detach();  // while the engine it watches is still there
-    return status;
-  }
+  GameRun run(options, std::move(owned));
+  if (!run.ok()) return run.finish();
+  engine::Engine& engine = run.engine();
   platform::glfw::PictureDecoder pictures;
-  for (const engine::SpritePtr& sprite : engine->resources().sprites()) {
-    if (sprite && engine->resources().held(*sprite)) pictures.request(*sprite);
+  for (const engine::SpritePtr& sprite : engine.resources().sprites()) {
+    if (sprite && engine.resources().held(*sprite)) pictures.request(*sprite);
   }
-  if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong")) {
-    if (trace) trace->detach();
-    return 5;
-  }
-  window.connectInput(engine->input());
+  if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong"))
+    return run.finish(5);
+  window.connectInput(engine.input());
   platform::gles2::GlRenderer renderer(pictures);
+  run.drawWith(renderer);
   // The window icon is decoded after the first frame is up, so its two pictures do not delay it.
   auto setIcon = [&window, &engine] {
     std::vector<engine::Pixels> icons;
     for (const char* path : {"images/icons/icon_256", "images/icons/icon_64"}) {
       engine::Pixels pixels;
-      if (engine::SpritePtr icon = engine->resources().loadSprite(path);
+      if (engine::SpritePtr icon = engine.resources().loadSprite(path);
           icon && engine::decodePixels(*icon, pixels) == engine::Decoding::Done) {
         icons.push_back(std::move(pixels));
       }
-      engine->resources().release(path);
+      engine.resources().release(path);
     }
     window.setIcon(icons);
   };
@@ -82,42 +69,29 @@ int runDesktop(const Options& options) {
   const bool report = std::getenv("SINGALONG_STARTUP_REPORT") != nullptr;
   bool first = true;
 
-  Presenter presenter(renderer, options.screenshots);
-  // --autoplay: the game plays itself, pressing through the same input queue as the mouse.
-  RunnerInput autoplay(*engine);
   using clock = std::chrono::steady_clock;
-  auto last = clock::now();
-  while (window.pollEvents() && !engine->quitRequested()) {
-    const auto now = clock::now();
-    // A long stall (a dragged window, a debugger) counts as one short frame, not a jump.
-    const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
-    last = now;
-    if (options.autoplay) {
-      autoplay.beforeFrame();
-      driveAutoplay(*engine, autoplay);
-    }
-    engine->frame(dt);
-    if (!presenter.present(*engine)) {
-      status = 6;  // a screenshot could not be written; the presenter said which and why
-      break;
-    }
-    window.swapBuffers();
-    if (first) {
-      first = false;
-      if (report) {
-        const auto epoch = std::chrono::system_clock::now().time_since_epoch();
-        std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(epoch).count());
+  const auto start = clock::now();
+  const auto seconds = [start] { return std::chrono::duration<double>(clock::now() - start).count(); };
+  while (window.pollEvents()) {
+    const GameRun::Frame frame = run.frameAt(seconds());
+    if (frame == GameRun::Frame::Ended) break;
+    if (frame == GameRun::Frame::Shown) {
+      window.swapBuffers();
+      if (first) {
+        first = false;
+        if (report) {
+          const auto epoch = std::chrono::system_clock::now().time_since_epoch();
+          std::fprintf(stderr, "first-frame %.6f\n", std::chrono::duration<double>(epoch).count());
+        }
+        setIcon();
+        keepLargeBlocksApart();
       }
-      setIcon();
-      keepLargeBlocksApart();
     }
-    if (options.duration > 0.0 && engine->time().time >= options.duration) break;
     // Keep to the target frame rate when the display does not pace us.
-    std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / engine->targetFrameRate()));
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(
+                                              std::chrono::duration<double>(run.nextFrameDue(seconds()))));
   }
-  if (!engine->failedScene().empty()) status = 3;  // the loader said why
-  if (trace) status = closeRunTrace(*trace, options.trace_file, status);
-  return status;  // the renderer goes before the engine and its window
+  return run.finish();  // the renderer goes before the engine and its window
 }
 
 }  // namespace app

@@ -4,12 +4,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/boot.h"
 #include "app/error_line.h"
-#include "app/present.h"
+#include "app/game_run.h"
 #include "app/runner_input.h"
 #include "app/script.h"
-#include "app/trace_writer.h"
 #include "engine/file_limits.h"
 #include "engine/ui.h"
 #include "platform/headless/headless_platform.h"
@@ -104,51 +102,22 @@ int runHeadless(const Options& options) {
   // The simulated clock: the local date and time start at --clock and advance with the frames.
   platform->startClockAt(options.clock_ticks ? *options.clock_ticks : platform->localDateTimeTicks());
 
-  std::unique_ptr<TraceWriter> trace;
-  if (!openRunTrace(options.trace_file, trace)) return 2;
-
-  std::unique_ptr<Engine> engine;
-  // The trace watches the engine from before its first scene loads.
-  int status = boot(options, std::move(platform), engine, [&trace](Engine& e) {
-    if (trace) trace->attach(e);
-  });
-  if (!engine) return status;
-  if (status == 0) {
-    RunnerInput input(*engine);
-    std::size_t next = 0;
-    // The picture of the screen is only drawn for screenshots: without one, no memory for it.
-    std::unique_ptr<platform::headless::SoftwareRenderer> renderer;
-    std::unique_ptr<Presenter> presenter;
-    if (!options.screenshots.empty()) {
-      renderer = std::make_unique<platform::headless::SoftwareRenderer>(static_cast<int>(options.size.x),
-                                                                        static_cast<int>(options.size.y));
-      presenter = std::make_unique<Presenter>(*renderer, options.screenshots);
-    }
-    // A landscape game on a portrait screen waits without its time passing; the run's own clock
-    // (the game's time plus the time spent waiting) still ends the run and times the screenshots.
-    double waited = 0.0;
-    while (!engine->quitRequested() && engine->time().time + waited + 1e-9 < options.duration) {
-      input.beforeFrame();
-      if (!applyDueSteps(*engine, input, script, next)) {
-        status = 4;
-        break;
-      }
-      if (engine->quitRequested()) break;
-      if (options.autoplay) {
-        driveAutoplay(*engine, input);
-      }
-      engine->frame();
-      if (engine->waitingForLandscape()) waited += 1.0 / engine->targetFrameRate();
-      if (presenter && !presenter->present(*engine, true, engine->time().time + waited)) {
-        status = 6;  // the presenter said which and why
-        break;
-      }
-    }
+  GameRun run(options, std::move(platform));
+  if (!run.ok()) return run.finish();
+  // The picture of the screen is only drawn for screenshots: without one, no memory for it.
+  std::unique_ptr<platform::headless::SoftwareRenderer> renderer;
+  if (!options.screenshots.empty()) {
+    renderer = std::make_unique<platform::headless::SoftwareRenderer>(static_cast<int>(options.size.x),
+                                                                      static_cast<int>(options.size.y));
+    run.drawWith(*renderer, true);
   }
-  if (status == 0 && !engine->failedScene().empty()) status = 3;  // the loader said why
-  if (trace) status = closeRunTrace(*trace, options.trace_file, status);
-  engine.reset();
-  return status;
+  std::size_t next = 0;
+  run.setInput([&script, &next](Engine& engine, RunnerInput& input) {
+    return applyDueSteps(engine, input, script, next) ? 0 : 4;
+  });
+  while (run.nextFrame() != GameRun::Frame::Ended) {
+  }
+  return run.finish();
 }
 
 }  // namespace app

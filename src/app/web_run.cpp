@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/boot.h"
-#include "app/present.h"
-#include "app/trace_writer.h"
+#include "app/game_run.h"
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/canvas.h"
@@ -61,6 +59,22 @@ bool objectRect(const std::string& name, float out[4]) {
   return true;
 }
 
+// A trace line on the console; a picture shown while the song plays also says where the song's
+// own clock is (what its letters are timed by).
+void printTraceLine(const std::string& line) {
+  const engine::AudioSource* song = nullptr;
+  if (g_engine != nullptr && g_engine->hasScene() && line.find("\"ev\":\"sprite\"") != std::string::npos) {
+    if (engine::Object* o = g_engine->scene().find("/AudioSong"))
+      song = o->getComponent<engine::AudioSource>();
+  }
+  if (song != nullptr && song->isPlaying() && !line.empty() && line.back() == '}') {
+    std::printf("trace %s,\"song_time\":%.4f}\n", line.substr(0, line.size() - 1).c_str(), song->time());
+  } else {
+    std::printf("trace %s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 namespace app {
@@ -71,45 +85,25 @@ void runWeb() {
   if (!page.open()) return;
   Options options;
   options.assets = "/assets";
+  options.duration = 0.0;  // the page plays until it is closed
   page.decodeAhead(options.assets);
   options.scene = platform::web::pageScene();
-  // These live for the whole page: the browser's loop never returns to us.
-  auto* engine = new std::unique_ptr<engine::Engine>();
-  auto* renderer = new platform::gles2::GlRenderer(platform::web::pictureUploader());
   // With ?trace=1 every trace event of the headless runner's format also goes to the console.
-  TraceWriter* trace = nullptr;
-  if (platform::web::pageWantsTrace()) {
-    trace = new TraceWriter([engine](const std::string& line) {
-      // A picture shown also says where the song's own clock is (what its letters are timed by).
-      const engine::AudioSource* song = nullptr;
-      if (*engine && (*engine)->hasScene() && line.find("\"ev\":\"sprite\"") != std::string::npos) {
-        if (engine::Object* o = (*engine)->scene().find("/AudioSong"))
-          song = o->getComponent<engine::AudioSource>();
-      }
-      if (song != nullptr && song->isPlaying() && !line.empty() && line.back() == '}') {
-        std::printf("trace %s,\"song_time\":%.4f}\n", line.substr(0, line.size() - 1).c_str(), song->time());
-      } else {
-        std::printf("trace %s\n", line.c_str());
-      }
-      std::fflush(stdout);
-    });
-  }
-  if (boot(options, std::move(owned), *engine, [&page, trace](engine::Engine& e) {
-        page.connectInput(e.input());
-        if (trace != nullptr) trace->attach(e);
-      }) != 0) {
+  std::unique_ptr<TraceWriter> trace;
+  if (platform::web::pageWantsTrace()) trace = std::make_unique<TraceWriter>(printTraceLine);
+  // These live for the whole page: the browser's loop never returns to us.
+  auto* renderer = new platform::gles2::GlRenderer(platform::web::pictureUploader());
+  auto* run = new GameRun(options, std::move(owned), std::move(trace),
+                          [&page](engine::Engine& e) { page.connectInput(e.input()); });
+  if (!run->ok()) {
     engine::log("web: the game could not start");
     return;
   }
-  g_engine = engine->get();
+  g_engine = &run->engine();
   platform::web::installPageHooks(objectRect);
-  auto* presenter = new Presenter(*renderer, {});
-  page.runMainLoop(
-      [engine, presenter](double dt) {
-        (*engine)->frame(dt);
-        presenter->present(**engine);
-      },
-      [engine] { return (*engine)->targetFrameRate(); });
+  run->drawWith(*renderer);
+  // A run that has ended (a scene that could not load) leaves its last frame on the page.
+  page.runMainLoop([run](double now) { run->frameAt(now); });
 }
 
 }  // namespace app

@@ -98,24 +98,11 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
   return EM_TRUE;
 }
 
-struct Loop {
-  std::function<void(double)> frame;
-  std::function<int()> target_fps;
-  double last_ms = 0.0;
-};
-
+// The page's frame callback: the canvas's size first (read only when it may have changed), then
+// the game with the page's clock, which decides whether a frame is due.
 void loopStep(void* arg) {
-  Loop& loop = *static_cast<Loop*>(arg);
-  const double now = emscripten_get_now();
-  // Displays faster than the target frame rate (120 Hz phones) skip callbacks, so per-frame
-  // motion keeps its speed; the small margin keeps a 60 Hz display from dropping frames.
-  const double frame_ms = 1000.0 / loop.target_fps();
-  if (loop.last_ms != 0.0 && now - loop.last_ms < frame_ms * 0.9) return;
-  // A hidden tab pauses the loop; coming back counts as one short frame, not a jump.
-  const double dt = loop.last_ms == 0.0 ? 1.0 / 60.0 : std::clamp((now - loop.last_ms) / 1000.0, 0.0, 0.1);
-  loop.last_ms = now;
   g_platform->fitCanvas();
-  loop.frame(dt);
+  (*static_cast<std::function<void(double)>*>(arg))(emscripten_get_now() / 1000.0);
 }
 
 }  // namespace
@@ -227,9 +214,9 @@ void WebPlatform::connectInput(engine::Input& input) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
 }
 
-void WebPlatform::runMainLoop(std::function<void(double)> frame, std::function<int()> target_fps) {
+void WebPlatform::runMainLoop(std::function<void(double)> frame) {
   // Lives for the whole page: the browser's loop never returns to us.
-  auto* loop = new Loop{std::move(frame), std::move(target_fps)};
+  auto* loop = new std::function<void(double)>(std::move(frame));
   emscripten_set_main_loop_arg(loopStep, loop, 0, EM_TRUE);
   std::abort();  // not reached: the main loop does not return
 }

@@ -54,9 +54,8 @@ class WebPlatform : public engine::Platform {
   void connectInput(engine::Input& input);
   // Follows the canvas's CSS size times the device pixel ratio.
   void fitCanvas();
-  // Calls `frame` for each display frame with its length in seconds, skipping callbacks of
-  // displays faster than `target_fps`; never returns.
-  [[noreturn]] void runMainLoop(std::function<void(double)> frame, std::function<int()> target_fps);
+  // Calls `frame` for each display frame with the page's clock in seconds; never returns.
+  [[noreturn]] void runMainLoop(std::function<void(double)> frame);
 
   // CSS pixels relative to the canvas, to drawing-buffer pixels.
   engine::Vec2 toPixels(long x, long y) const;

@@ -4,7 +4,7 @@
 mergeInto(LibraryManager.library, {
   // Returns a malloc'ed copy of the stored text, or null.
   singalong_storage_get__deps: ['malloc'],
-  singalong_storage_get: function (key) {
+  singalong_storage_get: function(key) {
     try {
       var s = window.localStorage.getItem(UTF8ToString(key));
       if (s == null) return 0;
@@ -17,7 +17,7 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  singalong_storage_set: function (key, value) {
+  singalong_storage_set: function(key, value) {
     try {
       window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
       return 1;
@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
   },
 
   singalong_language__deps: ['malloc'],
-  singalong_language: function () {
+  singalong_language: function() {
     var s = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
     var n = lengthBytesUTF8(s) + 1;
     var p = _malloc(n);
@@ -35,7 +35,7 @@ mergeInto(LibraryManager.library, {
     return p;
   },
 
-  singalong_unlock_audio: function () {
+  singalong_unlock_audio: function() {
     var ctx = typeof AL != 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx;
     if (ctx && ctx.state != 'running') ctx.resume();
   },
@@ -46,15 +46,19 @@ mergeInto(LibraryManager.library, {
   // page at once).
   $SingalongCanvasWatch: null,
   singalong_canvas_resized__deps: ['$SingalongCanvasWatch'],
-  singalong_canvas_resized: function (selector) {
+  singalong_canvas_resized: function(selector) {
     var watch = SingalongCanvasWatch;
     if (!watch) {
-      watch = SingalongCanvasWatch = { changed: true, ratio: 0, always: false };
-      var mark = function () { watch.changed = true; };
+      watch = SingalongCanvasWatch = {changed: true, ratio: 0, always: false};
+      var mark = function() {
+        watch.changed = true;
+      };
       window.addEventListener('resize', mark);
       var canvas = document.querySelector(UTF8ToString(selector));
-      if (typeof ResizeObserver != 'undefined' && canvas) new ResizeObserver(mark).observe(canvas);
-      else watch.always = true;
+      if (typeof ResizeObserver != 'undefined' && canvas)
+        new ResizeObserver(mark).observe(canvas);
+      else
+        watch.always = true;
     }
     if (window.devicePixelRatio != watch.ratio) {
       watch.ratio = window.devicePixelRatio;
