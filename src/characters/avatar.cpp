@@ -4,6 +4,7 @@
 
 #include "characters/eye.h"
 #include "characters/shadow.h"
+#include "engine/engine.h"
 #include "engine/rect_transform.h"
 #include "engine/transform.h"
 #include "util/kel_random.h"
@@ -83,6 +84,24 @@ void Avatar::setSad() {
   if (engine::Object* o = face_happy.get()) o->setActive(false);
 }
 
+void Avatar::tapped() {
+  hop();
+  if (engine::AudioSource* sound = tap_sound.get()) sound->play();
+}
+
+void Avatar::hop() { hop_time = 0.0f; }
+
+float Avatar::hopStep() {
+  if (hop_time < 0.0f) return 0.0f;
+  hop_time += engine::fixedDeltaTime();
+  if (hop_time >= HOP_SECONDS) {
+    hop_time = -1.0f;
+    return 0.0f;
+  }
+  const float t = hop_time / HOP_SECONDS;
+  return HOP_HEIGHT * 4.0f * t * (1.0f - t);
+}
+
 void Avatar::randomBlink() {
   // The draws happen whether or not the eyes are set, so the shared sequence does not depend on
   // the scene's references.
@@ -100,7 +119,13 @@ void Avatar::randomBlink() {
 
 void Avatar::fixedTick() {
   randomBlink();
-  if (anim_state != ANIM_STATE_ROCK && anim_state != ANIM_STATE_JUMP) return;
+  const bool hopping = hop_time >= 0.0f;
+  const float hop_y = hopStep();
+  if (anim_state != ANIM_STATE_ROCK && anim_state != ANIM_STATE_JUMP) {
+    // At rest only a hop moves the character, and it lands back on its rest position.
+    if (hopping) transform().setLocalPosition(pos_base + engine::Vec3(0.0f, hop_y, 0.0f));
+    return;
+  }
 
   sin_rot += sin_rot_adj;
   if (sin_rot > kTwoPi) {
@@ -125,6 +150,7 @@ void Avatar::fixedTick() {
     const float v = std::sin(2.0f * sin_rot) * k;
     p.y = std::fabs(v) < 1.0f ? pos_base.y : pos_base.y + 0.55f * std::fabs(v);
   }
+  p.y += hop_y;
   transform().setLocalPosition(p);
 }
 
@@ -134,6 +160,7 @@ REGISTER_COMPONENT(
     Avatar, engine::field("avatar_id", &Avatar::avatar_id), engine::field("eye_left", &Avatar::eye_left),
     engine::field("eye_right", &Avatar::eye_right), engine::field("shadow", &Avatar::shadow),
     engine::field("face_happy", &Avatar::face_happy), engine::field("face_sad", &Avatar::face_sad),
+    engine::field("tap_sound", &Avatar::tap_sound), engine::command("tapped", &Avatar::tapped),
     engine::command("showMe", &Avatar::showMe), engine::command("animNone", &Avatar::animNone),
     engine::command("animJump", &Avatar::animJump), engine::command("lookStraight", &Avatar::lookStraight),
     engine::command("setHappy", &Avatar::setHappy), engine::command("setSad", &Avatar::setSad));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/audio_source.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -27,6 +28,13 @@ class Avatar : public engine::Component {
   engine::Handle<Shadow> shadow;
   engine::Handle<engine::Object> face_happy;
   engine::Handle<engine::Object> face_sad;
+  // What the character says when a child taps it (a giggle, a boing).
+  engine::Handle<engine::AudioSource> tap_sound;
+
+  // A little hop's height in layout units and length in seconds; it rides on whatever the
+  // character is doing (resting, rocking or jumping).
+  static constexpr float HOP_HEIGHT = 70.0f;
+  static constexpr float HOP_SECONDS = 0.4f;
 
   // Back to rest: rest position, upright, no phase and no phase step.
   void animNone();
@@ -40,6 +48,9 @@ class Avatar : public engine::Component {
   void showMe(bool val);
   void setHappy();
   void setSad();
+  // A child tapped the character: it hops and says its tap sound.
+  void tapped();
+  void hop();
 
  protected:
   void awake() override;
@@ -49,6 +60,8 @@ class Avatar : public engine::Component {
  private:
   float startPhase() const;
   void randomBlink();
+  // The hop's height above the pose this tick (0 when not hopping); advances the hop.
+  float hopStep();
 
   int anim_state = ANIM_STATE_NONE;
   engine::Vec3 pos_base;
@@ -57,4 +70,6 @@ class Avatar : public engine::Component {
   float rock_x_move = 0.0f;
   float rotter = 0.0f;
   engine::RectTransform* rt_avatar = nullptr;
+  // Seconds into the current hop; negative when not hopping.
+  float hop_time = -1.0f;
 };

@@ -448,22 +448,39 @@ void ManagerGame::incKey(const std::string& in_key) {
 void ManagerGame::changeSpeed() {
   incKey(KEY_SPEED);
   refreshMe();
+  // A child who cannot read hears which speed it is now: the hare's run or the tortoise's plod.
+  sayChoice(stored().getInt(KEY_SPEED) != 0 ? sound_speed_fast : sound_speed_slow);
 }
 
 void ManagerGame::changeLanguage() {
   incKey(KEY_LANG);
   refreshMe();
+  // The new language says its own name; a language without such a clip changes silently.
+  const SongCatalog::Language* lang = storedLanguage();
+  if (lang != nullptr && !lang->said.empty())
+    sayChoice(engine::resources().loadAudio("sounds/" + lang->said));
+}
+
+void ManagerGame::sayChoice(engine::AudioClipPtr clip) {
+  engine::AudioSource* source = audio_source_setting.get();
+  if (source == nullptr || !clip) return;
+  source->clip = std::move(clip);
+  source->play();
+}
+
+const SongCatalog::Language* ManagerGame::storedLanguage() const {
+  // A stored value the catalog does not list plays the default language.
+  const SongCatalog& catalog = songCatalog();
+  const SongCatalog::Language* lang = catalog.byStored(stored().getInt(KEY_LANG));
+  return lang != nullptr ? lang : catalog.byStored(catalog.defaultLanguage());
 }
 
 void ManagerGame::refreshMe() {
   setButtonPicture(button_speed,
                    stored().getInt(KEY_SPEED) != 0 ? image_button_speed_fast : image_button_speed_slow);
-  // The language's own picture from the catalog; a stored value it does not list shows the
-  // default language, whose songs play for it.
-  const SongCatalog& catalog = songCatalog();
-  const SongCatalog::Language* lang = catalog.byStored(stored().getInt(KEY_LANG));
-  if (lang == nullptr) lang = catalog.byStored(catalog.defaultLanguage());
-  if (lang != nullptr) setButtonPicture(button_language, engine::resources().loadSprite(lang->button));
+  // The language's own picture from the catalog.
+  if (const SongCatalog::Language* lang = storedLanguage())
+    setButtonPicture(button_language, engine::resources().loadSprite(lang->button));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,6 +654,9 @@ REGISTER_COMPONENT(ManagerGame, engine::field("button_play_abc", &ManagerGame::b
                    engine::field("audio_source_name", &ManagerGame::audio_source_name),
                    engine::field("image_button_speed_slow", &ManagerGame::image_button_speed_slow),
                    engine::field("image_button_speed_fast", &ManagerGame::image_button_speed_fast),
+                   engine::field("audio_source_setting", &ManagerGame::audio_source_setting),
+                   engine::field("sound_speed_slow", &ManagerGame::sound_speed_slow),
+                   engine::field("sound_speed_fast", &ManagerGame::sound_speed_fast),
                    engine::field("rattle_red", &ManagerGame::rattle_red),
                    engine::field("rattle_blue", &ManagerGame::rattle_blue),
                    engine::field("bells", &ManagerGame::bells),

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/song_catalog.h"
 #include "content/song_table.h"
 #include "content/stored_settings.h"
 #include "engine/audio_source.h"
@@ -81,6 +82,11 @@ class ManagerGame : public engine::Component {
   engine::Handle<engine::AudioSource> audio_source_name;
   engine::SpritePtr image_button_speed_slow;
   engine::SpritePtr image_button_speed_fast;
+  // After a change of setting the new choice is heard through this source: the speed's jingle,
+  // or the language's own name said in that language (its catalog clip).
+  engine::Handle<engine::AudioSource> audio_source_setting;
+  engine::AudioClipPtr sound_speed_slow;
+  engine::AudioClipPtr sound_speed_fast;
 
   engine::Handle<KelShaker> rattle_red;
   engine::Handle<KelShaker> rattle_blue;
@@ -155,6 +161,9 @@ class ManagerGame : public engine::Component {
   // Stored settings.
   void settingsStartup();
   void incKey(const std::string& in_key);
+  // The language the stored value plays (the default one for a value the catalog lacks).
+  const SongCatalog::Language* storedLanguage() const;
+  void sayChoice(engine::AudioClipPtr clip);
 
   // Presentation points of the flow.
   void onStartup();

@@ -117,6 +117,25 @@ TEST_F(AvatarTest, ANarrowAvatarNeverLeavesItsRestLineWhileJumping) {
   }
 }
 
+TEST_F(AvatarTest, AHopRisesAndLandsWhereTheMotionUnderItPutsTheAvatar) {
+  // At rest: up by the hop's height half way through, then exactly back on the rest position.
+  bixo->hop();
+  ticks(10);  // 0.2 s of 0.4
+  EXPECT_NEAR(pos("/Canvas/Bixo").y, -200 + Avatar::HOP_HEIGHT, 0.5f);
+  EXPECT_FLOAT_EQ(pos("/Canvas/Bixo").x, -500.0f);
+  ticks(11);
+  EXPECT_EQ(pos("/Canvas/Bixo"), Vec3(-500, -200, 0));
+  // Rocking: the hop rides on the rock's own height and goes with it.
+  bixo->avatar_id = dulo->avatar_id;  // the same start phase, so the two rock alike
+  dulo->animRock(0.08f, 0.12f, 1.0f);
+  bixo->animRock(0.08f, 0.12f, 1.0f);
+  bixo->hop();
+  ticks(10);
+  EXPECT_NEAR(pos("/Canvas/Bixo").y - pos("/Canvas/Dulo").y, Avatar::HOP_HEIGHT, 0.5f);
+  ticks(11);
+  EXPECT_NEAR(pos("/Canvas/Bixo").y, pos("/Canvas/Dulo").y, 1e-4f);
+}
+
 TEST_F(AvatarTest, ShadowFollowsSidewaysAtTheAvatarsLowerEdge) {
   bixo->animJump();
   for (int i = 0; i < 60; ++i) {

@@ -78,6 +78,22 @@ TEST_F(FourthLanguageTest, IsChosenByTheDeviceShownOnItsButtonAndSung) {
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 0);
 }
 
+TEST_F(FourthLanguageTest, ALanguageWithoutAClipSayingItsNameIsChosenSilently) {
+  makeEngine(root_.string());
+  storeAsThisVersion(2, 0);  // German, the language before it
+  startGame();
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  tap("/Canvas/ButtonLanguage");
+  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 3);
+  EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path,
+            "images/dutch/button_lang_dutch");
+  EXPECT_EQ(seen.firstAudio("/AudioSetting", "play"), nullptr);
+  tap("/Canvas/ButtonLanguage");
+  ASSERT_NE(seen.firstAudio("/AudioSetting", "play"), nullptr);
+  EXPECT_EQ(seen.firstAudio("/AudioSetting", "play")->clip, "sounds/names/en/language");
+}
+
 TEST_F(FourthLanguageTest, TheRunnerTakesItsCode) {
   app::Options options;
   options.assets = root_.string();
