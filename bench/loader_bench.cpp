@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/log.h"
-#include "engine/reference_decoders.h"
+#include "platform/codecs/reference_decoders.h"
 #include "engine/scene_loader.h"
 
 namespace {

@@ -36,7 +36,6 @@ if(EMSCRIPTEN)
   # For browsers whose audio decoding does not take Ogg Vorbis at all.
   target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_VORBIS=1)
 else()
-  target_link_libraries(singalong_stb PUBLIC PkgConfig::SINGALONG_DECODER_LIBS)
   # Tests that look into the shipped asset files read them with stb, on their own.
   add_library(singalong_stb_decoders STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
   target_include_directories(singalong_stb_decoders SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})

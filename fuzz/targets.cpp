@@ -14,7 +14,7 @@
 #include "app/script.h"
 #include "content/song_catalog.h"
 #include "engine/log.h"
-#include "engine/reference_decoders.h"
+#include "platform/codecs/reference_decoders.h"
 #include "engine/resources.h"
 #include "engine/scene_loader.h"
 #include "engine/settings.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/reference_decoders.h"
+#include "platform/codecs/reference_decoders.h"
 #include "support/file_bytes.h"
 
 namespace assets_test {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/reference_decoders.h"
+#include "platform/codecs/reference_decoders.h"
 #include "support/file_bytes.h"
 
 // The header readers give the browser build everything it knows of a file before the browser

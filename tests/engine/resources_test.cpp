@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/log.h"
-#include "engine/reference_decoders.h"
+#include "platform/codecs/reference_decoders.h"
 #include "engine/scene_loader.h"
 #include "platform/headless/headless_platform.h"
 #include "support/file_bytes.h"

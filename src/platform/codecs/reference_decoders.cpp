@@ -1,4 +1,4 @@
-#include "engine/reference_decoders.h"
+#include "platform/codecs/reference_decoders.h"
 
 #include <png.h>
 #include <vorbis/vorbisfile.h>
