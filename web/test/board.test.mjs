@@ -1,0 +1,77 @@
+// The letter board in the browser, on a phone (844 x 390, touch): its button opens it, its
+// pictures and name clips are fetched when it first opens, a touched tile and a typed key show
+// and say their letter, and once fetched the board plays offline from the service worker.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve, openPage } from './site.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+let server;
+
+before(async () => {
+  assert.ok(existsSync(join(site, 'singalong.wasm')), `no web build in ${site}: run ./test, which builds it`);
+  server = await serve(site);
+});
+after(() => server && server.close());
+
+const traceEvents = (lines) => lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
+
+async function waitForEvent(lines, match, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const e = traceEvents(lines).find(match);
+    if (e) return e;
+    if (Date.now() > end) assert.fail('no such trace event came; the trace has:\n' + lines.slice(-20).join('\n'));
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
+// Taps an object where the game shows it, again while `done` has not come (a loaded machine may
+// miss the first tap while the page is still busy).
+async function tapUntil(page, lines, name, done) {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await page.waitForFunction((n) => window.singalong && window.singalong.rect(n), name, { timeout: 60000 });
+    const r = await page.evaluate((n) => window.singalong.rect(n), name);
+    await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+    try {
+      return await waitForEvent(lines, done, 20000);
+    } catch {
+      // not yet: tap again
+    }
+  }
+  return assert.fail(`tapping ${name} never did what it should`);
+}
+
+const said = (clip) => (e) => e.ev === 'audio' && e.object === '/AudioName' && e.action === 'play' && e.clip === clip;
+
+test('the board fetches its names when first opened, says a touched tile and a key, and plays offline', async () => {
+  const { browser, context, page, lines } = await openPage(server.url + '?trace=1',
+    { width: 844, height: 390, touch: true });
+  try {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
+    await page.waitForTimeout(2000);
+    await tapUntil(page, lines, 'ButtonBoard', (e) => e.ev === 'scene' && e.name === 'sceneBoard');
+    const shown = await tapUntil(page, lines, '/Canvas/Tiles/Letters/A', said('sounds/names/en/A'));
+    assert.ok(shown, 'the tile says its name with its clip, fetched when the board opened');
+    await page.keyboard.press('b');
+    await waitForEvent(lines, said('sounds/names/en/B'), 10000);
+    await page.keyboard.press('0');
+    await waitForEvent(lines, said('sounds/names/en/10'), 10000);
+
+    await context.setOffline(true);
+    lines.length = 0;
+    await page.reload();
+    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
+    await page.waitForTimeout(2000);
+    await tapUntil(page, lines, 'ButtonBoard', (e) => e.ev === 'scene' && e.name === 'sceneBoard');
+    await tapUntil(page, lines, '/Canvas/Tiles/Letters/Z', said('sounds/names/en/Z'));
+    assert.ok(!lines.some((l) => l.startsWith('pageerror') || /cannot (load|fetch)/.test(l)), lines.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
