@@ -11,7 +11,16 @@ std::string tokenOf(const std::string& picture) {
   return slash == std::string::npos ? picture : picture.substr(slash + 1);
 }
 
-// The pictures of a song's table, each once, in the order the song first shows them.
+// The catalog's list of a side: each picture with the clip (under "sounds/") that says it.
+std::vector<NameTile> tilesOfList(const std::vector<SongCatalog::Named>& list) {
+  std::vector<NameTile> out;
+  out.reserve(list.size());
+  for (const SongCatalog::Named& n : list) out.push_back({tokenOf(n.picture), n.picture, "sounds/" + n.clip});
+  return out;
+}
+
+// A language the catalog gives no board: the pictures of its songs, each once, in the order the
+// song first shows them, with the clips its names would have.
 std::vector<NameTile> tilesOfSong(const SongCatalog& catalog, const SongCatalog::Song& song,
                                   const std::string& code) {
   std::vector<NameTile> out;
@@ -35,8 +44,10 @@ BoardContent boardContent(const SongCatalog& catalog, int stored_lang) {
   const SongCatalog::Language* lang = catalog.byStored(stored_lang);
   if (lang == nullptr) lang = catalog.byStored(catalog.defaultLanguage());
   if (lang == nullptr) return board;
-  board.letters = tilesOfSong(catalog, lang->songs[0][0], lang->code);
-  board.numbers = tilesOfSong(catalog, lang->songs[1][0], lang->code);
+  board.letters = lang->board.letters.empty() ? tilesOfSong(catalog, lang->songs[0][0], lang->code)
+                                              : tilesOfList(lang->board.letters);
+  board.numbers = lang->board.numbers.empty() ? tilesOfSong(catalog, lang->songs[1][0], lang->code)
+                                              : tilesOfList(lang->board.numbers);
   return board;
 }
 
