@@ -27,7 +27,8 @@ before(async () => {
   const picture = readFileSync(join(site, 'assets/images/letters/A.png'));
   writeFileSync(join(site, 'assets/images/letters/A.png'), picture.subarray(0, 200));
   const song = readFileSync(join(site, SONG));
-  writeFileSync(join(site, SONG), song.subarray(0, Math.floor(song.length * 0.22)));
+  // A quarter of the file less a little: about 11 s of the song, past its third letter (10.83 s).
+  writeFileSync(join(site, SONG), song.subarray(0, Math.floor(song.length * 0.24)));
   server = await serve(site);
   whole = await serve(built);
 });
