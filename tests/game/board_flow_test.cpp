@@ -210,6 +210,10 @@ TEST_F(BoardTest, ATouchMakesTheCharactersJumpAMomentThenRockAgain) {
   EXPECT_GT(highest(40), 30.0f) << "they hop";
   frames(30);
   EXPECT_LE(highest(120), 5.01f) << "a moment later they sway again";
+  tap("/Canvas/BixoGroup/Bixo");
+  EXPECT_NE(seen.firstAudio("/Canvas/BixoGroup/Bixo", "play"), nullptr)
+      << "a tapped character answers, as on the main screen";
+  EXPECT_EQ(shownPicture(), "images/letters/B") << "and shows no letter";
 }
 
 TEST_F(BoardTest, KeysShowAndSayTheirLetterOrNumberAndKeysTheLanguageLacksDoNothing) {
