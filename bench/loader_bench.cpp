@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "engine/log.h"
-#include "platform/codecs/reference_decoders.h"
 #include "engine/scene_loader.h"
+#include "platform/codecs/reference_decoders.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "app/script.h"
 #include "content/song_catalog.h"
 #include "engine/log.h"
-#include "platform/codecs/reference_decoders.h"
 #include "engine/resources.h"
 #include "engine/scene_loader.h"
 #include "engine/settings.h"
+#include "platform/codecs/reference_decoders.h"
 #include "platform/headless/headless_platform.h"
 #include "util/kel_color.h"
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/log.h"
-#include "platform/codecs/reference_decoders.h"
 #include "engine/scene_loader.h"
+#include "platform/codecs/reference_decoders.h"
 #include "platform/headless/headless_platform.h"
 #include "support/file_bytes.h"
 
