@@ -1,6 +1,7 @@
 #include "engine/media_checks.h"
 
 #include <gmock/gmock.h>
+#include <vorbis/vorbisfile.h>
 
 #include <cmath>
 #include <filesystem>
@@ -43,7 +44,12 @@ TEST(MediaChecks, HeadersAgreeWithTheReferenceDecodersOnEveryShippedFile) {
     ASSERT_TRUE(engine::readOggInfo(bytes, channels, rate, seconds)) << file;
     EXPECT_EQ(header.channels, channels) << file;
     EXPECT_EQ(header.sample_rate, rate) << file;
-    EXPECT_EQ(header.frames, std::llround(seconds * rate)) << file;
+    // The length the game uses is the header check's: libvorbisfile's own reckoning, which
+    // seeks through the whole file, must agree with it.
+    OggVorbis_File whole;
+    ASSERT_EQ(ov_fopen(file.c_str(), &whole), 0) << file;
+    EXPECT_EQ(header.frames, ov_pcm_total(&whole, -1)) << file;
+    ov_clear(&whole);
     EXPECT_TRUE(engine::oggEndsCleanly(bytes)) << file;
     ++sounds;
   }

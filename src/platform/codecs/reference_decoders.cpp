@@ -10,23 +10,6 @@
 
 #include "engine/decoders.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SINGALONG_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SINGALONG_ADDRESS_SANITIZER 1
-#endif
-#if defined(SINGALONG_ADDRESS_SANITIZER)
-// Debian's libvorbisfile 1.3.7 loses 8 bytes (a list of stream serial numbers) inside
-// ov_open_callbacks on some damaged files, which it then opens or refuses normally. The loss is
-// in the library, not in how it is called, and a damaged file is opened once (failed loads are
-// remembered), so it cannot grow. The leak checker of sanitized builds (tests, fuzzers) is told;
-// the input that shows it: fuzz/corpus/sound/leak-serialno-1.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
-#endif
-
 namespace engine {
 namespace {
 
@@ -46,50 +29,29 @@ std::size_t sourceRead(void* ptr, std::size_t size, std::size_t count, void* sou
   return n;
 }
 
-int sourceSeek(void* source, ogg_int64_t offset, int whence) {
-  auto* s = static_cast<MemorySource*>(source);
-  const auto size = static_cast<ogg_int64_t>(s->bytes->size());
-  ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s->pos);
-  if (whence == SEEK_END) base = size;
-  if (offset > size || offset < -size) return -1;
-  const ogg_int64_t to = base + offset;
-  if (to < 0 || to > size) return -1;
-  s->pos = static_cast<std::size_t>(to);
-  return 0;
-}
+// Read as a stream, without seeking: libvorbisfile's seeking open walks a file's chained links
+// by bisection, and on some damaged files loses what it decoded of a link's headers
+// (fuzz/corpus/sound/leak-bisection-*). The length comes from the header check every build
+// makes (readOggVorbisHeader), which the decoder's format must agree with.
+const ov_callbacks kCallbacks = {sourceRead, nullptr, nullptr, nullptr};
 
-long sourceTell(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->pos); }
-
-const ov_callbacks kCallbacks = {sourceRead, sourceSeek, nullptr, sourceTell};
-
-// An opened Vorbis file; every link of a chained file must share the first one's format.
+// An opened Vorbis file whose format is the one its header check reads.
 class VorbisFile {
  public:
   explicit VorbisFile(std::shared_ptr<const std::string> bytes) : source_{std::move(bytes), 0} {
+    OggVorbisHeader header;
+    if (!readOggVorbisHeader(*source_.bytes, header)) return;
     open_ = ov_open_callbacks(&source_, &file_, nullptr, 0, kCallbacks) == 0;
     if (!open_) return;
-    const vorbis_info* first = ov_info(&file_, 0);
-    if (first == nullptr) {
+    const vorbis_info* first = ov_info(&file_, -1);
+    if (first == nullptr || first->channels != header.channels || first->rate != header.sample_rate) {
       open_ = false;
       ov_clear(&file_);
       return;
     }
     channels_ = first->channels;
     rate_ = static_cast<int>(first->rate);
-    for (long link = 1; link < ov_streams(&file_); ++link) {
-      const vorbis_info* v = ov_info(&file_, static_cast<int>(link));
-      if (v == nullptr || v->channels != channels_ || v->rate != first->rate) {
-        open_ = false;
-        ov_clear(&file_);
-        return;
-      }
-    }
-    frames_ = ov_pcm_total(&file_, -1);
-    if (frames_ < 0) {
-      open_ = false;
-      ov_clear(&file_);
-    }
+    frames_ = header.frames;
   }
   ~VorbisFile() {
     if (open_) ov_clear(&file_);
@@ -138,17 +100,18 @@ class OggStream : public SoundStream {
     int got = 0;
     int errors = 0;
     while (want > 0) {
-      int link = 0;
+      int link = link_;
       const long n = ov_read(&file_->file(), to + got, want, 0, 2, 1, &link);
       if (n == OV_HOLE && ++errors < 64) {
         damaged_ = true;  // a gap in the data: decoding goes on after it
         continue;
       }
-      if (n <= 0) {
-        damaged_ = damaged_ || n < 0;
+      if (n <= 0 || (link != link_ && !sameFormat())) {
+        damaged_ = damaged_ || n != 0;  // an error, or a chained link of another format
         finish();
         break;
       }
+      link_ = link;
       got += static_cast<int>(n);
       want -= static_cast<int>(n);
     }
@@ -158,6 +121,11 @@ class OggStream : public SoundStream {
   }
 
  private:
+  // Whether the link being read (of a chained file) has the first one's format.
+  bool sameFormat() {
+    const vorbis_info* v = ov_info(&file_->file(), -1);
+    return v != nullptr && v->channels == file_->channels() && v->rate == file_->rate();
+  }
   void finish() {
     ended_ = true;
     if (cut_ || damaged_) reportStoppedEarly(name_, static_cast<double>(decoded_) / file_->rate());
@@ -168,6 +136,7 @@ class OggStream : public SoundStream {
   bool cut_;
   bool damaged_ = false;
   bool ended_ = false;
+  int link_ = 0;
   long long decoded_ = 0;
 };
 
