@@ -141,15 +141,20 @@ void image(const std::uint8_t* data, std::size_t size) {
   int width = 0;
   int height = 0;
   const bool sized = engine::readPngSize(bytes, width, height);
-  // The browser build's own header reader must agree with the reference decoder.
+  // The header check every build makes (the browser's decoders learn the size from it alone).
   int header_width = 0;
   int header_height = 0;
-  if (sized && engine::readPngHeader(bytes, header_width, header_height))
+  const bool headed = engine::readPngHeader(bytes, header_width, header_height);
+  if (sized && headed)
     check(header_width == width && header_height == height,
-          "the header reader and libpng disagree on the size");
+          "the header check and libpng disagree on the size");
   engine::Pixels pixels;
   if (engine::decodePng(bytes, pixels)) {
-    check(sized && pixels.width == width && pixels.height == height, "decoded size differs from the header");
+    check(sized && pixels.width == width && pixels.height == height,
+          "decoded size differs from libpng's header");
+    check(headed && pixels.width == header_width && pixels.height == header_height,
+          "a picture decodes that the header check does not read, or to another size");
+    check(engine::pictureSizeAllowed(pixels.width, pixels.height), "a picture past the size limits decodes");
     check(pixels.rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
           "pixel bytes do not match the size");
   }
@@ -157,15 +162,21 @@ void image(const std::uint8_t* data, std::size_t size) {
 
 void sound(const std::uint8_t* data, std::size_t size) {
   auto bytes = std::make_shared<const std::string>(text(data, size));
-  engine::OggVorbisHeader header;  // the browser build's header reader, on the same bytes
-  (void)engine::readOggVorbisHeader(*bytes, header);
+  // The header check every build makes: the browser's decoders and libvorbisfile here both
+  // play what it allows, as long as it says.
+  engine::OggVorbisHeader header;
+  const bool headed = engine::readOggVorbisHeader(*bytes, header);
   (void)engine::oggEndsCleanly(*bytes);
   int channels = 0;
   int rate = 0;
   double seconds = 0.0;
   if (!engine::readOggInfo(*bytes, channels, rate, seconds)) return;
+  check(headed && header.channels == channels && header.sample_rate == rate &&
+            header.frames == std::llround(seconds * rate),
+        "a sound opens that the header check does not read, or with another format or length");
+  check(engine::soundFormatAllowed(channels, rate, seconds), "a sound past the format limits opens");
   std::unique_ptr<engine::SoundStream> s = engine::openOgg(bytes, "fuzz");
-  if (!s) return;
+  check(s != nullptr, "a sound whose header was read does not open");
   check(s->channels() == channels && s->sampleRate() == rate,
         "the stream's format differs from the header's");
   std::vector<std::int16_t> piece(4096 * static_cast<std::size_t>(channels));
@@ -174,7 +185,7 @@ void sound(const std::uint8_t* data, std::size_t size) {
     check(n <= 4096, "read more frames than asked");
     frames += n;
   }
-  check(static_cast<double>(frames) <= seconds * rate + 1.0, "more audio than the header says");
+  check(frames <= header.frames, "more audio than the header says");
 }
 
 }  // namespace

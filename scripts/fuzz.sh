@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer programs (the "fuzz" preset: Debian's clang, AddressSanitizer, UBSan)
 # and runs each for SECONDS (default 3): seeds from the shipped assets and fuzz/corpus/<target>/,
-# a dictionary, new inputs kept in build/fuzz/work/. A crash, leak or hang stops with the input
+# kept in the corpus even when they add no coverage (Debian's libpng and libvorbis are not
+# instrumented, so a whole picture or song seems to add nothing over a header), a dictionary, new
+# inputs kept in build/fuzz/work/. Leaks are looked for after every input. A crash, leak or hang stops with the input
 # saved under build/fuzz/artifacts/: copy it to fuzz/corpus/<target>/ (the suite replays that
 # folder, tests/fuzz_corpus) and add a test of the fault.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET…]
@@ -45,10 +47,14 @@ for t in "${targets[@]}"; do
   # shellcheck disable=SC2046
   if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "build/fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$artifacts" $(dict "$t") "$work" "fuzz/corpus/$t" $(seeds "$t") \
+    -malloc_limit_mb=1024 -keep_seed=1 -cross_over_uniform_dist=1 -print_final_stats=1 -artifact_prefix="$artifacts" $(dict "$t") "$work" "fuzz/corpus/$t" $(seeds "$t") \
     >"build/fuzz/$t.log" 2>&1; then
     echo "fuzz: $t failed; see build/fuzz/$t.log and $artifacts" >&2
     tail -n 30 "build/fuzz/$t.log" >&2
+    status=1
+  elif grep -q "libFuzzer disabled leak detection" "build/fuzz/$t.log"; then
+    # It stops looking when inputs leave memory behind that the leak checker then does not find.
+    echo "fuzz: $t stopped looking for leaks; see build/fuzz/$t.log" >&2
     status=1
   else
     echo "fuzz: $t ran ${seconds}s clean ($(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$t.log" | grep -o '[0-9]*$' || echo '?') runs)"
