@@ -33,10 +33,15 @@ for lib in libglfw3 libopenal1 libgles2; do
 done
 
 lintian --fail-on error "$deb" 2> >(grep -v 'running with root privileges' >&2) || fail "lintian found errors in $deb"
+# Debian's usual hardening: lintian tells (as information only) what the program lacks of it.
+hardening=$(lintian -I --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie \
+  "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -z "$hardening" ] || fail "the program is built without some of Debian's hardening: $hardening"
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
+nm -D "$root/usr/games/singalong" | grep -q ' U __stack_chk_fail' || fail "the program has no stack protector"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
   fail "the AppStream metadata does not validate: $(appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml)"
 desktop-file-validate "$root/usr/share/applications/singalong.desktop" || fail "the desktop entry does not validate"
