@@ -79,8 +79,9 @@ fi
 # The browser: the web build, served on loopback.
 ensure_packages "${WEB_PACKAGES[@]}"
 ensure_npm
+# The npm packages first: the page's Vorbis decoder, copied into the build, is one.
+(cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$(jobs)" >/dev/null
-(cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 SINGALONG_SITE="$PWD/build/web/site" node web/../bench/web_startup.mjs "$runs"

@@ -24,18 +24,15 @@ add_library(singalong_json INTERFACE)
 target_include_directories(singalong_json SYSTEM INTERFACE ${SINGALONG_SHIM_DIR})
 
 # stb is built from one source file of its own (cmake/stb_impl.c), without our warnings, into two
-# libraries that each take the parts they name: the game's (the PNG writer for screenshots, and in
-# the browser build the Vorbis decoder for browsers that have none) and the tests' (the decoders,
-# for tests that look into the shipped asset files on their own). Built after the sanitizer flags
-# are set, so a debug build sanitizes it too.
+# libraries that each take the parts they name: the game's (the PNG writer for screenshots, which
+# encodes the game's own frames) and the tests' (the decoders, for tests that look into the
+# shipped asset files on their own). No build decodes the game's files with stb. Built after the
+# sanitizer flags are set, so a debug build sanitizes it too.
 add_library(singalong_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
 target_include_directories(singalong_stb SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})
 target_compile_options(singalong_stb PRIVATE -w)
 target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_WRITER=1)
-if(EMSCRIPTEN)
-  # For browsers whose audio decoding does not take Ogg Vorbis at all.
-  target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_VORBIS=1)
-else()
+if(NOT EMSCRIPTEN)
   # Tests that look into the shipped asset files read them with stb, on their own.
   add_library(singalong_stb_decoders STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
   target_include_directories(singalong_stb_decoders SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})

@@ -1,9 +1,5 @@
 /* Implementation unit for the stb code from Debian's libstb-dev headers: the PNG writer, and the
-   decoders for tests that read the asset files themselves; in the browser build the Vorbis
-   decoder for browsers that cannot decode the format. */
-#ifdef SINGALONG_STB_VORBIS
-#include <stb/stb_vorbis.h>
-#endif
+   decoders for tests that read the asset files themselves. */
 #ifdef SINGALONG_STB_DECODERS
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

@@ -1,7 +1,8 @@
 // The browser's decoders. Damaged files on the site, as a broken cache or host might serve them:
 // the decoders refuse them, the game says so once in the console and plays on (a cut letter
 // picture, a song cut short a little after its first letters). And a browser whose audio
-// decoding takes no Ogg Vorbis still plays the songs.
+// decoding takes no Ogg Vorbis still plays the songs, decoded by libvorbis in WebAssembly, and
+// is told about damaged ones the same way.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -41,8 +42,11 @@ after(() => {
 const events = (lines) => lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
 const said = (lines) => lines.filter((l) => l.startsWith('resources:'));
 
-test('a cut picture and a cut song are each told once and the song plays on', async () => {
-  const { browser, page, lines } = await openPage(server.url + '?trace=1');
+// A browser whose audio decoding takes no Ogg Vorbis.
+const withoutVorbis = () => { HTMLMediaElement.prototype.canPlayType = () => ''; };
+
+for (const [decoder, init] of [['WebAudio', null], ['WebAssembly', withoutVorbis]]) test(`a cut picture and a cut song are each told once and the song plays on (${decoder})`, async () => {
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', { init });
   try {
     await page.waitForTimeout(2500);
     const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
@@ -84,11 +88,12 @@ const queuedLoudness = (page) => page.evaluate(() => {
 });
 
 test('a browser that cannot decode Ogg Vorbis plays the song all the same', async () => {
-  const { browser, page, lines } = await openPage(whole.url + '?trace=1', {
-    init: () => { HTMLMediaElement.prototype.canPlayType = () => ''; } });
+  const { browser, page, lines } = await openPage(whole.url + '?trace=1', { init: withoutVorbis });
   try {
     await page.waitForTimeout(2500);
     assert.equal(await page.evaluate(() => SingalongMedia.vorbis), false);
+    assert.ok(await page.evaluate(() => performance.getEntriesByType('resource')
+      .some((r) => r.name.endsWith('/ogg-vorbis-decoder.min.js'))), 'the page loads its decoder');
     const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
     await page.mouse.click(abc.x + abc.width / 2, abc.y + abc.height / 2);
     const end = Date.now() + 15000;
@@ -96,6 +101,14 @@ test('a browser that cannot decode Ogg Vorbis plays the song all the same', asyn
            Date.now() < end) await page.waitForTimeout(100);
     await page.waitForTimeout(2000);
     assert.ok(await queuedLoudness(page) > 0.01, 'the song is heard');
+    // At the file's own rate, every frame its header announces.
+    const song = readFileSync(join(built, SONG));
+    const rate = song.readUInt32LE(28 + 12);
+    const frames = Number(song.readBigInt64LE(song.lastIndexOf('OggS') + 6));
+    assert.deepEqual(await page.evaluate((file) => {
+      const item = SingalongMedia.items[file];
+      return item && { rate: item.rate, channels: item.samples.length, frames: item.frames };
+    }, '/' + SONG), { rate, channels: song[28 + 11], frames });
     assert.deepEqual(said(lines), []);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   } finally {

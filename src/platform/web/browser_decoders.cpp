@@ -1,10 +1,11 @@
 // The browser build's decoders: the browser's own, made and hardened for pictures and sounds
 // from anywhere. A PNG goes through WebCodecs' ImageDecoder (or createImageBitmap) and is
 // uploaded by WebGL straight into its texture; an Ogg Vorbis file goes through WebAudio's
-// decodeAudioData (a browser that takes no Vorbis at all gets vorbis_fallback.cpp). Both work
-// off the game's frames, so a picture may still be on its way when the renderer first asks
-// (Pending) and a sound plays silence until its samples are there. Only the headers are read
-// here (engine/media_checks), for the sizes, formats and limits the game needs first.
+// decodeAudioData, or in a browser whose audio decoding takes no Vorbis at all through Xiph's
+// libvorbis compiled to WebAssembly (an npm package), in a worker. All work off the game's frames, so a
+// picture may still be on its way when the renderer first asks (Pending) and a sound plays silence until its
+// samples are there. Only the headers are read here (engine/media_checks), for the sizes, formats and limits
+// the game needs first.
 //
 // The decoded results live in the page's script, one entry per file ("media" below): a picture
 // until the renderer uploads it, a sound while a clip of it exists.
@@ -17,7 +18,6 @@
 #include "platform/gles2/gl_renderer.h"
 #include "platform/posix/posix.h"
 #include "platform/web/browser_media.h"
-#include "platform/web/vorbis_fallback.h"
 
 namespace {
 
@@ -42,8 +42,9 @@ int singalong_picture_take(const char* file, void* out);
 int singalong_picture_upload(const char* file);
 void singalong_sound_hold(const char* file, int by);
 // Up to `frames` frames from frame `from` as interleaved 16-bit samples: the number given, 0
-// past the end, -1 while decoding, -2 when the sound cannot be decoded as asked.
-int singalong_sound_read(const char* file, int from, short* out, int frames, int channels);
+// past the end, -1 while decoding, -2 when the sound cannot be decoded as asked (`channels`
+// channels at `rate` frames a second).
+int singalong_sound_read(const char* file, int from, short* out, int frames, int channels, int rate);
 }
 
 namespace platform::web {
@@ -104,11 +105,15 @@ class BrowserUploader : public gles2::PictureUploader {
 // place in the sound keeps moving with the time it has played.
 class BrowserSound : public engine::SoundStream {
  public:
-  BrowserSound(const engine::AudioClip& clip, long long frames)
-      : clip_(clip), frames_(frames), cut_(!engine::oggEndsCleanly(*clip.encoded)) {}
+  // `rate`: WebAudio's decoding gives the page's output rate, the WebAssembly decoder the file's.
+  BrowserSound(const engine::AudioClip& clip, int rate)
+      : clip_(clip),
+        rate_(rate),
+        frames_(static_cast<long long>(clip.length_seconds * rate + 0.5)),
+        cut_(!engine::oggEndsCleanly(*clip.encoded)) {}
 
   int channels() const override { return clip_.channels; }
-  int sampleRate() const override { return kDecodedRate; }
+  int sampleRate() const override { return rate_; }
   int read(std::int16_t* out, int frames) override {
     if (ended_ || frames <= 0) return 0;
     // A damaged file may decode to more than its length says: the game was told that length.
@@ -116,7 +121,7 @@ class BrowserSound : public engine::SoundStream {
     if (left <= 0) return finish(false);
     const int want = static_cast<int>(std::min<long long>(frames, left));
     const int got =
-        singalong_sound_read(clip_.file.c_str(), static_cast<int>(at_), out, want, clip_.channels);
+        singalong_sound_read(clip_.file.c_str(), static_cast<int>(at_), out, want, clip_.channels, rate_);
     if (got == -1) {
       std::memset(out, 0, static_cast<std::size_t>(want) * static_cast<std::size_t>(clip_.channels) * 2);
       at_ += want;
@@ -136,12 +141,13 @@ class BrowserSound : public engine::SoundStream {
   int finish(bool short_of_length) {
     ended_ = true;
     // A few milliseconds short is the decoder's rounding, not a cut file.
-    if (cut_ || (short_of_length && frames_ - at_ > kDecodedRate / 20))
-      engine::reportStoppedEarly(clip_.path, static_cast<double>(at_) / kDecodedRate);
+    if (cut_ || (short_of_length && frames_ - at_ > rate_ / 20))
+      engine::reportStoppedEarly(clip_.path, static_cast<double>(at_) / rate_);
     return 0;
   }
 
   engine::AudioClip clip_;  // a copy: it holds the decoded entry while the stream plays
+  int rate_;
   long long frames_;
   bool cut_;
   bool ended_ = false;
@@ -203,7 +209,6 @@ bool readSoundInfo(AudioClip& clip) {
   clip.length_seconds = static_cast<double>(header.frames) / header.sample_rate;
   if (!soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) return false;
   platform::web::install();
-  if (singalong_browser_decodes_vorbis() == 0) return true;  // decoded here as it plays
   // The decoded samples stay in the page while a copy of the clip exists; decoding starts now
   // unless it has already (a song is decoded as it arrives, before it is chosen to play).
   if (singalong_media_state(clip.file.c_str()) == -1)
@@ -221,10 +226,9 @@ bool readSoundInfo(AudioClip& clip) {
 
 std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) {
   platform::web::install();
-  if (singalong_browser_decodes_vorbis() == 0) return platform::web::openVorbisHere(clip);
   if (!clip.encoded || !clip.decoded || clip.sample_rate <= 0) return nullptr;
-  const long long frames = static_cast<long long>(clip.length_seconds * kDecodedRate + 0.5);
-  return std::make_unique<platform::web::BrowserSound>(clip, frames);
+  const int rate = singalong_browser_decodes_vorbis() != 0 ? kDecodedRate : clip.sample_rate;
+  return std::make_unique<platform::web::BrowserSound>(clip, rate);
 }
 
 }  // namespace engine

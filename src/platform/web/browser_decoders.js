@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     M.vorbis = !!(probe.canPlayType && probe.canPlayType('audio/ogg; codecs="vorbis"'));
     M.kind = function (file) {
       var end = file.slice(-4);
-      return end == '.png' ? 'picture' : end == '.ogg' && M.vorbis ? 'sound' : null;
+      return end == '.png' ? 'picture' : end == '.ogg' ? 'sound' : null;
     };
     // WebCodecs' ImageDecoder where the browser has it (it answers in a millisecond or two,
     // where createImageBitmap takes some fifty), else createImageBitmap. The decoded picture
@@ -52,18 +52,60 @@ mergeInto(LibraryManager.library, {
       if (item && item.source) item.source.close();
       delete M.items[file];
     };
-    M.sound = function (item, bytes) {
+    // A sound through WebAudio's decodeAudioData, at the page's output rate.
+    M.decodeWithAudio = function (bytes) {
       return new Promise(function (resolve, reject) {
         var Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
         M.audio = M.audio || new Offline(2, 1, decoded_rate);
         var p = M.audio.decodeAudioData(bytes.slice().buffer, resolve, reject);
         if (p && p.catch) p.catch(function () {});  // told through reject already
       }).then(function (buffer) {
-        if (buffer.length > max_seconds * decoded_rate || buffer.sampleRate != decoded_rate)
-          throw new Error('format');
-        item.samples = [];
-        for (var c = 0; c < buffer.numberOfChannels; c++) item.samples.push(buffer.getChannelData(c));
-        item.frames = buffer.length;
+        var channels = [];
+        for (var c = 0; c < buffer.numberOfChannels; c++) channels.push(buffer.getChannelData(c));
+        return { channels: channels, frames: buffer.length, rate: buffer.sampleRate };
+      });
+    };
+    // Where the browser's audio decoding takes no Ogg Vorbis: Xiph's libvorbis compiled to
+    // WebAssembly (an npm package the build puts beside the page), in a worker of its own so it
+    // decodes off the game's frames. Loaded on first use; one file at a time, as the decoder
+    // keeps one stream's state.
+    M.wasmDecoder = function () {
+      if (!M.wasm) {
+        M.wasm = new Promise(function (resolve, reject) {
+          var script = document.createElement('script');
+          script.src = 'ogg-vorbis-decoder.min.js';
+          script.charset = 'UTF-8';
+          script.onload = function () {
+            var decoder = new window['ogg-vorbis-decoder'].OggVorbisDecoderWebWorker();
+            decoder.ready.then(function () { resolve(decoder); }, reject);
+          };
+          script.onerror = function () { reject(new Error('no decoder')); };
+          document.head.appendChild(script);
+        });
+        M.wasm.catch(function () { M.wasm = null; });  // tried again for the next sound
+      }
+      return M.wasm;
+    };
+    M.wasmTurn = Promise.resolve();
+    M.decodeHere = function (bytes) {
+      var decoded = M.wasmTurn.then(function () {
+        return M.wasmDecoder().then(function (decoder) { return decoder.decodeFile(bytes); });
+      });
+      M.wasmTurn = decoded.catch(function () {});
+      return decoded.then(function (sound) {
+        // It decodes through damage, leaving gaps; a file that gave nothing at all failed.
+        if (!sound.samplesDecoded) throw new Error('nothing decoded');
+        return { channels: sound.channelData, frames: sound.samplesDecoded, rate: sound.sampleRate };
+      });
+    };
+    // The header has been checked and its limits applied before a sound gets here; what the
+    // decoder gives is held to them again (the channels and the rate where it is read).
+    M.sound = function (item, bytes) {
+      return (M.vorbis ? M.decodeWithAudio(bytes) : M.decodeHere(bytes)).then(function (sound) {
+        if (!(sound.rate > 0) || sound.frames > max_seconds * sound.rate) throw new Error('format');
+        item.samples = sound.channels;
+        item.frames = sound.frames;
+        item.rate = sound.rate;
       });
     };
     // Decoding ahead goes six at a time, so what the game asks for now (started at once) is not
@@ -239,13 +281,13 @@ mergeInto(LibraryManager.library, {
 
   // Up to `frames` frames from frame `from` as interleaved 16-bit samples into `out`: the number
   // given, 0 past the end, -1 while decoding, -2 when the sound cannot be decoded or does not
-  // have `channels` channels.
+  // have `channels` channels at `rate` frames a second.
   singalong_sound_read__deps: ['$SingalongMedia'],
-  singalong_sound_read: function (file, from, out, frames, channels) {
+  singalong_sound_read: function (file, from, out, frames, channels, rate) {
     var item = SingalongMedia.items[UTF8ToString(file)];
     if (!item || item.kind != 'sound' || item.state == 2) return -2;
     if (item.state == 0) return -1;
-    if (item.samples.length != channels) return -2;
+    if (item.samples.length != channels || item.rate != rate) return -2;
     var n = Math.min(frames, item.frames - from);
     if (n <= 0) return 0;
     var at = out >> 1;
