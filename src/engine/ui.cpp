@@ -25,6 +25,17 @@ Vec2 Ui::screenPosition(Engine& engine, const Object& o) {
   return engine.canvasToScreen(world.xy());
 }
 
+bool Ui::contains(Engine& engine, const Object& o, Vec2 screen) {
+  const Canvas* canvas = canvasOf(o);
+  if (canvas == nullptr || o.rect() == nullptr) return false;
+  const Camera* camera = Camera::main();
+  if (canvas->world_space && camera == nullptr) return false;
+  const Vec2 point =
+      canvas->world_space ? camera->screenToWorldPoint(screen).xy() : engine.screenToCanvas(screen);
+  const Vec3 local = o.transform().inverseTransformPoint(Vec3(point));
+  return o.rect()->rect().contains(local.xy());
+}
+
 Component* Ui::hitInTree(Object& o, Vec2 canvas_point) {
   if (!o.activeInHierarchy()) return nullptr;
   // Children draw after their parent and later siblings after earlier ones: test in reverse.

@@ -43,6 +43,8 @@ class Ui {
   // Where an object shows on the screen: a UI object's rectangle centre, or a world object's
   // position through the main camera.
   static Vec2 screenPosition(Engine& engine, const Object& o);
+  // Whether a screen point lies in a UI object's layout rectangle as it shows on the screen.
+  static bool contains(Engine& engine, const Object& o, Vec2 screen);
 
  private:
   Component* hitInTree(Object& o, Vec2 canvas_point);

@@ -384,6 +384,31 @@ void ManagerGame::startGame123() {
 
 void ManagerGame::loadGame() { state = STATE_MENU_SHUTDOWN; }
 
+void ManagerGame::leaveSong() {
+  if (state != STATE_MENU_SHUTDOWN && state != STATE_LOAD && state != STATE_PLAY && state != STATE_CELEBRATE)
+    return;
+  if (engine::AudioSource* song = audio_source_song.get()) {
+    song->stop();
+    song->clip.reset();
+  }
+  if (engine::AudioSource* close = audio_source_close_doors.get()) close->stop();
+  if (audio_clip_song) engine::resources().release(audio_clip_song->path);
+  audio_clip_song.reset();
+  song_clip.clear();
+  song_sprites.clear();
+  char_idx = 0;
+  // The menu as a song that ends without connect-the-dots leaves it: an empty box put away, no
+  // notes, the play buttons back in and usable; the menu's setup then rocks the characters and
+  // starts the intro music. The play count stays as it was.
+  KelMono::showMe(letter_box_wood.get(), false);
+  KelMono::showMe(button_leave.get(), false);
+  hideNotes();
+  if (state != STATE_CELEBRATE) mainButtonsShow(true);
+  setInteractable(button_play_123, true);
+  setInteractable(button_play_abc, true);
+  state = STATE_MENU_SETUP;
+}
+
 void ManagerGame::openBoard() {
   // Only from the menu: a song, its end or the way to connect-the-dots is never cut short.
   if (state != STATE_MENU) return;
@@ -494,6 +519,7 @@ void ManagerGame::onStartup() {
   colorSky();
   recordButtonPositions();
   menuShow(false);
+  KelMono::showMe(button_leave.get(), false);
   are_notes_active = false;
   KelMono::showMe(note_1.get(), false);
   KelMono::showMe(note_2.get(), false);
@@ -509,6 +535,7 @@ void ManagerGame::onMenuSetup() {
 void ManagerGame::onMenuShutdown() {
   menuShow(false);
   mainButtonsShow(false);
+  KelMono::showMe(button_leave.get(), true);
 }
 
 void ManagerGame::onSongStart() {
@@ -530,6 +557,7 @@ void ManagerGame::onNotesEntry() { showNotes(); }
 void ManagerGame::onSongEnd() {
   mainButtonsShow(true);
   hideNotes();
+  KelMono::showMe(button_leave.get(), false);
 }
 
 void ManagerGame::onCelebrateEnd() {
@@ -655,6 +683,7 @@ REGISTER_COMPONENT(ManagerGame, engine::field("button_play_abc", &ManagerGame::b
                    engine::field("image_button_speed_slow", &ManagerGame::image_button_speed_slow),
                    engine::field("image_button_speed_fast", &ManagerGame::image_button_speed_fast),
                    engine::field("audio_source_setting", &ManagerGame::audio_source_setting),
+                   engine::field("button_leave", &ManagerGame::button_leave),
                    engine::field("sound_speed_slow", &ManagerGame::sound_speed_slow),
                    engine::field("sound_speed_fast", &ManagerGame::sound_speed_fast),
                    engine::field("rattle_red", &ManagerGame::rattle_red),
@@ -669,6 +698,7 @@ REGISTER_COMPONENT(ManagerGame, engine::field("button_play_abc", &ManagerGame::b
                    engine::command("startGameAbc", &ManagerGame::startGameAbc),
                    engine::command("startGame123", &ManagerGame::startGame123),
                    engine::command("loadGame", &ManagerGame::loadGame),
+                   engine::command("leaveSong", &ManagerGame::leaveSong),
                    engine::command("openBoard", &ManagerGame::openBoard),
                    engine::command("changeSpeed", &ManagerGame::changeSpeed),
                    engine::command("changeLanguage", &ManagerGame::changeLanguage),

@@ -19,6 +19,7 @@
 #include "engine/gradient.h"
 #include "engine/graphic.h"
 #include "engine/handle.h"
+#include "engine/hold_button.h"
 #include "engine/prepared_copies.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
@@ -87,6 +88,9 @@ class ManagerGame : public engine::Component {
   engine::Handle<engine::AudioSource> audio_source_setting;
   engine::AudioClipPtr sound_speed_slow;
   engine::AudioClipPtr sound_speed_fast;
+  // The small home button shown during a song: held for a moment (a tap does nothing, so a
+  // toddler does not stop their own song), it leaves the song for the menu.
+  engine::Handle<engine::HoldButton> button_leave;
 
   engine::Handle<KelShaker> rattle_red;
   engine::Handle<KelShaker> rattle_blue;
@@ -106,6 +110,9 @@ class ManagerGame : public engine::Component {
   void startGame123();
   // Starts a song with the stored content, whatever the buttons say.
   void loadGame();
+  // Leaves the song under way for the menu at rest: the sound stops, the play buttons come
+  // back, and the song does not count as played.
+  void leaveSong();
   // Opens the letter board (from the menu only).
   void openBoard();
   static constexpr const char* BOARD_SCENE = "sceneBoard";

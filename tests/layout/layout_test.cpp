@@ -40,6 +40,11 @@ struct Box {
   float x0, y0, x1, y1;
 };
 
+bool overlap(const Box& a, const Box& b) {
+  const float slack = 0.5f;
+  return a.x0 < b.x1 - slack && b.x0 < a.x1 - slack && a.y0 < b.y1 - slack && b.y0 < a.y1 - slack;
+}
+
 Box boxOf(const engine::DrawQuad& q) {
   Box b{q.corners[0].x, q.corners[0].y, q.corners[0].x, q.corners[0].y};
   for (const engine::Vec2& c : q.corners) {
@@ -158,6 +163,7 @@ TEST_P(LayoutTest, TheMenuButtonsKeepTheirPlaceAtTheEdgesAndLeaveTheScreenWholeD
   for (const Box& b : {abc, b123}) EXPECT_GE(b.y1 - b.y0, 11.0f / mmPerPixel());
   for (const Box& b : {speed, lang}) EXPECT_GE(b.y1 - b.y0, 9.7f / mmPerPixel());
   for (const char* c : kCharacters) expectWhollyShown(c, "in the menu");
+  EXPECT_TRUE(boxes("images/ui/button_leave").empty()) << "the way out of a song shows only in songs";
 
   tap("/Canvas/ButtonPlayAbc");
   // Through the song's first seconds: the buttons gone, the characters and the toys shown.
@@ -171,6 +177,16 @@ TEST_P(LayoutTest, TheMenuButtonsKeepTheirPlaceAtTheEdgesAndLeaveTheScreenWholeD
       expectGone("images/ui/button_speed_slow", when);
       expectGone("images/ui/button_lang_english", when);
       for (const char* t : kToys) expectWhollyShown(t, when);
+      // The grown-up's way out: small, whole, in the top left corner, clear of the toys.
+      expectWhollyShown("images/ui/button_leave", when);
+      const Box leave = only("images/ui/button_leave");
+      EXPECT_LT(leave.x1, width() * 0.5f) << when;
+      EXPECT_LT(leave.y1, height() * 0.5f) << when;
+      EXPECT_LT(leave.y1 - leave.y0, speed.y1 - speed.y0) << "smaller than the settings buttons";
+      EXPECT_GE(leave.y1 - leave.y0, 7.7f / mmPerPixel()) << "still easy to hold";
+      for (const char* t : kToys) {
+        for (const Box& b : boxes(t)) EXPECT_FALSE(overlap(leave, b)) << t << " " << when;
+      }
     }
     for (const char* c : kCharacters) expectWhollyShown(c, when);
   }
@@ -227,11 +243,6 @@ TEST_P(LayoutTest, TheDotPicturesShowTheWholePictureAreaAndTheFriend) {
     drawn(i == 22 ? "traceo_celebration" : "");
     expectWhollyShown("images/characters/buddy/body", when);
   }
-}
-
-bool overlap(const Box& a, const Box& b) {
-  const float slack = 0.5f;
-  return a.x0 < b.x1 - slack && b.x0 < a.x1 - slack && a.y0 < b.y1 - slack && b.y0 < a.y1 - slack;
 }
 
 TEST_P(LayoutTest, TheBoardShowsEveryTileWhollyLargeAndApartFromTheBoxTheCharactersAndTheButtons) {
