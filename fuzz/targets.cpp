@@ -157,6 +157,11 @@ void image(const std::uint8_t* data, std::size_t size) {
     check(engine::pictureSizeAllowed(pixels.width, pixels.height), "a picture past the size limits decodes");
     check(pixels.rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
           "pixel bytes do not match the size");
+    // A picture told opaque is drawn without blending: no pixel of it may be transparent.
+    if (engine::pngIsOpaque(bytes)) {
+      for (std::size_t i = 3; i < pixels.rgba.size(); i += 4)
+        check(pixels.rgba[i] == 255, "a picture told opaque has a transparent pixel");
+    }
   }
 }
 

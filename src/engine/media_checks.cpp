@@ -78,6 +78,24 @@ bool readPngHeader(const std::string& bytes, int& width, int& height) {
   return true;
 }
 
+bool pngIsOpaque(const std::string& bytes) {
+  int width = 0, height = 0;
+  if (!readPngHeader(bytes, width, height) || bytes.size() < 33) return false;
+  const unsigned char* p = data(bytes);
+  const unsigned colour_type = p[25];
+  if (colour_type != 0 && colour_type != 2 && colour_type != 3) return false;  // 4, 6: alpha
+  // The chunks after the header, up to the image data: a transparent colour comes before it.
+  std::size_t at = 33;
+  while (bytes.size() - at >= 8) {
+    const std::uint32_t length = bigEndian32(p + at);
+    if (std::memcmp(p + at + 4, "tRNS", 4) == 0) return false;
+    if (std::memcmp(p + at + 4, "IDAT", 4) == 0) return true;
+    if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) return false;
+    at += 8 + std::size_t{length} + 4;
+  }
+  return false;
+}
+
 bool readOggVorbisHeader(const std::string& bytes, OggVorbisHeader& out) {
   // The first page begins the stream and holds the 30-byte identification packet alone.
   Page first;

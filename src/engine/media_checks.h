@@ -25,6 +25,12 @@ bool soundFormatAllowed(int channels, int sample_rate, double seconds);
 // when it is past the limits (the caller says so).
 bool readPngHeader(const std::string& bytes, int& width, int& height);
 
+// Whether every pixel of a PNG is opaque by its format: grey, colour or palette pictures
+// without a transparent colour (no tRNS chunk before the image data). False for pictures with
+// an alpha channel, whatever their pixels, and for bytes that are not a whole PNG header: a
+// renderer draws an opaque picture without blending.
+bool pngIsOpaque(const std::string& bytes);
+
 // The format of an Ogg Vorbis file (its identification header) and its length in frames (the
 // position of its last complete page); false when the bytes do not start as one.
 struct OggVorbisHeader {

@@ -80,6 +80,41 @@ TEST(MediaChecks, PngHeadersThatAreNotPngsAreRefused) {
   EXPECT_FALSE(engine::pictureSizeAllowed(w, h));
 }
 
+// An opaque picture is drawn without blending: it must never be one with a transparent pixel.
+TEST(MediaChecks, APictureIsOpaqueByItsFormatOnlyWhenNoPixelCanBeSeenThrough) {
+  int opaque = 0;
+  for (const fs::path& file : filesUnder(SINGALONG_ASSETS_DIR, ".png")) {
+    const std::string bytes = fileBytes(file);
+    if (!engine::pngIsOpaque(bytes)) continue;
+    ++opaque;
+    engine::Pixels pixels;
+    ASSERT_TRUE(engine::decodePng(bytes, pixels)) << file;
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) ASSERT_EQ(pixels.rgba[i], 255) << file;
+  }
+  EXPECT_GE(opaque, 3) << "the connect-the-dots backgrounds are opaque pictures";
+  EXPECT_TRUE(
+      engine::pngIsOpaque(fileBytes(fs::path(SINGALONG_ASSETS_DIR) / "images/traceo/background_good.png")));
+  EXPECT_FALSE(engine::pngIsOpaque(fileBytes(fs::path(SINGALONG_ASSETS_DIR) / "images/ui/ground.png")))
+      << "a picture with an alpha channel";
+
+  // A colour picture with a transparent colour, cut short, or damaged in its chunks.
+  const std::string rgb = fileBytes(fs::path(SINGALONG_ASSETS_DIR) / "images/traceo/background_good.png");
+  const std::string transparent = rgb.substr(0, 33) +
+                                  std::string(
+                                      "\0\0\0\x06"
+                                      "tRNS"
+                                      "\0\0\0\0\0\0"
+                                      "\0\0\0\0",
+                                      18) +
+                                  rgb.substr(33);
+  EXPECT_FALSE(engine::pngIsOpaque(transparent));
+  EXPECT_FALSE(engine::pngIsOpaque(rgb.substr(0, 40)));
+  EXPECT_FALSE(
+      engine::pngIsOpaque(rgb.substr(0, 33) + std::string("\x7f\xff\xff\xfftEXt", 8) + rgb.substr(33)))
+      << "a chunk longer than the file";
+  EXPECT_FALSE(engine::pngIsOpaque(""));
+}
+
 TEST(MediaChecks, OggHeadersOfDamagedFiles) {
   const std::string good = fileBytes(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds/beep.ogg");
   engine::OggVorbisHeader whole;
