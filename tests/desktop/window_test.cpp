@@ -2,6 +2,7 @@
 // moment must match. Runs the real program under a virtual X display.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -74,6 +75,70 @@ TEST(DesktopWindowTest, MasksTheEyesLikeTheHeadlessRenderer) {
   expectSamePicture(std::string("--assets ") + SINGALONG_ASSETS_DIR +
                         " --scene sceneTraceo --language en --clock 2026-12-22T10:00:00",
                     "1.0", 60);
+}
+
+// The test assets with an opaque picture (no alpha channel) and two scenes of layers: the GL
+// renderer draws opaque pictures without blending, leaves out what an opaque full-screen picture
+// hides (and then does not clear), moves a picture into an earlier batch of its texture only
+// when nothing between overlaps it, and shades the sky and plain colours without a texture.
+fs::path layeredAssets() {
+  const fs::path dir = fs::temp_directory_path() / ("singalong-layers-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::copy(SINGALONG_TEST_DATA_DIR, dir, fs::copy_options::recursive);
+  std::vector<unsigned char> rgb(64 * 32 * 3);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      unsigned char* p = &rgb[static_cast<std::size_t>((y * 64 + x) * 3)];
+      p[0] = static_cast<unsigned char>(x * 4);
+      p[1] = static_cast<unsigned char>(y * 8);
+      p[2] = static_cast<unsigned char>(255 - x * 2);
+    }
+  }
+  stbi_write_png((dir / "images" / "opaque.png").c_str(), 64, 32, 3, rgb.data(), 64 * 3);
+  const std::string camera = R"({ "name": "Main Camera", "transform": { "position": [0, 0, -10] },
+    "components": [ { "type": "Camera", "orthographic_size": 5 },
+      { "type": "SkyBackground", "gradient": { "colors": [{ "color": "#FF8040", "time": 0 }, { "color": "#2040C0", "time": 1 }],
+                                             "alphas": [{ "alpha": 1, "time": 0 }, { "alpha": 1, "time": 1 }] } } ] })";
+  auto picture = [](const std::string& name, const std::string& rect, const std::string& sprite,
+                    const std::string& more = "") {
+    return R"({ "name": ")" + name + R"(", "rect": )" + rect +
+           R"(, "components": [ { "type": "Image", "sprite": ")" + sprite + R"(")" + more + " } ] }";
+  };
+  std::ofstream(dir / "scenes" / "layers.json")
+      << R"({ "objects": [ )" << camera
+      << R"(, { "name": "Canvas", "rect": {}, "components": [ { "type": "Canvas" } ], "children": [ )"
+      << picture("Wall", R"({ "anchored": [-700, 200], "size": [900, 600], "rotation": 10 })",
+                 "images/opaque")
+      << ", "
+      << picture("Faded", R"({ "anchored": [700, 300], "size": [600, 400] })", "images/opaque",
+                 R"(, "color": "#FFFFFF80")")
+      << ", " << picture("Left", R"({ "anchored": [-900, -400], "size": [300, 300] })", "images/square")
+      << ", "
+      << R"({ "name": "Band", "rect": { "anchored": [0, -400], "size": [1200, 200] },
+              "components": [ { "type": "Image", "plain_color": true, "color": "#30C05080" } ] }, )"
+      << picture("Right", R"({ "anchored": [900, -400], "size": [300, 300] })", "images/square") << ", "
+      << picture("OnTheBand", R"({ "anchored": [300, -400], "size": [300, 300], "rotation": -15 })",
+                 "images/square")
+      << R"(, { "name": "Window", "rect": { "anchored": [0, 300], "size": [400, 400], "rotation": 20 },
+              "components": [ { "type": "Image", "sprite": "images/opaque" }, { "type": "Mask", "ellipse": true } ],
+              "children": [ )"
+      << picture("Inside", R"({ "size": [700, 300] })", "images/square") << " ] } ] } ] }\n";
+  std::ofstream(dir / "scenes" / "cover.json")
+      << R"({ "objects": [ )" << camera
+      << R"(, { "name": "Canvas", "rect": {}, "components": [ { "type": "Canvas" } ], "children": [ )"
+      << picture("Hidden", R"({ "anchored": [0, 0], "size": [800, 800] })", "images/square") << ", "
+      << picture("Cover", R"({ "size": [3200, 1800] })", "images/opaque") << ", "
+      << picture("OnTop", R"({ "anchored": [200, 100], "size": [500, 500] })", "images/square")
+      << " ] } ] }\n";
+  return dir;
+}
+
+TEST(DesktopWindowTest, DrawsLayersAsTheHeadlessRendererDoes) {
+  if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path assets = layeredAssets();
+  expectSamePicture("--assets " + assets.string() + " --scene layers", "0.5", 640 * 360 / 200);
+  expectSamePicture("--assets " + assets.string() + " --scene cover", "0.5", 640 * 360 / 200);
+  fs::remove_all(assets);
 }
 
 // --autoplay and --trace work in the window as in the headless runner: within a few seconds the

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "engine/log.h"
+#include "engine/media_checks.h"
 #include "engine/resources.h"
 
 namespace platform::gles2 {
@@ -16,6 +17,9 @@ using engine::DrawQuad;
 using engine::log;
 using engine::Vec2;
 namespace {
+
+// Attribute places, the same in every program, so the vertices are described once a frame.
+constexpr GLuint kPos = 0, kUv = 1, kColor = 2;
 
 const char* kVertexShader = R"(
 attribute vec2 a_pos;
@@ -31,15 +35,32 @@ void main() {
 }
 )";
 
-// The mask (u_clip_mode 0: none, 1: a parallelogram, 2: the ellipse inside it) in screen
-// pixels from the top left, as engine::ClipShape describes it. High precision where there is
-// one: pixel positions of large screens need more than medium precision's digits.
-const char* kFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
+// High precision where there is one: texture places in large pictures and pixel positions of
+// large screens need more than medium precision's digits.
+#define SINGALONG_PRECISION             \
+  "#ifdef GL_FRAGMENT_PRECISION_HIGH\n" \
+  "precision highp float;\n"            \
+  "#else\n"                             \
+  "precision mediump float;\n"          \
+  "#endif\n"
+
+// The sky and plain rectangles: no picture to sample, which is most of a software
+// rasteriser's cost per pixel.
+const char* kColourShader = SINGALONG_PRECISION R"(
+varying vec4 v_color;
+void main() { gl_FragColor = v_color; }
+)";
+
+const char* kPictureShader = SINGALONG_PRECISION R"(
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() { gl_FragColor = texture2D(u_tex, v_uv) * v_color; }
+)";
+
+// A picture seen through a mask (u_clip_mode 1: a parallelogram, 2: the ellipse inside it) in
+// screen pixels from the top left, as engine::ClipShape describes it.
+const char* kMaskedPictureShader = SINGALONG_PRECISION R"(
 uniform sampler2D u_tex;
 uniform float u_screen_height;
 uniform float u_clip_mode;
@@ -49,19 +70,18 @@ uniform vec2 u_clip_v;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-  if (u_clip_mode > 0.5) {
-    vec2 d = vec2(gl_FragCoord.x, u_screen_height - gl_FragCoord.y) - u_clip_origin;
-    vec2 m = vec2(dot(d, u_clip_u), dot(d, u_clip_v));
-    if (u_clip_mode > 1.5) {
-      vec2 c = m - vec2(0.5);
-      if (dot(c, c) > 0.25) discard;
-    } else if (m.x < 0.0 || m.x > 1.0 || m.y < 0.0 || m.y > 1.0) {
-      discard;
-    }
+  vec2 d = vec2(gl_FragCoord.x, u_screen_height - gl_FragCoord.y) - u_clip_origin;
+  vec2 m = vec2(dot(d, u_clip_u), dot(d, u_clip_v));
+  if (u_clip_mode > 1.5) {
+    vec2 c = m - vec2(0.5);
+    if (dot(c, c) > 0.25) discard;
+  } else if (m.x < 0.0 || m.x > 1.0 || m.y < 0.0 || m.y > 1.0) {
+    discard;
   }
   gl_FragColor = texture2D(u_tex, v_uv) * v_color;
 }
 )";
+#undef SINGALONG_PRECISION
 
 unsigned compile(GLenum kind, const char* source) {
   const GLuint s = glCreateShader(kind);
@@ -79,6 +99,27 @@ unsigned compile(GLenum kind, const char* source) {
   return s;
 }
 
+unsigned link(unsigned vs, const char* fragment_source) {
+  const unsigned fs = compile(GL_FRAGMENT_SHADER, fragment_source);
+  if (fs == 0) return 0;
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, kPos, "a_pos");
+  glBindAttribLocation(program, kUv, "a_uv");
+  glBindAttribLocation(program, kColor, "a_color");
+  glLinkProgram(program);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    log("renderer: shader program does not link");
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
 // A new texture, bound.
 unsigned newTexture() {
   GLuint tex = 0;
@@ -92,65 +133,53 @@ unsigned newTexture() {
   return tex;
 }
 
-unsigned upload(int w, int h, const unsigned char* rgba) {
-  const unsigned tex = newTexture();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  return tex;
-}
-
 }  // namespace
+
+GlRenderer::Program::Program(unsigned vs, const char* fragment_source) : id(link(vs, fragment_source)) {
+  if (id == 0) return;
+  screen = glGetUniformLocation(id, "u_screen");
+  screen_height = glGetUniformLocation(id, "u_screen_height");
+  clip_mode = glGetUniformLocation(id, "u_clip_mode");
+  clip_origin = glGetUniformLocation(id, "u_clip_origin");
+  clip_u = glGetUniformLocation(id, "u_clip_u");
+  clip_v = glGetUniformLocation(id, "u_clip_v");
+  glUseProgram(id);
+  if (const GLint tex = glGetUniformLocation(id, "u_tex"); tex >= 0) glUniform1i(tex, 0);
+}
 
 GlRenderer::GlRenderer(PictureUploader& pictures) : pictures_(pictures) {
   const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  const unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (vs == 0 || fs == 0) return;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
+  if (vs == 0) return;
+  programs_[static_cast<int>(Shading::Colour)] = Program(vs, kColourShader);
+  programs_[static_cast<int>(Shading::Picture)] = Program(vs, kPictureShader);
+  programs_[static_cast<int>(Shading::MaskedPicture)] = Program(vs, kMaskedPictureShader);
   glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    log("renderer: shader program does not link");
-    glDeleteProgram(program_);
-    program_ = 0;
-    return;
-  }
-  attr_pos_ = glGetAttribLocation(program_, "a_pos");
-  attr_uv_ = glGetAttribLocation(program_, "a_uv");
-  attr_color_ = glGetAttribLocation(program_, "a_color");
-  uni_screen_ = glGetUniformLocation(program_, "u_screen");
-  uni_tex_ = glGetUniformLocation(program_, "u_tex");
-  uni_screen_height_ = glGetUniformLocation(program_, "u_screen_height");
-  uni_clip_mode_ = glGetUniformLocation(program_, "u_clip_mode");
-  uni_clip_origin_ = glGetUniformLocation(program_, "u_clip_origin");
-  uni_clip_u_ = glGetUniformLocation(program_, "u_clip_u");
-  uni_clip_v_ = glGetUniformLocation(program_, "u_clip_v");
-  // WebGL draws only from buffer objects, so the batch goes through one.
+  // WebGL draws only from buffer objects, so the frame's vertices go through one.
   glGenBuffers(1, &vertex_buffer_);
-  const unsigned char white[4] = {255, 255, 255, 255};
-  white_ = upload(1, 1, white);
-  batch_.reserve(6 * 512);
+  vertices_.reserve(6 * 1024);
 }
 
 GlRenderer::~GlRenderer() {
   for (auto& [file, tex] : textures_) glDeleteTextures(1, &tex.id);
-  if (white_ != 0) glDeleteTextures(1, &white_);
   if (vertex_buffer_ != 0) glDeleteBuffers(1, &vertex_buffer_);
-  if (program_ != 0) glDeleteProgram(program_);
+  for (const Program& p : programs_) {
+    if (p.id != 0) glDeleteProgram(p.id);
+  }
 }
 
-unsigned GlRenderer::texture(const engine::Sprite* sprite, bool now) {
-  if (sprite == nullptr) return white_;
+bool GlRenderer::ok() const {
+  return std::all_of(std::begin(programs_), std::end(programs_), [](const Program& p) { return p.id != 0; });
+}
+
+QuadLook GlRenderer::look(const engine::Sprite* sprite, bool now) {
+  if (sprite == nullptr) return {0, true};
   auto it = textures_.find(sprite->path);
   if (it != textures_.end()) {
     it->second.last_drawn = now_;
-    return it->second.id;
+    return {it->second.id, it->second.opaque};
   }
   const engine::Decoding state = now ? pictures_.await(*sprite) : pictures_.state(*sprite);
-  if (state == engine::Decoding::Pending) return 0;  // not drawn until its picture is there
+  if (state == engine::Decoding::Pending) return {};  // not drawn until its picture is there
   unsigned tex = 0;
   if (state == engine::Decoding::Done) {
     tex = newTexture();
@@ -160,8 +189,9 @@ unsigned GlRenderer::texture(const engine::Sprite* sprite, bool now) {
     }
   }
   // The decoded picture went into the texture: the GL texture is the only copy kept.
-  textures_[sprite->path] = {tex, now_};
-  return tex;
+  const bool opaque = sprite->encoded != nullptr && engine::pngIsOpaque(*sprite->encoded);
+  textures_[sprite->path] = {tex, now_, opaque};
+  return {tex, opaque};
 }
 
 void GlRenderer::prepareTextures(double budget_ms) {
@@ -175,7 +205,7 @@ void GlRenderer::prepareTextures(double budget_ms) {
     if (next_prepared_ >= loaded.size()) next_prepared_ = 0;
     const engine::SpritePtr& sprite = loaded[next_prepared_];
     if (sprite && engine::resources().held(*sprite) && textures_.count(sprite->path) == 0) {
-      if (texture(sprite.get(), false) == 0 && textures_.count(sprite->path) == 0)
+      if (look(sprite.get(), false).texture == 0 && textures_.count(sprite->path) == 0)
         return;  // its decoder is still at work: this one again next frame
       const double spent =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -208,28 +238,30 @@ void GlRenderer::sweepTextures() {
   pictures_.sweep();
 }
 
-void GlRenderer::quad(const Vec2 (&c)[4], const Color (&col)[4]) {
+void GlRenderer::quad(const DrawQuad& q) {
   const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // rows are uploaded top first
-  const int order[6] = {0, 1, 2, 0, 2, 3};
-  for (int i : order) {
-    // Premultiplied colour, to match the textures.
-    const Color& k = col[i];
-    batch_.push_back({c[i].x, c[i].y, uv[i][0], uv[i][1], k.r * k.a, k.g * k.a, k.b * k.a, k.a});
-  }
+  // Premultiplied colour, to match the textures.
+  const Color& k = q.color;
+  const float r = k.r * k.a, g = k.g * k.a, b = k.b * k.a;
+  for (int i : {0, 1, 2, 0, 2, 3})
+    vertices_.push_back({q.corners[i].x, q.corners[i].y, uv[i][0], uv[i][1], r, g, b, k.a});
 }
 
-void GlRenderer::flush(unsigned tex) {
-  if (batch_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
-               GL_STREAM_DRAW);
-  auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
-  glVertexAttribPointer(static_cast<GLuint>(attr_pos_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(0));
-  glVertexAttribPointer(static_cast<GLuint>(attr_uv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(8));
-  glVertexAttribPointer(static_cast<GLuint>(attr_color_), 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(16));
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-  batch_.clear();
+void GlRenderer::sky(const DrawList& list) {
+  // Horizontal bands, each blending two samples of the gradient; the sky is opaque.
+  constexpr int kBands = 32;
+  const float w = list.screen.x, h = list.screen.y;
+  for (int i = 0; i < kBands; ++i) {
+    const float t0 = static_cast<float>(i) / kBands;
+    const float t1 = static_cast<float>(i + 1) / kBands;
+    const float y0 = h * (1.0f - t0), y1 = h * (1.0f - t1);
+    const Color a = list.sky.evaluate(t0), b = list.sky.evaluate(t1);
+    const Vertex corners[4] = {{0, y0, 0, 0, a.r, a.g, a.b, 1},
+                               {w, y0, 0, 0, a.r, a.g, a.b, 1},
+                               {w, y1, 0, 0, b.r, b.g, b.b, 1},
+                               {0, y1, 0, 0, b.r, b.g, b.b, 1}};
+    for (int k : {0, 1, 2, 0, 2, 3}) vertices_.push_back(corners[k]);
+  }
 }
 
 void GlRenderer::draw(const DrawList& list) {
@@ -245,71 +277,82 @@ void GlRenderer::draw(const DrawList& list) {
     sweepTextures();
   }
   glViewport(0, 0, width, height);
-  glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (program_ == 0) return;
-  glUseProgram(program_);
-  glUniform2f(uni_screen_, static_cast<float>(width), static_cast<float>(height));
-  glUniform1i(uni_tex_, 0);
-  glUniform1f(uni_screen_height_, static_cast<float>(height));
-  glUniform1f(uni_clip_mode_, 0.0f);
-  glActiveTexture(GL_TEXTURE0);
-  glEnableVertexAttribArray(static_cast<GLuint>(attr_pos_));
-  glEnableVertexAttribArray(static_cast<GLuint>(attr_uv_));
-  glEnableVertexAttribArray(static_cast<GLuint>(attr_color_));
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  if (!ok()) {
+    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return;
+  }
 
-  if (list.has_sky) {
-    // The sky in horizontal bands, each blending two samples of the gradient.
-    const int bands = 32;
-    for (int i = 0; i < bands; ++i) {
-      const float t0 = static_cast<float>(i) / bands;
-      const float t1 = static_cast<float>(i + 1) / bands;
-      const float y0 = static_cast<float>(height) * (1.0f - t0);
-      const float y1 = static_cast<float>(height) * (1.0f - t1);
-      Color a = list.sky.evaluate(t0);
-      Color b = list.sky.evaluate(t1);
-      a.a = b.a = 1.0f;
-      const Vec2 corners[4] = {
-          {0, y0}, {static_cast<float>(width), y0}, {static_cast<float>(width), y1}, {0, y1}};
-      const Color colors[4] = {a, a, b, b};
-      quad(corners, colors);
-    }
-    flush(white_);
+  looks_.resize(list.quads.size());
+  for (std::size_t i = 0; i < list.quads.size(); ++i) looks_[i] = look(list.quads[i].sprite, true);
+  planFrame(list, looks_, plan_);
+  if (plan_.clear) {
+    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
-  unsigned current = 0;
-  int current_clip = -1;
-  for (const DrawQuad& q : list.quads) {
-    const unsigned tex = texture(q.sprite, true);
-    if (tex == 0) continue;
-    const int clip = q.clip >= 0 && static_cast<std::size_t>(q.clip) < list.clips.size() ? q.clip : -1;
-    if (clip >= 0 && list.clips[static_cast<std::size_t>(clip)].shows_nothing) continue;
-    if (tex != current || clip != current_clip) {
-      flush(current);
-      current = tex;
-      if (clip != current_clip) {
-        setClip(clip < 0 ? nullptr : &list.clips[static_cast<std::size_t>(clip)]);
-        current_clip = clip;
-      }
-    }
-    const Color colors[4] = {q.color, q.color, q.color, q.color};
-    quad(q.corners, colors);
+
+  // The whole frame's vertices in one buffer: the sky's bands, then the batches in order.
+  vertices_.clear();
+  if (plan_.sky) sky(list);
+  const std::size_t sky_vertices = vertices_.size();
+  for (std::uint32_t i : plan_.order) quad(list.quads[i]);
+  if (vertices_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+  glEnableVertexAttribArray(kPos);
+  glEnableVertexAttribArray(kUv);
+  glEnableVertexAttribArray(kColor);
+  glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(0));
+  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(8));
+  glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(16));
+  glActiveTexture(GL_TEXTURE0);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const Program& p : programs_) {
+    glUseProgram(p.id);
+    glUniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
+    if (p.screen_height >= 0) glUniform1f(p.screen_height, static_cast<float>(height));
   }
-  flush(current);
+  const Program* current = &programs_[static_cast<int>(Shading::MaskedPicture)];  // the one in use now
+  auto use = [&](Shading shading) {
+    const Program* p = &programs_[static_cast<int>(shading)];
+    if (p != current) glUseProgram(p->id);
+    current = p;
+  };
+  int blending = -1;  // not known
+  auto blend = [&](bool on) {
+    if (static_cast<int>(on) == blending) return;
+    if (on) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    blending = static_cast<int>(on);
+  };
+
+  if (plan_.sky) {
+    use(Shading::Colour);
+    blend(false);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sky_vertices));
+  }
+  for (const DrawBatch& b : plan_.batches) {
+    use(b.shading);
+    blend(b.blend);
+    if (b.shading != Shading::Colour) glBindTexture(GL_TEXTURE_2D, b.texture);
+    if (b.shading == Shading::MaskedPicture) setClip(*current, list.clips[static_cast<std::size_t>(b.clip)]);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(sky_vertices + b.first * 6),
+                 static_cast<GLsizei>(b.count * 6));
+  }
   // Not in the first frame: it goes on the screen as soon as it can.
   if (frame_ > 1) prepareTextures(4.0);
 }
 
-void GlRenderer::setClip(const engine::ClipShape* clip) {
-  if (clip == nullptr) {
-    glUniform1f(uni_clip_mode_, 0.0f);
-    return;
-  }
-  glUniform1f(uni_clip_mode_, clip->ellipse ? 2.0f : 1.0f);
-  glUniform2f(uni_clip_origin_, clip->origin.x, clip->origin.y);
-  glUniform2f(uni_clip_u_, clip->to_u.x, clip->to_u.y);
-  glUniform2f(uni_clip_v_, clip->to_v.x, clip->to_v.y);
+void GlRenderer::setClip(const Program& p, const engine::ClipShape& clip) {
+  glUniform1f(p.clip_mode, clip.ellipse ? 2.0f : 1.0f);
+  glUniform2f(p.clip_origin, clip.origin.x, clip.origin.y);
+  glUniform2f(p.clip_u, clip.to_u.x, clip.to_u.y);
+  glUniform2f(p.clip_v, clip.to_v.x, clip.to_v.y);
 }
 
 bool GlRenderer::readFrame(engine::Pixels& out) const {

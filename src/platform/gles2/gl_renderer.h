@@ -8,6 +8,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/resources.h"
+#include "platform/gles2/draw_plan.h"
 
 namespace platform::gles2 {
 
@@ -28,8 +29,10 @@ class PictureUploader {
   virtual void sweep() {}
 };
 
-// Draws a frame's draw list with OpenGL ES 2.0: one shader, a texture per picture file, quads
-// batched by texture. Needs a current GL context for its whole life.
+// Draws a frame's draw list with OpenGL ES 2.0, as draw_plan.h plans it: a texture per picture
+// file, quads batched by texture, opaque ones without blending, nothing under an opaque
+// full-screen picture, and each quad with the least shader it needs (a software rasteriser pays
+// for every pixel of every layer). Needs a current GL context for its whole life.
 class GlRenderer : public engine::ScreenRenderer {
  public:
   explicit GlRenderer(PictureUploader& pictures);
@@ -37,29 +40,30 @@ class GlRenderer : public engine::ScreenRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  bool ok() const { return program_ != 0; }
+  bool ok() const;
   void draw(const engine::DrawList& list) override;
   // Reads the frame back from the screen.
   bool readFrame(engine::Pixels& out) const override;
+  // What the last frame drew.
+  const DrawCounts& counts() const { return plan_.counts; }
 
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a;
   };
-  // The sprite's texture, uploaded on first use; 0 while its picture is not there. `now`: it is
-  // to be drawn in this frame (waits for the picture where the port can).
-  unsigned texture(const engine::Sprite* sprite, bool now);
-  void quad(const engine::Vec2 (&corners)[4], const engine::Color (&colors)[4]);
-  void flush(unsigned tex);
-  // The mask of the quads drawn next (null: none).
-  void setClip(const engine::ClipShape* clip);
-
-  PictureUploader& pictures_;
-  unsigned program_ = 0;
-  int attr_pos_ = -1, attr_uv_ = -1, attr_color_ = -1, uni_screen_ = -1, uni_tex_ = -1;
-  int uni_screen_height_ = -1, uni_clip_mode_ = -1, uni_clip_origin_ = -1, uni_clip_u_ = -1, uni_clip_v_ = -1;
-  unsigned white_ = 0;
-  unsigned vertex_buffer_ = 0;
+  struct Program {
+    Program() = default;
+    Program(unsigned vertex_shader, const char* fragment_source);
+    unsigned id = 0;
+    int screen = -1, screen_height = -1, clip_mode = -1, clip_origin = -1, clip_u = -1, clip_v = -1;
+  };
+  // The sprite's texture, uploaded on first use (texture 0 while its picture is not there), and
+  // whether it is opaque. `now`: it is to be drawn in this frame (waits for the picture where
+  // the port can). A plain colour (no sprite) is opaque.
+  QuadLook look(const engine::Sprite* sprite, bool now);
+  void quad(const engine::DrawQuad& q);
+  void sky(const engine::DrawList& list);
+  void setClip(const Program& program, const engine::ClipShape& clip);
   // Frees the textures no frame has drawn for a while and nothing holds: those of scenes that
   // have gone, a finished song's letters.
   void sweepTextures();
@@ -67,9 +71,14 @@ class GlRenderer : public engine::ScreenRenderer {
   // so a picture's first showing (a song's letters, a scene's pictures) costs no decoding.
   void prepareTextures(double budget_ms);
 
+  PictureUploader& pictures_;
+  Program programs_[3];  // by Shading
+  unsigned vertex_buffer_ = 0;
+
   struct Texture {
     unsigned id = 0;
     double last_drawn = 0.0;  // seconds since the renderer started
+    bool opaque = false;
   };
   std::map<std::string, Texture> textures_;
   std::int64_t frame_ = 0;
@@ -77,7 +86,9 @@ class GlRenderer : public engine::ScreenRenderer {
   double now_ = 0.0;  // seconds since the renderer started, at the frame being drawn
   double last_sweep_ = 0.0;
   std::size_t next_prepared_ = 0;  // the loader's sprite prepareTextures looks at next
-  std::vector<Vertex> batch_;
+  std::vector<QuadLook> looks_;
+  DrawPlan plan_;
+  std::vector<Vertex> vertices_;
   int width_ = 0;
   int height_ = 0;
 };
