@@ -4,18 +4,39 @@
 # both at 60 frames a second, against bench_empty_window drawing one picture over the whole
 # window at 60 frames a second (and clearing only, the floor). On a virtual display with Mesa's
 # software GL when there is none. Runs interleave, and medians are printed with the ratios the
-# game is held to. What each frame draws (quads, calls, pixels covered and blended) is
-# bench_engine's DrawPlan benchmarks (./test --bench).
-# Usage: bench/draw_cost.sh [runs]   (default 3; SINGALONG_GAME=FILE measures another build)
+# game is held to, per frame. Then the same for the browser build in headless Chromium, whose
+# GPU process draws WebGL with SwiftShader (bench/web_draw_cost.mjs). What each frame draws
+# (quads, calls, pixels covered and blended) is bench_engine's DrawPlan benchmarks
+# (./test --bench).
+# Usage: bench/draw_cost.sh [runs] [desktop|web]   (default 3 runs of both; SINGALONG_GAME=FILE
+# or SINGALONG_SITE=DIR measures another build)
 set -euo pipefail
-[ -n "${DRAW_COST_TRACE:-}" ] && set -x
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 runs="${1:-3}"
+only="${2:-}"
 
+web() {
+  ensure_packages "${WEB_PACKAGES[@]}"
+  ensure_npm
+  export NODE_PATH=/usr/share/nodejs
+  if [ -z "${SINGALONG_SITE:-}" ]; then
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$(jobs)" >/dev/null
+  fi
+  (cd web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  SINGALONG_SITE="${SINGALONG_SITE:-$PWD/build/web/site}" node bench/web_draw_cost.mjs "$runs"
+}
+if [ "$only" = "web" ]; then
+  web
+  exit 0
+fi
 if [ -z "${DISPLAY:-}" ]; then
+  # No display: the desktop figures on a virtual one (the script again, inside it).
   ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$runs"
+  xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$runs" desktop
+  [ "$only" = "desktop" ] || web
+  exit 0
 fi
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(jobs)" --target singalong bench_empty_window >/dev/null
@@ -92,3 +113,4 @@ for what in empty picture menu song; do
     -v f="$(per_frame "$work/$what")" -v base="$picture" \
     'BEGIN {printf "  %-39s %6.1f %%  %6.1f %%  %5.1f   %6.2f ms         %5.2f x\n", l, r, p, fps, f, (base > 0 ? f / base : 0)}'
 done
+[ -n "$only" ] || web

@@ -44,8 +44,6 @@ class GlRenderer : public engine::ScreenRenderer {
   void draw(const engine::DrawList& list) override;
   // Reads the frame back from the screen.
   bool readFrame(engine::Pixels& out) const override;
-  // What the last frame drew.
-  const DrawCounts& counts() const { return plan_.counts; }
 
  private:
   struct Vertex {
