@@ -118,7 +118,10 @@ bool WebPlatform::open() {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.alpha = EM_FALSE;
-  attrs.antialias = EM_TRUE;
+  // No multisampling: it multiplies every pixel's cost (half of a frame's in the browser's
+  // software GL), and the window and the headless pictures draw without it. Pictures keep their
+  // soft edges from their own transparency.
+  attrs.antialias = EM_FALSE;
   attrs.depth = EM_FALSE;  // drawn back to front and clipped in the shader: no depth buffer
   attrs.stencil = EM_FALSE;
   attrs.majorVersion = 1;
