@@ -1,5 +1,6 @@
 #include "engine/media_checks.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +54,28 @@ bool pageAt(const std::string& bytes, std::size_t at, Page& page) {
 // The largest Ogg page: 27 header bytes, 255 lacing values, 255 × 255 body bytes.
 constexpr std::size_t kMaxPage = 27 + 255 + 255 * 255;
 
+// Whether a page's checksum holds (Ogg's CRC-32: polynomial 0x04c11db7, not reflected, over the
+// page with its checksum field read as zeros), so that a damaged page is told apart from one
+// whose values are only out of range: a damaged header is a damaged file, not a format to name.
+bool pageIntact(const unsigned char* p, std::size_t at, const Page& page) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) != 0 ? (r << 1) ^ 0x04c11db7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  std::uint32_t crc = 0;
+  const std::size_t size = page.header + page.body;
+  for (std::size_t i = 0; i < size; ++i) {
+    const unsigned char byte = i >= 22 && i < 26 ? 0 : p[at + i];
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xffu];
+  }
+  return crc == littleEndian32(p + at + 22);
+}
+
 }  // namespace
 
 bool pictureSizeAllowed(int width, int height) {
@@ -101,20 +124,22 @@ bool readOggVorbisHeader(const std::string& bytes, OggVorbisHeader& out) {
   Page first;
   if (!pageAt(bytes, 0, first)) return false;
   const unsigned char* p = data(bytes);
+  if (!pageIntact(p, 0, first)) return false;
   if ((p[5] & 0x02) == 0 || first.body < 30 || p[27] < 30) return false;
   const unsigned char* id = p + first.header;
   if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0 || littleEndian32(id + 7) != 0) return false;
   const std::uint32_t rate = littleEndian32(id + 12);
   if (id[11] == 0 || rate == 0 || rate > 0x7fffffffu || (id[29] & 1) == 0) return false;
   const std::uint32_t serial = littleEndian32(p + 14);
-  // The length: the position of the last complete page of that stream. A cut file's last page is
-  // cut too, so the page before it counts, which starts within two page sizes of the end.
+  // The length: the position of the last complete, intact page of that stream. A cut file's last
+  // page is cut too, so the page before it counts, which starts within two page sizes of the end.
   const std::size_t size = bytes.size();
   const std::size_t lowest = size > 2 * kMaxPage ? size - 2 * kMaxPage : 0;
   long long frames = -1;
   for (std::size_t at = size >= 27 ? size - 27 : 0;; --at) {
     Page page;
-    if (p[at] == 'O' && pageAt(bytes, at, page) && littleEndian32(p + at + 14) == serial) {
+    if (p[at] == 'O' && pageAt(bytes, at, page) && littleEndian32(p + at + 14) == serial &&
+        pageIntact(p, at, page)) {
       const std::int64_t granule = littleEndian64(p + at + 6);
       if (granule >= 0) {
         frames = granule;

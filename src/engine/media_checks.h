@@ -32,7 +32,8 @@ bool readPngHeader(const std::string& bytes, int& width, int& height);
 bool pngIsOpaque(const std::string& bytes);
 
 // The format of an Ogg Vorbis file (its identification header) and its length in frames (the
-// position of its last complete page); false when the bytes do not start as one.
+// position of its last complete, intact page); false when the bytes do not start as one, or
+// its first page is damaged (its checksum does not hold).
 struct OggVorbisHeader {
   int channels = 0;
   int sample_rate = 0;

@@ -136,10 +136,22 @@ TEST(MediaChecks, OggHeadersOfDamagedFiles) {
       {"a Vorbis version past 0", flipped(id + 7, 0x01)},
       {"no channels", std::string(good).replace(id + 11, 1, 1, '\0')},
       {"cut inside the first page", good.substr(0, 40)},
+      // Damage in the first page, whatever value it leaves: the checksum does not hold.
+      {"a damaged channel count", std::string(good).replace(id + 11, 1, 1, '\x07')},
+      {"a damaged rate", flipped(id + 14, 0x40)},
   };
   for (const auto& [name, bytes] : refused) {
     engine::OggVorbisHeader header;
     EXPECT_FALSE(engine::readOggVorbisHeader(bytes, header)) << name;
+  }
+
+  // A damaged last page is passed over for the intact one before it.
+  {
+    std::string damaged = good;
+    damaged[damaged.size() - 3] = static_cast<char>(damaged[damaged.size() - 3] ^ 0x5a);
+    engine::OggVorbisHeader header;
+    ASSERT_TRUE(engine::readOggVorbisHeader(damaged, header));
+    EXPECT_LT(header.frames, whole.frames);
   }
 
   // A cut file's length is that of its last complete page: shorter, and it does not end cleanly.
