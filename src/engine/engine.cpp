@@ -60,7 +60,9 @@ void Engine::loadScene(const std::string& name) { pending_scene_ = name; }
 
 void Engine::preloadScene(const std::string& name) {
   preloaded_name_ = name;
-  preloaded_ = loadSceneFile(resources(), name);
+  preloaded_.reset();
+  preload_waits_ = resources().groupAvailability(name) != Availability::Here;
+  if (!preload_waits_) preloaded_ = loadSceneFile(resources(), name);
 }
 
 void Engine::setScene(std::unique_ptr<Scene> scene) {
@@ -79,7 +81,9 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
 void Engine::setTargetFrameRate(int fps) { target_frame_rate_ = fps > 0 ? fps : 60; }
 
 const Sprite* Engine::portraitPicture() {
-  if (!portrait_picture_ && !config_.portrait_picture.empty())
+  // A port that fetches files may not have it yet: it is asked for, and shown once here.
+  if (!portrait_picture_ && !config_.portrait_picture.empty() &&
+      resources().ready(config_.portrait_picture, ".png"))
     portrait_picture_ = resources().loadSprite(config_.portrait_picture);
   return portrait_picture_.get();
 }
@@ -259,15 +263,22 @@ void Engine::resumeRoutines() {
 
 void Engine::endOfFrame() {
   scene_->processDestroys();
+  if (preload_waits_ && resources().groupAvailability(preloaded_name_) == Availability::Here) {
+    preload_waits_ = false;
+    preloaded_ = loadSceneFile(resources(), preloaded_name_);
+  }
   if (pending_scene_.empty()) return;
+  // Asked every frame while the port fetches them (it shows its progress, or says it cannot).
+  if (resources().groupAvailability(pending_scene_) != Availability::Here) return;
   const std::string name = std::move(pending_scene_);
   pending_scene_.clear();
   // A scene read ahead is taken as read (when it could not be read, that was said then); one
   // that another load overtook goes.
   std::unique_ptr<Scene> next =
-      name == preloaded_name_ ? std::move(preloaded_) : loadSceneFile(resources(), name);
+      name == preloaded_name_ && !preload_waits_ ? std::move(preloaded_) : loadSceneFile(resources(), name);
   preloaded_.reset();
   preloaded_name_.clear();
+  preload_waits_ = false;
   if (!next) {
     // The game cannot go on without a scene it asks for: it ends, as when the first scene
     // cannot load, rather than showing the old one for ever.

@@ -62,11 +62,14 @@ class Engine {
 
   // Loads a scene now (the first scene); false with a log line when it cannot be loaded.
   bool loadSceneNow(const std::string& name);
-  // The old scene is replaced at the end of the frame.
+  // The old scene is replaced at the end of the frame, or of the first frame after the port has
+  // all the new scene's files (Resources::groupAvailability of the scene's name: the browser
+  // fetches a scene's pictures and sounds apart), so a scene is never entered without them.
   void loadScene(const std::string& name);
   // Reads a scene that loadScene will ask for soon, so its pictures and sounds are loaded (and
   // the renderer readies their textures) while the current scene still shows; loadScene then
-  // takes it as read. A scene that cannot be read is said now, and its load later fails.
+  // takes it as read. A scene that cannot be read is said when it is read: now, or once the
+  // port has its files.
   void preloadScene(const std::string& name);
   // Installs a scene made in code (tests).
   void setScene(std::unique_ptr<Scene> scene);
@@ -136,6 +139,7 @@ class Engine {
   std::string pending_scene_;
   std::string preloaded_name_;
   std::unique_ptr<Scene> preloaded_;  // null when it could not be read
+  bool preload_waits_ = false;        // read once the port has the scene's files
   Time time_;
   std::atomic<double> shared_time_{0.0};
   double segment_start_ = 0.0;

@@ -17,6 +17,11 @@ class SettingsStorage;
 // caller's ceiling) are found before a byte is read.
 enum class FileStatus { Ok, Missing, Unreadable, NotPlain, TooLarge };
 
+// Where files stand on a port that fetches them apart from the program (the browser): here,
+// still on their way, or not to be had now (asking again later tries again). In that order, so
+// the worst of several is their largest.
+enum class Availability { Here, Coming, Unavailable };
+
 // What a port supplies to the engine: the screen, the sound output, reading files, where stored
 // settings live, and a few facts of the device. Each port implements it once, in src/platform/;
 // the engine and the game see nothing else of the platform.
@@ -33,9 +38,17 @@ class Platform {
   // ceiling of each kind of file); anything else is refused without reading or waiting.
   virtual FileStatus readFile(const std::string& path, std::string& out, std::size_t max_bytes) const = 0;
   // Whether a file can be read now. A port that fetches files on demand (the browser) starts
-  // fetching it and says false until it has arrived or fetching has failed (then true, and
-  // reading it reports it missing), so a caller can wait a few ticks instead of going without.
-  virtual bool fileReady(const std::string& /*path*/) const { return true; }
+  // fetching it, ahead of anything fetched in the background, and says Coming until it has
+  // arrived, so a caller can wait a few ticks instead of going without.
+  virtual Availability fileAvailability(const std::string& /*path*/) const { return Availability::Here; }
+  // The same for a group of files that such a port fetches together, named by its build (the
+  // files a scene shows beyond those it always has are a group named after the scene: a scene
+  // is entered only once they are all here).
+  virtual Availability groupAvailability(const std::string& /*group*/) const { return Availability::Here; }
+  // Fetch a file, or a group, in the background behind anything asked for, so it is here when
+  // asked for. (Const as the questions above are: only the port's fetching changes.)
+  virtual void prefetchFile(const std::string& /*path*/) const {}
+  virtual void prefetchGroup(const std::string& /*group*/) const {}
   // Whether a file here can be a symbolic link, so the loader checks where each one leads. The
   // browser's file system holds only the files the page itself put there.
   virtual bool filesMayBeLinks() const { return true; }

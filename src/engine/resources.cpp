@@ -195,10 +195,22 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   return clip;
 }
 
-bool Resources::ready(std::string_view path, std::string_view extension) const {
-  if (!isSafePath(path)) return true;
-  const Platform* platform = platform_ != nullptr ? platform_ : currentPlatform();
-  return platform == nullptr || platform->fileReady(root_ + "/" + std::string(path) + std::string(extension));
+Availability Resources::availability(std::string_view path, std::string_view extension) const {
+  if (!isSafePath(path) || platform() == nullptr) return Availability::Here;
+  return platform()->fileAvailability(root_ + "/" + std::string(path) + std::string(extension));
+}
+
+Availability Resources::groupAvailability(const std::string& group) const {
+  return platform() == nullptr ? Availability::Here : platform()->groupAvailability(group);
+}
+
+void Resources::prefetch(std::string_view path, std::string_view extension) const {
+  if (isSafePath(path) && platform() != nullptr)
+    platform()->prefetchFile(root_ + "/" + std::string(path) + std::string(extension));
+}
+
+void Resources::prefetchGroup(const std::string& group) const {
+  if (platform() != nullptr) platform()->prefetchGroup(group);
 }
 
 void Resources::release(std::string_view path) {

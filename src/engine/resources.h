@@ -82,9 +82,19 @@ class Resources {
   const std::string& root() const { return root_; }
   SpritePtr loadSprite(std::string_view path);
   AudioClipPtr loadAudio(std::string_view path);
-  // Whether the resource's file can be read now (see Platform::fileReady); an unsafe path is
-  // "ready", so loading it says why it is refused.
-  bool ready(std::string_view path, std::string_view extension) const;
+  // Whether the resource's file can be read now (see Platform::fileAvailability); an unsafe
+  // path is here, so loading it says why it is refused.
+  Availability availability(std::string_view path, std::string_view extension) const;
+  // Here or not to be had: loading it now does not wait for nothing.
+  bool ready(std::string_view path, std::string_view extension) const {
+    return availability(path, extension) != Availability::Coming;
+  }
+  // The same for a group of files the port fetches together (Platform::groupAvailability; a
+  // scene's files are the group named after it).
+  Availability groupAvailability(const std::string& group) const;
+  // Asks the port to fetch a resource's file, or a group, in the background.
+  void prefetch(std::string_view path, std::string_view extension) const;
+  void prefetchGroup(const std::string& group) const;
   // Drops the loader's hold on a resource; it is freed once no one else holds it.
   void release(std::string_view path);
 
@@ -117,6 +127,8 @@ class Resources {
   mutable std::string real_root_;  // the root after symbolic links, once known
   // Folders after symbolic links, as they are first met.
   mutable std::map<std::string, std::filesystem::path> real_folders_;
+  const Platform* platform() const { return platform_ != nullptr ? platform_ : currentPlatform(); }
+
   const Platform* platform_;
   // The sprite's handle given out by loadSprite (the loader keeps its own in sprites_): it
   // keeps the sprite alive after a release, and once its last copy is gone nothing beyond the

@@ -1,5 +1,6 @@
 #include "game/manager_game.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +35,7 @@ namespace {
 
 // The event that the local analytics store counts for every song played to the end.
 constexpr std::string_view kEventSongComplete = "song_complete";
+const std::string kSceneTraceo = "sceneTraceo";
 
 engine::Settings& stored() { return engine::settings(); }
 
@@ -158,7 +160,31 @@ void ManagerGame::fixedTick() {
 void ManagerGame::tickMenuSetup() {
   if (engine::AudioSource* intro = audio_src_intro_loop.get()) intro->play();
   onMenuSetup();
+  prefetchSongs();
   state = STATE_MENU;
+}
+
+void ManagerGame::prefetchSongs() const {
+  // The song last chosen first: the one a child is likeliest to press again.
+  const int last = stored().getInt(KEY_CONTENT) == CONTENT_123 ? CONTENT_123 : CONTENT_ABC;
+  for (const int content : {last, last == CONTENT_ABC ? CONTENT_123 : CONTENT_ABC}) {
+    const SongCatalog::Choice chosen =
+        songCatalog().choose(stored().getInt(KEY_LANG), content, stored().getInt(KEY_SPEED));
+    if (chosen.song == nullptr || chosen.table == nullptr) continue;
+    engine::resources().prefetch("sounds/" + chosen.song->clip, ".ogg");
+    for (const SongCatalog::Entry& entry : *chosen.table) {
+      if (entry.kind == SongCatalog::EntryKind::Picture) engine::resources().prefetch(entry.text, ".png");
+    }
+  }
+}
+
+void ManagerGame::backToMenu() {
+  // Its buttons come back once they have slid out (two slides of a button at once would leave
+  // it where the longer one ends: out of sight).
+  mainButtonsShow(true, true);
+  setInteractable(button_play_123, true);
+  setInteractable(button_play_abc, true);
+  state = STATE_MENU_SETUP;
 }
 
 void ManagerGame::tickMenuShutdown() {
@@ -180,25 +206,29 @@ void ManagerGame::tickLoad() {
         stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
     data->setup(chosen);
     if (chosen.song == nullptr || data->char_idx_max == 0) {
-      // The catalog has already said why; the menu comes back instead of a song that cannot play,
-      // its buttons once they have slid out (two slides of a button at once would leave it
-      // where the longer one ends: out of sight).
-      mainButtonsShow(true, true);
-      setInteractable(button_play_123, true);
-      setInteractable(button_play_abc, true);
-      state = STATE_MENU_SETUP;
+      // The catalog has already said why; the menu comes back instead of a song that cannot play.
+      backToMenu();
       return;
     }
     song_clip = "sounds/" + chosen.song->clip;
   }
-  // The browser fetches a song and its pictures when it is first chosen: the load waits for
-  // them (the page shows its progress picture meanwhile; every file is asked for at once).
-  bool ready = engine::resources().ready(song_clip, ".ogg");
+  // The browser fetches a song and its pictures when it is first chosen (unless fetched ahead):
+  // the load waits for them (the page shows its progress picture meanwhile; every file is asked
+  // for at once, ahead of anything fetched in the background). Files that cannot be fetched
+  // (the network gone; the page has said so) bring the menu back: a song never starts without
+  // its letters.
+  engine::Availability files = engine::resources().availability(song_clip, ".ogg");
   for (int i = 0; i < data->char_idx_max; ++i) {
     if (data->list_kind[static_cast<std::size_t>(i)] == SongCatalog::EntryKind::Picture)
-      ready = engine::resources().ready(data->list_char[static_cast<std::size_t>(i)], ".png") && ready;
+      files = std::max(
+          files, engine::resources().availability(data->list_char[static_cast<std::size_t>(i)], ".png"));
   }
-  if (!ready) return;
+  if (files == engine::Availability::Coming) return;
+  if (files == engine::Availability::Unavailable) {
+    song_clip.clear();
+    backToMenu();
+    return;
+  }
 
   // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
   audio_clip_song = engine::resources().loadAudio(song_clip);
@@ -231,6 +261,8 @@ void ManagerGame::tickLoad() {
       data->list_time[static_cast<std::size_t>(data->char_idx_max - 1)] + SILENT_SONG_TAIL_SECONDS;
   song_started_at = engine::Engine::current().time().time;
   if (song != nullptr) song->play();
+  // Connect-the-dots may follow: a port that fetches its files gets them while the song plays.
+  engine::resources().prefetchGroup(kSceneTraceo);
   state = STATE_PLAY;
 }
 
@@ -359,8 +391,14 @@ void ManagerGame::tickCelebrate() {
 }
 
 void ManagerGame::tickTraceo() {
+  // Connect-the-dots is entered only with all its files (the browser fetches them while the
+  // song plays): without them, the menu comes back as after a song that does not lead there.
+  if (engine::resources().groupAvailability(kSceneTraceo) != engine::Availability::Here) {
+    state = STATE_MENU_SETUP;
+    return;
+  }
   state = STATE_WAIT;
-  engine::loadScene("sceneTraceo");
+  engine::loadScene(kSceneTraceo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,6 +513,7 @@ void ManagerGame::changeSpeed() {
   refreshMe();
   // A child who cannot read hears which speed it is now: the hare's run or the tortoise's plod.
   sayChoice(stored().getInt(KEY_SPEED) != 0 ? sound_speed_fast : sound_speed_slow);
+  prefetchSongs();
 }
 
 void ManagerGame::changeLanguage() {
@@ -484,6 +523,7 @@ void ManagerGame::changeLanguage() {
   const SongCatalog::Language* lang = storedLanguage();
   if (lang != nullptr && !lang->said.empty())
     sayChoice(engine::resources().loadAudio("sounds/" + lang->said));
+  prefetchSongs();
 }
 
 void ManagerGame::sayChoice(engine::AudioClipPtr clip) {

@@ -171,6 +171,11 @@ class ManagerGame : public engine::Component {
   // The language the stored value plays (the default one for a value the catalog lacks).
   const SongCatalog::Language* storedLanguage() const;
   void sayChoice(engine::AudioClipPtr clip);
+  // Asks a port that fetches files (the browser) for the two songs a press in the menu can
+  // start, with their pictures, in the background.
+  void prefetchSongs() const;
+  // The menu again after a song that cannot start.
+  void backToMenu();
 
   // Presentation points of the flow.
   void onStartup();

@@ -1,10 +1,12 @@
 // A scene read ahead: loadScene takes it as it was read, a failure is said once (when read),
-// and a read-ahead that another load overtook is let go.
+// and a read-ahead that another load overtook is let go. A port that fetches a scene's files
+// apart (the browser) has the scene entered, and read ahead, only once they are all there.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "support/engine_fixture.h"
@@ -14,6 +16,19 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+
+// A port that fetches scenes' files: each scene named here stands as given, the others are here.
+class FetchingPlatform : public platform::headless::HeadlessPlatform {
+ public:
+  explicit FetchingPlatform(const std::map<std::string, engine::Availability>& scenes) : scenes_(scenes) {}
+  engine::Availability groupAvailability(const std::string& scene) const override {
+    const auto it = scenes_.find(scene);
+    return it == scenes_.end() ? engine::Availability::Here : it->second;
+  }
+
+ private:
+  const std::map<std::string, engine::Availability>& scenes_;
+};
 
 class PreloadTest : public ::testing::Test {
  protected:
@@ -30,8 +45,7 @@ class PreloadTest : public ::testing::Test {
     for (const char* name : {"first", "a", "b"}) scene(name);
     engine::EngineConfig config;
     config.assets_root = root.string();
-    engine =
-        std::make_unique<engine::Engine>(std::make_unique<platform::headless::HeadlessPlatform>(), config);
+    engine = std::make_unique<engine::Engine>(std::make_unique<FetchingPlatform>(scenes), config);
     ASSERT_TRUE(engine->loadSceneNow("first"));
   }
   void TearDown() override {
@@ -51,6 +65,7 @@ class PreloadTest : public ::testing::Test {
   }
 
   fs::path root;
+  std::map<std::string, engine::Availability> scenes;  // what the port says of each scene's files
   std::unique_ptr<engine::Engine> engine;
   std::vector<std::string> lines;
 
@@ -88,6 +103,34 @@ TEST_F(PreloadTest, AReadAheadOvertakenByAnotherLoadIsLetGo) {
   EXPECT_EQ(engine->failedScene(), "a");
   EXPECT_THAT(lines,
               ElementsAre(HasSubstr("scenes/a.json: cannot read"), HasSubstr("\"a\" could not be loaded")));
+}
+
+TEST_F(PreloadTest, ASceneIsEnteredOnlyOnceThePortHasItsFiles) {
+  for (const engine::Availability waiting :
+       {engine::Availability::Coming, engine::Availability::Unavailable}) {
+    scenes["a"] = waiting;
+    load("a");
+    engine->frame(1.0 / 60.0);
+    EXPECT_EQ(engine->scene().name(), "first") << static_cast<int>(waiting);
+    EXPECT_FALSE(engine->quitRequested());
+    scenes["a"] = engine::Availability::Here;
+    engine->frame(1.0 / 60.0);
+    EXPECT_EQ(engine->scene().name(), "a");
+    load("first");
+  }
+  EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(PreloadTest, ASceneReadAheadWhileItsFilesComeIsReadWhenTheyAreHere) {
+  scenes["a"] = engine::Availability::Coming;
+  engine->preloadScene("a");
+  engine->frame(1.0 / 60.0);
+  scenes["a"] = engine::Availability::Here;
+  engine->frame(1.0 / 60.0);
+  fs::remove(root / "scenes/a.json");  // read by now: the load does not read it again
+  load("a");
+  EXPECT_EQ(engine->scene().name(), "a");
+  EXPECT_TRUE(lines.empty());
 }
 
 }  // namespace

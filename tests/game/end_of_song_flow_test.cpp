@@ -87,6 +87,30 @@ TEST_F(EndOfSongTest, ThePlayCountRisesWhenTheSongsAudioEndsAndAboutHalfTheSongs
   EXPECT_EQ(AnalyticsClient::eventCount("song_complete"), songs) << "the on-device store counts every song";
 }
 
+TEST_F(EndOfSongTest, TheDotPicturesAreEnteredOnlyWithAllTheirFilesAndTheMenuComesBackInstead) {
+  startGame();
+  fixture_platform->group_files = [](const std::string& scene) {
+    return scene == "sceneTraceo" ? engine::Availability::Unavailable : engine::Availability::Here;
+  };
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE("song " + std::to_string(k));
+    const std::size_t prefetched = fixture_platform->prefetched_groups.size();
+    EXPECT_FALSE(playSong(k % 2 == 0 ? "/Canvas/ButtonPlayAbc" : "/Canvas/ButtonPlay123", 1.0 / 60.0));
+    EXPECT_THAT(fixture_platform->prefetched_groups, ::testing::Contains("sceneTraceo"));
+    EXPECT_EQ(fixture_platform->prefetched_groups.size(), prefetched + 1) << "asked for while the song plays";
+  }
+  const auto asked = std::count(fixture_platform->asked_groups.begin(), fixture_platform->asked_groups.end(),
+                                std::string("sceneTraceo"));
+  EXPECT_GE(asked, 1) << "some of the songs chose the dot pictures";
+  EXPECT_TRUE(std::none_of(seen.scenes.begin(), seen.scenes.end(),
+                           [](const std::string& s) { return s == "sceneTraceo"; }));
+  // Once the files are all there, a song leads there again.
+  fixture_platform->group_files = nullptr;
+  bool traceo = false;
+  for (int k = 0; k < 8 && !traceo; ++k) traceo = playSong("/Canvas/ButtonPlayAbc", 1.0 / 60.0);
+  EXPECT_TRUE(traceo);
+}
+
 TEST_F(EndOfSongTest, CountsAtTheLargestStoredNumberStayThereAndStayOutOfTheGamesSettings) {
   AnalyticsClient::instance().setAnalyticsCollectionEnabled(true);
   startGame();

@@ -78,12 +78,28 @@ struct Seen : engine::EngineObserver, engine::SettingsObserver {
   }
 };
 
-// The headless platform with the device language a test chooses, read when the game asks.
+// The headless platform with the device language a test chooses, read when the game asks, and
+// (as a port that fetches files does) what it says of groups of files and what it was asked
+// to fetch ahead.
 class FixturePlatform : public platform::headless::HeadlessPlatform {
  public:
   using HeadlessPlatform::HeadlessPlatform;
   std::function<std::string()> language;
   std::string deviceLanguage() const override { return language(); }
+  std::function<engine::Availability(const std::string&)> group_files;
+  engine::Availability groupAvailability(const std::string& group) const override {
+    asked_groups.push_back(group);
+    return group_files ? group_files(group) : engine::Availability::Here;
+  }
+  void prefetchGroup(const std::string& group) const override { prefetched_groups.push_back(group); }
+  std::function<engine::Availability(const std::string&)> file_files;
+  engine::Availability fileAvailability(const std::string& path) const override {
+    return file_files ? file_files(path) : engine::Availability::Here;
+  }
+  void prefetchFile(const std::string& path) const override { prefetched_files.push_back(path); }
+  mutable std::vector<std::string> asked_groups;
+  mutable std::vector<std::string> prefetched_groups;
+  mutable std::vector<std::string> prefetched_files;
 };
 
 // The real game, headless, on the real scene files: a 1280 x 720 screen, 50 fixed ticks and 60
@@ -127,6 +143,7 @@ class GameTest : public ::testing::Test {
       return clock_start + static_cast<std::int64_t>(t * 1e7);
     });
     platform->language = [this] { return device_language; };
+    fixture_platform = platform.get();
     engine::EngineConfig config;
     config.assets_root = assets;
     config.fixed_ticks_per_second = fixed_ticks_per_second;
@@ -224,6 +241,7 @@ class GameTest : public ::testing::Test {
 
   std::unique_ptr<engine::Engine> engine;
   Seen seen;
+  FixturePlatform* fixture_platform = nullptr;  // the engine's
   std::string device_language = "en-US";
   engine::Vec2 screen_size{1280.0f, 720.0f};
   std::string portrait_picture = "images/ui/turn_device";  // as assets/project.json says
