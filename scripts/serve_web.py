@@ -11,8 +11,8 @@ import os
 import sys
 from functools import partial
 
-# What compresses well; pictures and sounds are compressed already.
-COMPRESSIBLE = {".wasm", ".js", ".data", ".html", ".json", ".webmanifest", ".css", ".svg"}
+# What compresses well; pictures and sounds are compressed already (a pack of them gains a little).
+COMPRESSIBLE = {".wasm", ".js", ".data", ".pack", ".html", ".json", ".webmanifest", ".css", ".svg"}
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):

@@ -9,7 +9,7 @@ const emscripten = Object.fromEntries([
   'mergeInto', 'LibraryManager', 'Module', 'FS', 'GLctx', 'AL',
   'HEAP16', 'HEAP32', 'HEAPU8', 'HEAPF32',
   'UTF8ToString', 'stringToUTF8', 'lengthBytesUTF8',
-  '_malloc', '_free', '_singalong_rect', '_singalong_fetch_file',
+  '_malloc', '_free', '_singalong_rect', 'addRunDependency', 'removeRunDependency',
 ].map((name) => [name, 'readonly']));
 
 export default [

@@ -82,11 +82,12 @@ namespace app {
 void runWeb() {
   auto owned = std::make_unique<platform::web::WebPlatform>();
   platform::web::WebPlatform& page = *owned;
-  if (!page.open()) return;
   Options options;
   options.assets = "/assets";
   options.duration = 0.0;  // the page plays until it is closed
+  // The splash's picture decodes while the canvas's context is made and the game boots.
   page.decodeAhead(options.assets);
+  if (!page.open()) return;
   options.scene = platform::web::pageScene();
   // With ?trace=1 every trace event of the headless runner's format also goes to the console.
   std::unique_ptr<TraceWriter> trace;

@@ -2,7 +2,7 @@
 // entry per file, a picture until the renderer uploads it, a sound while a clip of it exists.
 /* global SingalongMedia */
 mergeInto(LibraryManager.library, {
-  $SingalongMedia: { items: {}, queue: [], running: 0, ahead: false },
+  $SingalongMedia: { items: {}, queue: [], running: 0 },
 
   singalong_media_install__deps: ['$SingalongMedia', '$FS'],
   singalong_media_install: function (max_side, decoded_rate, max_seconds) {
@@ -109,16 +109,10 @@ mergeInto(LibraryManager.library, {
       });
     };
     // Decoding ahead goes six at a time, so what the game asks for now (started at once) is not
-    // kept waiting behind it. It waits for the first picture the game asks for (the splash), or
-    // half a second.
+    // kept waiting behind it.
     M.next = function () {
-      while (M.ahead && M.running < 6 && M.queue.length) M.queue.shift().start(true);
+      while (M.running < 6 && M.queue.length) M.queue.shift().start(true);
     };
-    M.goAhead = function () {
-      M.ahead = true;
-      M.next();
-    };
-    setTimeout(M.goAhead, 500);
     // Starts decoding a file's bytes unless its entry exists, at once when `now` (the game waits
     // for it), else in turn; gives the entry (null for files that are neither pictures nor
     // sounds).
@@ -142,7 +136,6 @@ mergeInto(LibraryManager.library, {
               .then(function () {
                 if (counted) M.running--;
                 resolve();
-                if (!M.ahead && !counted) M.goAhead();
                 M.next();
               });
           };

@@ -1,92 +1,382 @@
-// Files left out of the preloaded package, fetched from the site into the page's file system
-// at the same path when the game first asks for them.
-/* global SingalongFetches, SingalongMedia, SingalongTraceoPrefetched:writable */
+/* global SingalongFetches, SingalongMedia */
+// Files left out of the start package, fetched from the site into the page's file system at the
+// same path: a group of files (a scene's: web/file_groups.py lists them in
+// Module.singalongGroups, each group one pack on the wire) or a single file (a song's), when the
+// game asks for it; and in the background, behind anything asked for, what the game will want
+// next (the next songs, connect-the-dots's files while a song plays). A fetch that gets no byte
+// for 20 s is given up; one that failed is fetched again when the browser comes back online, or
+// when asked for 10 s later.
 mergeInto(LibraryManager.library, {
-  $SingalongFetches: { state: {}, waited: {}, pending: 0, queue: [], running: 0 },
+  $SingalongFetches__deps: ['$SingalongMedia', '$FS'],
+  $SingalongFetches__postset: 'SingalongFetches.install();',
+  $SingalongFetches: {
+    // path -> { state: 0 on its way (or waiting to start), 1 here, 2 could not be fetched;
+    //           front: asked for (else fetched in the background); started; failedAt; stop;
+    //           pack: the group, for a group's pack }
+    files: {},
+    front: [],  // waiting to start, asked for first
+    back: [],
+    running: 0,
+    runningBack: 0,  // of them in the background
+    // At most six on their way at once (the browser's connections to one host), three of them
+    // in the background; starting a fetch costs the page a few milliseconds, so a song's thirty
+    // files start over several frames.
+    MOST: 6,
+    MOST_BACK: 3,
+    STALL_MS: 20000,
+    RETRY_MS: 10000,
+    // When the game last asked for something it waits for, and since when it has been waiting.
+    waitAsk: -1e9,
+    waitStart: 0,
+    statusTimer: null,
+    // A fetch has failed, and none started since has arrived: a failure is said once for all
+    // the files that fail with it (the network gone takes every fetch on its way).
+    failing: false,
+    failedLast: -1e9,
+    settled: false,
+    quiet: null,
 
-  // Fetches a file once; returns 0 while it is on its way, 1 when it has arrived, 2 when it
-  // could not be fetched. The progress picture shows while a fetch the game waits for (`shown`)
-  // is on its way.
-  singalong_fetch_state__deps: ['$SingalongFetches', '$SingalongMedia', '$FS'],
-  singalong_fetch_state: function (file, shown) {
-    var path = UTF8ToString(file);
-    var fetches = SingalongFetches;
-    var status = document.getElementById('status');
-    if (path in fetches.state) {
-      if (shown && fetches.state[path] == 0 && status && !fetches.waited[path]) {
-        // Waited for now: a background fetch the game has caught up with.
-        fetches.waited[path] = true;
-        fetches.pending++;
-        status.hidden = false;
+    install: function () {
+      var F = SingalongFetches;
+      window.addEventListener('online', function () {
+        Object.keys(F.files).forEach(function (path) {
+          var entry = F.files[path];
+          if (entry.state == 2) F.queue(path, entry, false);
+        });
+        F.next();
+      });
+      // The page's start-up says when the code has crossed the wire (maybe before this runs).
+      Module.singalongCodeArrived = F.start;
+      if (Module.singalongCodeHere) F.start();
+    },
+
+    // Once the code has crossed the wire, before the game's first frame: the main scene's files
+    // start on their way, and those of a scene the page starts in (?scene=NAME) are waited for.
+    start: function () {
+      var F = SingalongFetches;
+      if (F.started) return;
+      F.started = true;
+      var scene = new URLSearchParams(window.location.search).get('scene');
+      if (scene && F.group(scene)) {
+        addRunDependency('singalong-scene-files');
+        var poll = function () {
+          if (F.wantGroup(scene) == 0) setTimeout(poll, 50);
+          else removeRunDependency('singalong-scene-files');
+        };
+        poll();
       }
-      return fetches.state[path];
-    }
-    fetches.state[path] = 0;
-    if (shown) {
-      fetches.waited[path] = true;
-      fetches.pending++;
-      if (status) status.hidden = false;
-    }
-    // At most four on their way at once: starting a fetch costs the page a few milliseconds, so
-    // a song's thirty files start over several frames instead of in one.
-    fetches.queue.push(path);
-    var next = function () {
-      if (fetches.running >= 4 || fetches.queue.length == 0) return;
-      var p = fetches.queue.shift();
-      fetches.running++;
-      fetch(p.charAt(0) == '/' ? p.substring(1) : p)
+      var main = Module.singalongGroups && Module.singalongGroups.main;
+      if (main && F.group(main)) F.askGroup(main, true);
+      F.next();
+    },
+
+    group: function (name) {
+      var groups = Module.singalongGroups && Module.singalongGroups.groups;
+      return (groups && Object.prototype.hasOwnProperty.call(groups, name) && groups[name]) || null;
+    },
+
+    // Puts a file in line (again), asked for or in the background.
+    queue: function (path, entry, front) {
+      entry.state = 0;
+      entry.front = front;
+      entry.started = false;
+      (front ? SingalongFetches.front : SingalongFetches.back).push(path);
+    },
+
+    // Asks for a file; `front` when the game wants it now. Gives its state.
+    ask: function (path, front) {
+      var F = SingalongFetches;
+      var entry = F.files[path];
+      if (!entry || entry.state === undefined) {
+        entry = F.files[path] = entry || {};
+        F.queue(path, entry, front);
+        F.soon();
+        return 0;
+      }
+      if (entry.state == 2) {
+        if (performance.now() - entry.failedAt < F.RETRY_MS) return 2;
+        F.queue(path, entry, front);
+        F.soon();
+        return 0;
+      }
+      if (entry.state == 0 && front && !entry.front) {
+        // Asked for now: ahead of everything fetched in the background.
+        entry.front = true;
+        if (!entry.started) {
+          F.back = F.back.filter(function (other) { return other != path; });
+          F.front.push(path);
+        } else if (entry.countedBack) {
+          entry.countedBack = false;
+          F.runningBack--;
+        }
+        F.soon();
+      }
+      return entry.state;
+    },
+
+    // The game waits for this file: its state, with the progress picture shown while it waits.
+    want: function (path) {
+      var state = SingalongFetches.ask(path, true);
+      if (state == 0) SingalongFetches.waiting();
+      return state;
+    },
+
+    // A group's state: 1 when all its files are here (or there is no such group), else its
+    // pack's, which is asked for (`front`) or fetched in the background. A group other than the
+    // main scene's holds only what that one does not: it needs that one too.
+    askGroup: function (name, front) {
+      var F = SingalongFetches;
+      var group = F.group(name);
+      if (!group) return 1;
+      var main = Module.singalongGroups.main;
+      var before = name != main ? F.askGroup(main, front) : 1;
+      var here = group.files.every(function (file) { return F.files[file[0]] && F.files[file[0]].state == 1; });
+      if (!here) {
+        var pack = '/' + group.pack;
+        if (!F.files[pack]) F.files[pack] = { pack: group };
+        here = F.ask(pack, front);
+      }
+      return before == 2 || here == 2 ? 2 : before == 0 || here == 0 ? 0 : 1;
+    },
+
+    // A group the game waits for: 1 when all are here, 2 when they could not be fetched, else
+    // 0. Waited for a while and failed, the page says the game cannot go on, and a touch
+    // fetches them again.
+    wantGroup: function (name) {
+      var F = SingalongFetches;
+      var state = F.askGroup(name, true);
+      if (state == 2) {
+        var waited = performance.now() - F.waitAsk < 250 && performance.now() - F.waitStart > 300;
+        if (waited && Module.singalongFail) {
+          Module.singalongFail(null, function () { F.files['/' + F.group(name).pack].failedAt = -1e9; });
+        }
+      }
+      if (state != 1) F.waiting();
+      return state;
+    },
+
+    prefetch: function (path) {
+      SingalongFetches.ask(path, false);
+    },
+
+    // Shows the progress picture once the game has waited a moment (not for what arrives at
+    // once), and hides it when the game no longer asks.
+    waiting: function () {
+      var F = SingalongFetches;
+      var now = performance.now();
+      if (now - F.waitAsk > 250) F.waitStart = now;
+      F.waitAsk = now;
+      if (F.statusTimer) return;
+      F.statusTimer = setInterval(function () {
+        var status = document.getElementById('status');
+        var t = performance.now();
+        var asked = t - F.waitAsk < 250;
+        if (status) status.hidden = !(asked && t - F.waitStart > 300) || !!Module.singalongFailed;
+        if (!asked) {
+          clearInterval(F.statusTimer);
+          F.statusTimer = null;
+        }
+      }, 100);
+    },
+
+    // Started after this frame is on the screen: the game asks for files in the tick that
+    // waits for them.
+    soon: function () {
+      setTimeout(SingalongFetches.next, 0);
+    },
+
+    next: function () {
+      var F = SingalongFetches;
+      // Anything asked for stops the background: what is on its way there gives up its place
+      // (and is fetched again later), so what the game waits for has the whole link.
+      var asked = F.front.length + F.running - F.runningBack;
+      if (asked && F.runningBack) {
+        Object.keys(F.files).forEach(function (path) {
+          var entry = F.files[path];
+          if (entry.started && entry.state == 0 && !entry.front && entry.stop) {
+            entry.yielded = true;
+            entry.stop();
+          }
+        });
+      }
+      while (F.running < F.MOST && F.front.length) F.run(F.front.shift());
+      if (!asked) {
+        while (F.running < F.MOST && F.runningBack < F.MOST_BACK && F.back.length) F.run(F.back.shift());
+      }
+      // Nothing fetched for a while (the menu's files and the next songs are here): the page
+      // may keep itself for offline play now, without taking the wire from them.
+      clearTimeout(F.quiet);
+      if (!F.settled && F.running == 0 && !F.front.length && !F.back.length && F.arrivedOne) {
+        F.quiet = setTimeout(function () {
+          F.settled = true;
+          if (Module.singalongSettled) Module.singalongSettled();
+        }, 3000);
+      }
+    },
+
+    run: function (path) {
+      var F = SingalongFetches;
+      var entry = F.files[path];
+      entry.started = true;
+      entry.yielded = false;
+      entry.countedBack = !entry.front;
+      F.running++;
+      if (entry.countedBack) F.runningBack++;
+      var abort = typeof AbortController != 'undefined' ? new AbortController() : null;
+      var why = null;
+      var stop = function (reason) {
+        why = reason;
+        if (abort) abort.abort();
+      };
+      entry.stop = function () { stop('yielded'); };
+      // (A time is noted for each piece, and looked at each second: pieces come by the hundred.)
+      var last = performance.now();
+      var watch = function () { last = performance.now(); };
+      var timer = setInterval(function () {
+        if (performance.now() - last >= F.STALL_MS) stop('no answer in ' + F.STALL_MS / 1000 + ' s');
+      }, 1000);
+      var sound = path.slice(-4) == '.ogg';
+      var startedAt = performance.now();
+      var worker = navigator.serviceWorker ? navigator.serviceWorker.controller : null;
+      var released = false;
+      var release = function () {
+        if (released) return;
+        released = true;
+        F.running--;
+        if (entry.countedBack) F.runningBack--;
+        entry.countedBack = false;
+        entry.stop = null;
+      };
+      fetch(path.charAt(0) == '/' ? path.substring(1) : path, abort ? { signal: abort.signal } : {})
         .then(function (r) {
-          if (!r.ok) throw new Error(r.status);
-          return r.arrayBuffer();
+          if (!r.ok) throw new Error('the site answers ' + r.status);
+          if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+          // Read a piece at a time, so a fetch that stops answering half way is noticed.
+          var reader = r.body.getReader();
+          var parts = [];
+          var size = 0;
+          var more = function () {
+            return reader.read().then(function (step) {
+              if (step.done) {
+                var data = new Uint8Array(size);
+                var at = 0;
+                parts.forEach(function (part) { data.set(part, at); at += part.length; });
+                return data;
+              }
+              watch();
+              parts.push(step.value);
+              size += step.value.length;
+              return more();
+            });
+          };
+          return more();
         })
-        .then(function (bytes) {
-          var data = new Uint8Array(bytes);
-          FS.mkdirTree(p.substring(0, p.lastIndexOf('/')));
-          FS.writeFile(p, data);
-          // A picture or a sound counts as arrived once the browser has decoded it.
-          var item = SingalongMedia.prepare(p, data, !!fetches.waited[p]);
-          return item ? item.done : null;
+        .then(function (data) {
+          clearInterval(timer);
+          if (entry.pack && data.length != entry.pack.size) {
+            throw new Error('cut short (' + data.length + ' of ' + entry.pack.size + ' bytes)');
+          }
+          F.keep(path, data);
+          if (startedAt > F.failedLast) F.failing = false;
+          // Its place on the wire goes to the next file while the browser decodes this one.
+          release();
+          F.next();
+          if (entry.pack) return F.unpack(entry, data);
+          F.write(path, data);
+          // A song fetched ahead is decoded when it is chosen (its samples are large).
+          return F.decode(path, data, entry.front || !sound);
         })
         .then(function () {
-          fetches.state[p] = 1;
-        })
-        .catch(function (e) {
-          console.log('web: cannot fetch ' + p + ': ' + e);
-          fetches.state[p] = 2;
-        })
-        .finally(function () {
-          fetches.running--;
-          if (fetches.waited[p] && --fetches.pending == 0 && status) status.hidden = true;
-          setTimeout(next, 0);
+          entry.state = 1;
+          F.arrivedOne = true;
+          F.next();
+        }, function (e) {
+          clearInterval(timer);
+          release();
+          var takenOver = !why && navigator.serviceWorker && navigator.serviceWorker.controller !== worker;
+          if (entry.yielded || takenOver) {
+            // Given up for something asked for, or cut as the service worker took the page
+            // over: fetched again.
+            entry.started = false;
+            (entry.front ? F.front : F.back).unshift(path);
+          } else {
+            entry.state = 2;
+            entry.failedAt = F.failedLast = performance.now();
+            if (!F.failing) console.log('web: cannot fetch ' + path.substring(1) + ': ' + (why || e.message || e));
+            F.failing = true;
+          }
+          F.next();
         });
-    };
-    // Started after this frame is on the screen: the game asks for a song's files in the tick
-    // that waits for them, and starting fetches costs the page milliseconds each.
-    setTimeout(next, 0);
-    return 0;
+    },
+
+    // Writes a file into the page's file system.
+    write: function (path, data) {
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, data);
+    },
+
+    // A picture or a sound counts as arrived once the browser has decoded it. (Before the game
+    // starts, the decoders are not there yet: the scene's load starts them.)
+    decode: function (path, data, now) {
+      var item = SingalongMedia.prepare ? SingalongMedia.prepare(path, data, now) : null;
+      return item ? item.done : null;
+    },
+
+    // The files of a group's pack, each written and decoded; those here already are left.
+    unpack: function (entry, data) {
+      var F = SingalongFetches;
+      var done = [];
+      var wrote = [];
+      entry.pack.files.forEach(function (file) {
+        var path = file[0];
+        var here = F.files[path];
+        if (here && here.state == 1) return;
+        var bytes = data.subarray(file[1], file[1] + file[2]);
+        F.write(path, bytes);
+        done.push(F.decode(path, bytes, entry.front));
+        wrote.push(path);
+      });
+      // A file of the pack still waiting to be fetched on its own is not fetched now.
+      F.front = F.front.filter(function (path) { return wrote.indexOf(path) < 0; });
+      F.back = F.back.filter(function (path) { return wrote.indexOf(path) < 0; });
+      return Promise.all(done).then(function () {
+        wrote.forEach(function (path) { F.files[path] = F.files[path] || {}; F.files[path].state = 1; });
+      });
+    },
+
+    // Keeps a fetched file for offline play while no service worker does (a first visit,
+    // before the worker takes the page over).
+    keep: function (path, data) {
+      var name = Module.singalongCache;
+      if (!name || typeof caches == 'undefined' || (navigator.serviceWorker && navigator.serviceWorker.controller)) return;
+      var type = path.slice(-4) == '.png' ? 'image/png' : path.slice(-4) == '.ogg' ? 'audio/ogg' : 'application/octet-stream';
+      caches.open(name)
+        .then(function (cache) { return cache.put(path.substring(1), new Response(data, { headers: { 'Content-Type': type } })); })
+        .catch(function () {});
+    },
   },
 
-  // Fetches the connect-the-dots files listed in lazy.json (once), so the scene finds them when
-  // a song leads there.
-  $SingalongTraceoPrefetched: false,
-  singalong_prefetch_traceo__deps: ['$SingalongTraceoPrefetched', 'malloc', 'free'],
-  singalong_prefetch_traceo: function () {
-    if (SingalongTraceoPrefetched) return;
-    SingalongTraceoPrefetched = true;
-    // Started after this frame, as the song's own fetches are.
-    setTimeout(function () {
-      fetch('lazy.json')
-        .then(function (r) { return r.json(); })
-        .then(function (lazy) {
-          lazy.traceo.forEach(function (file) {
-            var n = lengthBytesUTF8(file) + 1;
-            var p = _malloc(n);
-            stringToUTF8(file, p, n);
-            _singalong_fetch_file(p);
-            _free(p);
-          });
-        })
-        .catch(function (e) { console.log('web: cannot fetch lazy.json: ' + e); });
-    }, 0);
+  // 0 while a file the game waits for is on its way, 1 once it is here, 2 when it could not be
+  // fetched.
+  singalong_fetch_want__deps: ['$SingalongFetches'],
+  singalong_fetch_want: function (file) {
+    return SingalongFetches.want(UTF8ToString(file));
+  },
+
+  singalong_fetch_want_group__deps: ['$SingalongFetches'],
+  singalong_fetch_want_group: function (name) {
+    return SingalongFetches.wantGroup(UTF8ToString(name));
+  },
+
+  singalong_fetch_prefetch__deps: ['$SingalongFetches'],
+  singalong_fetch_prefetch: function (file) {
+    SingalongFetches.prefetch(UTF8ToString(file));
+    SingalongFetches.soon();
+  },
+
+  singalong_fetch_prefetch_group__deps: ['$SingalongFetches'],
+  singalong_fetch_prefetch_group: function (name) {
+    SingalongFetches.askGroup(UTF8ToString(name), false);
+    SingalongFetches.soon();
   },
 });

@@ -20,16 +20,19 @@ constexpr const char* kCanvas = "#canvas";
 
 // The page's side, in web_platform.js and fetches.js.
 extern "C" {
-// A malloc'ed copy of the stored text, or null.
-char* singalong_storage_get(const char* key);
+// A malloc'ed copy of the stored text (its UTF-8 length in `size`: it may hold NULs), or null.
+char* singalong_storage_get(const char* key, int* size);
 int singalong_storage_set(const char* key, const char* value);
 char* singalong_language();
 void singalong_unlock_audio();
 // 1 when the canvas may have changed size since the last call.
 int singalong_canvas_resized(const char* selector);
-// 0 while a file is on its way, 1 once it has arrived, 2 when it could not be fetched.
-int singalong_fetch_state(const char* file, int shown);
-void singalong_prefetch_traceo();
+// 0 while a file (or a group of files) the game waits for is on its way, 1 once it is here, 2
+// when it could not be fetched.
+int singalong_fetch_want(const char* file);
+int singalong_fetch_want_group(const char* group);
+void singalong_fetch_prefetch(const char* file);
+void singalong_fetch_prefetch_group(const char* group);
 }
 
 namespace {
@@ -153,42 +156,61 @@ engine::FileStatus WebPlatform::readFile(const std::string& path, std::string& o
   return posix::readFile(path, out, max_bytes);
 }
 
-}  // namespace platform::web
-
-// Starts fetching a file into the page's file system in the background unless it is there (for
-// the page's script).
-extern "C" EMSCRIPTEN_KEEPALIVE void singalong_fetch_file(const char* path) {
-  if (std::FILE* f = std::fopen(path, "rb")) {
-    std::fclose(f);
-    return;
-  }
-  singalong_fetch_state(path, 0);
-}
-
-namespace platform::web {
-
 void WebPlatform::decodeAhead(const std::string& folder) { platform::web::decodeAhead(folder); }
 
-bool WebPlatform::fileReady(const std::string& path) const {
-  // A song asked for: connect-the-dots comes after it, so its files are fetched meanwhile.
-  if (path.find("/sounds/song_") != std::string::npos) singalong_prefetch_traceo();
-  // A sound is ready once decoded: asked for again after its samples were let go, it is decoded
-  // anew before it plays.
+engine::Availability WebPlatform::fileAvailability(const std::string& path) const {
+  // A sound is here once decoded: asked for again after its samples were let go, or fetched
+  // ahead without them, it is decoded anew before it plays.
   const bool sound = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
-  if (ready_.count(path) != 0) return mediaReady(path, sound);
+  const auto decoded = [&] {
+    return mediaReady(path, sound) ? engine::Availability::Here : engine::Availability::Coming;
+  };
+  if (ready_.count(path) != 0) return decoded();
   // Looked for in the file system once; while it is being fetched, only the fetch is asked.
   if (fetching_.count(path) == 0) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
       std::fclose(f);
       ready_.insert(path);
-      return mediaReady(path, sound);
+      return decoded();
     }
     fetching_.insert(path);
   }
-  if (singalong_fetch_state(path.c_str(), 1) == 0) return false;
-  fetching_.erase(path);
-  ready_.insert(path);  // arrived (and decoded), or failed for good (reading it then says so)
-  return true;
+  switch (singalong_fetch_want(path.c_str())) {
+    case 0:
+      return engine::Availability::Coming;
+    case 2:
+      return engine::Availability::Unavailable;  // asked again later, the page tries again
+    default:
+      fetching_.erase(path);
+      ready_.insert(path);
+      return decoded();
+  }
+}
+
+engine::Availability WebPlatform::groupAvailability(const std::string& group) const {
+  switch (singalong_fetch_want_group(group.c_str())) {
+    case 0:
+      return engine::Availability::Coming;
+    case 2:
+      return engine::Availability::Unavailable;
+    default:
+      return engine::Availability::Here;
+  }
+}
+
+void WebPlatform::prefetchFile(const std::string& path) const {
+  if (ready_.count(path) != 0 || fetching_.count(path) != 0) return;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    ready_.insert(path);
+    return;
+  }
+  fetching_.insert(path);
+  singalong_fetch_prefetch(path.c_str());
+}
+
+void WebPlatform::prefetchGroup(const std::string& group) const {
+  singalong_fetch_prefetch_group(group.c_str());
 }
 
 std::unique_ptr<engine::SettingsStorage> WebPlatform::openSettings(const std::string& store) {
@@ -230,7 +252,11 @@ LocalStorageSettings::LocalStorageSettings(const std::string& store)
 
 engine::SettingsStorage::Values LocalStorageSettings::read() {
   Values values;
-  const std::string text = takeString(singalong_storage_get(key_.c_str()));
+  int size = 0;
+  char* stored = singalong_storage_get(key_.c_str(), &size);
+  const std::string text =
+      stored != nullptr ? std::string(stored, static_cast<std::size_t>(size)) : std::string();
+  std::free(stored);
   std::vector<std::string> skipped;
   if (!text.empty() && !engine::settingsFromJson(text, values, skipped)) {
     engine::log("settings: the stored settings of this browser are unreadable; starting with none");
@@ -244,9 +270,11 @@ engine::SettingsStorage::Values LocalStorageSettings::read() {
 }
 
 void LocalStorageSettings::write(const Values& values) {
-  if (!singalong_storage_set(key_.c_str(), engine::settingsToJson(values).c_str())) {
+  // A browser that refuses (storage full, a private window) is told once until a write succeeds.
+  const bool kept = singalong_storage_set(key_.c_str(), engine::settingsToJson(values).c_str()) != 0;
+  if (!kept && !failing_)
     engine::log("settings: this browser does not keep settings; the choice lasts for this visit");
-  }
+  failing_ = !kept;
 }
 
 }  // namespace platform::web

@@ -13,7 +13,8 @@
 namespace platform::web {
 
 // Stored settings in the browser's localStorage, as one JSON text. A browser that refuses
-// storage (private windows) keeps the settings for this visit only.
+// storage (private windows, storage full) keeps the settings for this visit only, and says so
+// once.
 class LocalStorageSettings : public engine::SettingsStorage {
  public:
   // The game's settings under one localStorage key, every other store under its own.
@@ -23,6 +24,7 @@ class LocalStorageSettings : public engine::SettingsStorage {
 
  private:
   std::string key_;
+  bool failing_ = false;  // the last write was refused (told once until one is kept)
 };
 
 // The browser page: its <canvas id="canvas"> with a WebGL context (drawn sharp at the device's
@@ -38,9 +40,13 @@ class WebPlatform : public engine::Platform {
   engine::AudioOutput& audio() override { return audio_; }
   engine::FileStatus readFile(const std::string& path, std::string& out,
                               std::size_t max_bytes) const override;
-  // Files left out of the preloaded package (the songs) are fetched from the site when first
-  // asked for, into the page's file system; the page shows its progress picture meanwhile.
-  bool fileReady(const std::string& path) const override;
+  // Files left out of the start package (the menu's, a song's, connect-the-dots's) are fetched
+  // from the site when first asked for, into the page's file system (fetches.js); the page
+  // shows its progress picture while the game waits for them.
+  engine::Availability fileAvailability(const std::string& path) const override;
+  engine::Availability groupAvailability(const std::string& group) const override;
+  void prefetchFile(const std::string& path) const override;
+  void prefetchGroup(const std::string& group) const override;
   bool filesMayBeLinks() const override { return false; }
   std::unique_ptr<engine::SettingsStorage> openSettings(const std::string& store) override;
   std::string deviceLanguage() const override;

@@ -2,15 +2,17 @@
 // unlocked by a tap, and whether the canvas may have changed size.
 /* global SingalongCanvasWatch:writable */
 mergeInto(LibraryManager.library, {
-  // Returns a malloc'ed copy of the stored text, or null.
+  // Returns a malloc'ed copy of the stored text, or null; its UTF-8 length goes to `size` (the
+  // text may hold NULs, which a C string would end at).
   singalong_storage_get__deps: ['malloc'],
-  singalong_storage_get: function(key) {
+  singalong_storage_get: function(key, size) {
     try {
       var s = window.localStorage.getItem(UTF8ToString(key));
       if (s == null) return 0;
-      var n = lengthBytesUTF8(s) + 1;
-      var p = _malloc(n);
-      stringToUTF8(s, p, n);
+      var n = lengthBytesUTF8(s);
+      var p = _malloc(n + 1);
+      stringToUTF8(s, p, n + 1);
+      HEAP32[size >> 2] = n;
       return p;
     } catch (e) {
       return 0;
