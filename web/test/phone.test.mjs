@@ -48,8 +48,26 @@ function tableOf(clip) {
   return null;
 }
 
+// The page's frames: when each began, and when each trace line was printed, so that a letter's
+// lateness can be set against how long the page had no frame before it (a loaded machine with
+// the CPU slowed drops frames: a letter can only show in the next one).
+const framesSeen = () => {
+  window.frameStarts = [];
+  window.traceStamps = [];
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => raf((t) => {
+    window.frameStarts.push(performance.now());
+    callback(t);
+  });
+  const log = console.log.bind(console);
+  console.log = (...args) => {
+    if (typeof args[0] === 'string' && args[0].startsWith('trace ')) window.traceStamps.push([args[0], performance.now()]);
+    log(...args);
+  };
+};
+
 test('a touch on ABC starts the song and the first letters come on time', async () => {
-  const { browser, page, lines } = await openPage(server.url + '?trace=1', PHONE);
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', { ...PHONE, init: framesSeen });
   try {
     assert.equal(await page.evaluate(() => window.singalong.rect('NoSuchObject')), null);
     // The menu is up once the play buttons have slid in and stopped.
@@ -70,11 +88,20 @@ test('a touch on ABC starts the song and the first letters come on time', async 
     while (letters().length < 4 && Date.now() < end) await page.waitForTimeout(250);
     const seen = letters();
     assert.ok(seen.length >= 4, `only ${seen.length} letters came`);
+    const { frameStarts, traceStamps } = await page.evaluate(() => ({ frameStarts: window.frameStarts, traceStamps: window.traceStamps }));
+    const printed = traceStamps.filter(([line]) => line.includes('"/Canvas/LetterBoxWood/Letter"') && !line.includes('"sprite":null'));
     for (let i = 0; i < 4; i++) {
       assert.equal(seen[i].sprite, table[i][0], `entry ${i}`);
       assert.equal(typeof seen[i].song_time, 'number', 'the trace gives the song clock');
       const late = seen[i].song_time - table[i][1];
-      assert.ok(late > -0.001 && late <= 0.05, `${table[i][0]} came ${(late * 1000).toFixed(0)} ms off its time`);
+      // No later than the page's frames allow: 50 ms, or the frame gap before it plus the
+      // audio clock's steps.
+      const at = printed[i][1];
+      const frame = frameStarts.filter((t) => t <= at).pop();
+      const before = frameStarts.filter((t) => t < frame).pop();
+      const allowed = Math.max(0.05, (frame - before) / 1000 + 0.015);
+      assert.ok(late > -0.001 && late <= allowed,
+        `${table[i][0]} came ${(late * 1000).toFixed(0)} ms off its time (a frame gap of ${(frame - before).toFixed(0)} ms before it)`);
     }
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   } finally {

@@ -7,13 +7,19 @@ import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  '.data': 'application/octet-stream', '.png': 'image/png', '.ogg': 'audio/ogg', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json' };
 
-// Serves `root` as a static host does: compressed for browsers that take gzip.
-export async function serve(root) {
+// Serves `root` as a static host does: compressed for browsers that take gzip, with no cache
+// headers. Each request's path is noted in `requests` ({ path, at }); `handle(path, req, res)`
+// may answer a request itself (a failing host) and return true.
+export async function serve(root, { handle = null } = {}) {
   const packed = new Map();
+  const requests = [];
   const server = createServer(async (req, res) => {
     let path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    requests.push({ path, at: Date.now() });
+    if (handle && await handle(path, req, res)) return;
     if (path.endsWith('/')) path += 'index.html';
     try {
       const body = await readFile(join(root, path));
@@ -33,7 +39,14 @@ export async function serve(root) {
     }
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    close: () => {
+      server.closeAllConnections();
+      server.close();
+    },
+  };
 }
 
 export function chromiumPath() {
@@ -61,10 +74,26 @@ export async function openPage(url, { width = 1280, height = 720, touch = false,
   if (cpuSlowdown > 1) await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
   await cdp.send('Network.enable');
   if (!waitForStart) {
-    page.goto(url);
+    page.goto(url).catch((e) => lines.push('goto: ' + e.message));
     return { browser, context, page, lines, cdp };
   }
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
   return { browser, context, page, lines, cdp };
+}
+
+// The trace events of the page's console lines (?trace=1).
+export function traceEvents(lines) {
+  return lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
+}
+
+// Waits until `done()` gives something, up to `timeout` ms; fails saying what did not come.
+export async function waitFor(done, timeout, what, lines = []) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const got = await done();
+    if (got) return got;
+    if (Date.now() > end) throw new Error(`${what} did not come; the page said last:\n${lines.slice(-15).join('\n')}`);
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
 }

@@ -95,3 +95,31 @@ test('keeps the speed choice and starts again offline', async () => {
     await browser.close();
   }
 });
+
+test('a browser that keeps no settings says so once, and stored settings it cannot read are said', async () => {
+  const cases = [
+    ['storage full', () => {
+      Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    }, 'settings: this browser does not keep settings; the choice lasts for this visit'],
+    ['two NULs stored', () => {
+      if (!sessionStorage.getItem('seeded')) {
+        sessionStorage.setItem('seeded', '1');
+        localStorage.setItem('singalong.settings', '\0\0');
+      }
+    }, 'settings: the stored settings of this browser are unreadable; starting with none'],
+  ];
+  for (const [name, init, line] of cases) {
+    const { browser, page, lines } = await openPage(server.url, { touch: true, init });
+    try {
+      await page.waitForFunction(() => window.singalong && window.singalong.rect('ButtonSpeed'), null, { timeout: 60000 });
+      await page.waitForTimeout(3000);
+      const speed = await screenPoint(page, 'ButtonSpeed');
+      await page.touchscreen.tap(speed.x, speed.y);
+      await page.waitForTimeout(1500);
+      const said = lines.filter((l) => l.startsWith('settings:'));
+      assert.deepEqual(said, [line], name);
+    } finally {
+      await browser.close();
+    }
+  }
+});
