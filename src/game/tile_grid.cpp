@@ -6,16 +6,20 @@ TileGrid TileGrid::fit(int count, engine::Vec2 area, float max_pitch) {
   TileGrid best;
   best.count = count;
   if (count <= 0) return best;
+  int best_empty = 0;
   for (int columns = 1; columns <= count; ++columns) {
     const int rows = (count + columns - 1) / columns;
+    const int empty = columns * rows - count;
     const float pitch =
         std::min({area.x / static_cast<float>(columns), area.y / static_cast<float>(rows), max_pitch});
-    // Of arrangements with cells of one size the one with the fewest columns is kept: its rows
-    // are the most even (ten numbers as two rows of five rather than eight and two).
-    if (pitch > best.pitch) {
+    // Of arrangements with cells of one size (as when the largest cell is reached) the one with
+    // the fewest empty places is kept, then the one with the fewest columns: its rows are the
+    // most even (ten numbers as two rows of five rather than four, four and two).
+    if (pitch > best.pitch || (pitch == best.pitch && empty < best_empty)) {
       best.columns = columns;
       best.rows = rows;
       best.pitch = pitch;
+      best_empty = empty;
     }
   }
   return best;

@@ -3,8 +3,8 @@
 #include "engine/vec.h"
 
 // Rows and columns of equal square cells for `count` tiles in an area: the arrangement that gives
-// the largest cells (at most `max_pitch` across), row by row from the top, a short last row
-// centred.
+// the largest cells (at most `max_pitch` across; of equal cells, the fullest rows), row by row
+// from the top, a short last row centred.
 struct TileGrid {
   int count = 0;
   int columns = 1;
