@@ -1,6 +1,6 @@
 #include "game/manager_board.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "characters/avatar.h"
 #include "content/song_catalog.h"
@@ -59,10 +59,8 @@ void ManagerBoard::tryLoad() {
   makeTiles(SIDE_LETTERS, content.letters, letters_side.get());
   makeTiles(SIDE_NUMBERS, content.numbers, numbers_side.get());
   // A board without a single picture (the browser was offline when it first opened) would be
-  // empty tiles: the main screen comes back instead, and the next opening fetches again.
-  const auto loaded = [](const engine::SpritePtr& p) { return p != nullptr; };
-  if (std::none_of(pictures[SIDE_LETTERS].begin(), pictures[SIDE_LETTERS].end(), loaded) &&
-      std::none_of(pictures[SIDE_NUMBERS].begin(), pictures[SIDE_NUMBERS].end(), loaded)) {
+  // empty: the main screen comes back instead, and the next opening fetches again.
+  if (pictures[SIDE_LETTERS].empty() && pictures[SIDE_NUMBERS].empty()) {
     engine::log("board: none of its pictures could be loaded; back to the main screen");
     goHome();
     return;
@@ -71,28 +69,35 @@ void ManagerBoard::tryLoad() {
   showSide(side_shown);
 }
 
-void ManagerBoard::makeTiles(int side, const std::vector<NameTile>& names, engine::Object* area) {
+void ManagerBoard::makeTiles(int side, std::vector<NameTile>& names, engine::Object* area) {
   engine::Engine& e = engine::Engine::current();
   engine::Object* original = tile_template.get();
   pictures[side].clear();
   clips[side].clear();
   tiles[side].clear();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    // A missing picture or name is said once by the loader; its tile then shows or says nothing.
-    pictures[side].push_back(engine::resources().loadSprite(names[i].picture));
-    clips[side].push_back(engine::resources().loadAudio(names[i].clip));
+  // A letter whose picture cannot be loaded (the loader has said which) gets no tile, and its key
+  // does nothing: a blank tile would pop an empty box. A missing name leaves its tile silent.
+  std::vector<NameTile> shown;
+  for (const NameTile& name : names) {
+    engine::SpritePtr picture = engine::resources().loadSprite(name.picture);
+    if (!picture) continue;
+    const int index = static_cast<int>(shown.size());
+    shown.push_back(name);
+    pictures[side].push_back(picture);
+    clips[side].push_back(engine::resources().loadAudio(name.clip));
     if (original == nullptr || area == nullptr) continue;
     engine::Object& copy = e.instantiate(*original, area);
-    copy.setName(names[i].token);
+    copy.setName(name.token);
     copy.setActive(true);
     if (auto* tile = copy.getComponent<BoardTile>()) {
       tile->board = handleAs(this);
       tile->side = side;
-      tile->index = static_cast<int>(i);
-      if (engine::Image* picture = tile->picture.get()) picture->setSprite(pictures[side].back());
+      tile->index = index;
+      if (engine::Image* image = tile->picture.get()) image->setSprite(picture);
     }
     tiles[side].push_back(copy.handle());
   }
+  names = std::move(shown);
   laid_out_for[side] = {};
 }
 
@@ -174,12 +179,17 @@ void ManagerBoard::frameTick() {
   }
   if (state != STATE_PLAY) return;
   layOut();  // a turned or resized screen
-  for (char32_t c : typed) {
-    const NameTile* t = tileForKey(content, c);
-    if (t == nullptr) continue;
-    const bool number = t >= content.numbers.data() && t < content.numbers.data() + content.numbers.size();
-    const std::vector<NameTile>& side = number ? content.numbers : content.letters;
-    say(number ? SIDE_NUMBERS : SIDE_LETTERS, static_cast<int>(t - side.data()));
+  for (char32_t c : typed) sayTile(tileForKey(content, c));
+}
+
+void ManagerBoard::sayTile(const NameTile* tile) {
+  for (int side : {SIDE_LETTERS, SIDE_NUMBERS}) {
+    const std::vector<NameTile>& names = side == SIDE_LETTERS ? content.letters : content.numbers;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (&names[i] != tile) continue;
+      say(side, static_cast<int>(i));
+      return;
+    }
   }
 }
 

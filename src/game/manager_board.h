@@ -74,10 +74,13 @@ class ManagerBoard : public engine::Component {
  private:
   // Once the board's files are there: the tiles, and the board takes touches.
   void tryLoad();
-  void makeTiles(int side, const std::vector<NameTile>& names, engine::Object* area);
+  // The tiles of one side, for the names whose pictures are there; `names` keeps only those.
+  void makeTiles(int side, std::vector<NameTile>& names, engine::Object* area);
   void layOut();
   void showSide(int side);
   void say(int side, int index);
+  // What a typed key does: says the tile it stands for (none: nothing).
+  void sayTile(const NameTile* tile);
 
   int state = STATE_LOAD;
   int side_shown = SIDE_LETTERS;

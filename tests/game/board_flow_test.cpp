@@ -294,6 +294,35 @@ TEST_F(BoardTest, ABoardWhosePicturesCannotBeLoadedGoesBackToTheMainScreen) {
               ::testing::Contains("board: none of its pictures could be loaded; back to the main screen"));
 }
 
+TEST_F(BoardTest, ALetterWhosePictureCannotBeLoadedHasNoTileAndItsKeyDoesNothing) {
+  // As in a browser whose connection broke while the board's files came: some are missing.
+  const fs::path partial = ownFolder("partial");
+  fs::remove_all(partial);
+  fs::copy(root_, partial, fs::copy_options::recursive);
+  fs::remove(partial / "images" / "letters" / "Q.png");
+  fs::remove(partial / "images" / "numbers" / "3.png");
+  made_.push_back(partial);
+  root_ = partial.string();
+  openBoard(0);
+  ASSERT_EQ(board().currentState(), ManagerBoard::STATE_PLAY);
+  std::vector<std::string> letters = alphabet();
+  std::erase(letters, "Q");
+  EXPECT_EQ(tileNames(LETTERS), letters) << "no blank tile";
+  EXPECT_THAT(tileNames(NUMBERS), ::testing::ElementsAre("1", "2", "4", "5", "6", "7", "8", "9", "10"));
+
+  type(U'q');
+  type(U'3');
+  EXPECT_FALSE(at(BOX).activeSelf()) << "no empty box";
+  EXPECT_EQ(saidClip(), "");
+  type(U'r');
+  EXPECT_EQ(shownPicture(), "images/letters/R");
+  EXPECT_EQ(saidClip(), "sounds/names/en/R");
+  tap("/Canvas/ButtonNumbers");
+  tap(std::string(NUMBERS) + "/4");
+  EXPECT_EQ(shownPicture(), "images/numbers/4") << "the tiles after a missing one say their own names";
+  EXPECT_EQ(saidClip(), "sounds/names/en/4");
+}
+
 // The main screen: the board's button in the menu, keys in the menu.
 class MainScreenBoardTest : public BoardTest {
  protected:
