@@ -16,10 +16,13 @@
   letters and 90 % of the numbers.
 
     tools/check_songs.py [--lead] [--muffled] [--voices DIR] [song_file ...]
+    tools/check_songs.py --names
 
 --lead recognises the English names in the lead voice alone instead of the mix; --muffled
-checks a clearly worse render (the lead voice low-passed at 900 Hz), which must fail;
---voices reads the lead voices from DIR (an older render's, to compare).
+checks a clearly worse render of the Spanish and German lead voices (low-passed at 900 Hz),
+which must fail; --voices reads the lead voices from DIR (an older render's, to compare).
+--names checks the said names of the letter board instead (sounds/names/<code>/), each clip
+alone, against the same aims: recognised (English) or understood (Spanish, German).
 """
 import os
 import runpy
@@ -32,7 +35,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import numpy as np  # noqa: E402
 from scipy import signal  # noqa: E402
 
+import catalog  # noqa: E402
 import intelligibility  # noqa: E402
+import make_names  # noqa: E402
 import make_songs  # noqa: E402
 import master  # noqa: E402
 import measure  # noqa: E402
@@ -91,6 +96,60 @@ def recognise(cuts, words):
     return [heard.get("c%03d" % k, []) for k in range(len(cuts))]
 
 
+def with_noise_floor(mono16):
+    """A faint noise floor under a voice alone: the recogniser hears digital silence as a word."""
+    return mono16 + 1e-3 * float(np.max(np.abs(mono16))) * \
+        np.random.default_rng(1).standard_normal(len(mono16))
+
+
+def word_of(token, words):
+    """The recogniser's word for a token: "A" -> "a", "7" -> "seven"."""
+    return words[int(token) - 1] if token.isdigit() else token.lower()
+
+
+def check_names(root, score, can_recognise):
+    """The said names of the letter board, each clip alone with a little quiet around it:
+    English recognised, Spanish and German understood, against the songs' aims."""
+    ok = True
+    cat = catalog.load(root)
+    print("%-16s %s" % ("names", "recognised / understood"))
+    for language in cat["languages"]:
+        code = language["code"]
+        for kind, tokens in (("letters", make_names.alphabet(cat, language)),
+                             ("numbers", make_names.numbers())):
+            clips = [master.decode(os.path.join(root, "assets", "sounds",
+                                                make_names.clip_path(code, t) + ".ogg"))
+                     for t in tokens]
+            if code == "en":
+                if not can_recognise:
+                    continue
+                words = LETTER_WORDS if kind == "letters" else NUMBER_WORDS
+                quiet = np.zeros(int(0.25 * 16000))
+                cuts = []
+                for x, rate in clips:
+                    y = with_noise_floor(np.concatenate(
+                        [quiet, signal.resample_poly(x[:, 0], 16000, rate), quiet]))
+                    cuts.append(y / float(np.max(np.abs(y))) * 0.7)
+                got = recognise(cuts, words)
+                truth = [word_of(t, words) for t in tokens]
+                right = sum(1 for g, t in zip(got, truth) if g == [t])
+                misses = sorted("%s>%s" % (t, g[0] if g else "-")
+                                for g, t in zip(got, truth) if g != [t])
+                floor, how = RECOGNISED_AT_LEAST[kind], "recognised"
+            else:
+                refs = intelligibility.references(score, code, tokens)
+                cuts = [voice.resample(x[:, 0], rate, intelligibility.RATE) for x, rate in clips]
+                right = intelligibility.understood(score, code, cuts, tokens, refs)
+                misses, floor, how = [], UNDERSTOOD_AT_LEAST[kind], "understood"
+            good = right >= floor * len(tokens)
+            ok = ok and good
+            print("%-16s %d/%d = %.0f %% %s%s%s" % (
+                "%s %s" % (code, kind), right, len(tokens), 100.0 * right / len(tokens), how,
+                "  (heard wrong: %s)" % " ".join(misses) if misses else "",
+                "" if good else "  <- out of limits"))
+    return 0 if ok else 1
+
+
 def intelligible(score, song, notes, stem, stem_rate, muffled, refs):
     """(understood, names): the sung names of a song in the lead voice alone that are nearest
     to their own name spoken by the reference voices (tools/intelligibility.py)."""
@@ -127,6 +186,8 @@ def main():
     score, songs = make_songs.load(root)
     ok = True
     can_recognise = have_recogniser()
+    if "--names" in args:
+        return check_names(root, score, can_recognise)
     print("%-28s %7s %6s %6s %7s %6s %6s %s" % ("song", "onset", "match", "pitch", "LUFS",
                                                   "dBTP", "KB", "recognised"))
     for song in songs:
@@ -156,10 +217,7 @@ def main():
         if song["lang"] == "en" and can_recognise:
             words = LETTER_WORDS if "letters" in song["file"] else NUMBER_WORDS
             if lead_alone:
-                # A faint noise floor: the recogniser hears digital silence as a word.
-                mono16 = signal.resample_poly(stem, 16000, stem_rate)
-                mono16 += 1e-3 * float(np.max(np.abs(mono16))) * \
-                    np.random.default_rng(1).standard_normal(len(mono16))
+                mono16 = with_noise_floor(signal.resample_poly(stem, 16000, stem_rate))
             else:
                 mono16 = signal.resample_poly(mix.mean(axis=1), 16000, rate)
             cuts, truth = [], []
@@ -168,7 +226,7 @@ def main():
                 stop = entry_times[i + 1] if i + 1 < len(entry_times) else end + 0.3
                 a, b = int((start - CUT_BEFORE) * 16000), int(stop * 16000)
                 cuts.append(mono16[a:b] / max(1e-6, float(np.max(np.abs(mono16[a:b])))) * 0.7)
-                truth.append(words[int(token) - 1] if token.isdigit() else token.lower())
+                truth.append(word_of(token, words))
             got = recognise(cuts, words)
             right = sum(1 for g, t in zip(got, truth) if g == [t])
             heard = "%d/%d = %.0f %%" % (right, len(truth), 100.0 * right / len(truth))
