@@ -41,7 +41,10 @@ hardening=$(lintian -I --tags hardening-no-bindnow,hardening-no-fortify-function
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-nm -D "$root/usr/games/singalong" | grep -q ' U __stack_chk_fail' || fail "the program has no stack protector"
+# The symbol list is taken whole before it is searched: grep -q stops at the first match, and
+# under pipefail nm's broken pipe would then fail the check about every other run.
+symbols=$(nm -D "$root/usr/games/singalong")
+grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "the program has no stack protector"
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
   fail "the AppStream metadata does not validate: $(appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml)"
 desktop-file-validate "$root/usr/share/applications/singalong.desktop" || fail "the desktop entry does not validate"
