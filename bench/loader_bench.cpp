@@ -37,7 +37,7 @@ void BM_DecodeSong(benchmark::State& state) {
   const auto bytes = std::make_shared<const std::string>(text.str());
   std::vector<std::int16_t> piece(4096 * 2);
   for (auto _ : state) {
-    std::unique_ptr<engine::SoundStream> s = engine::openOgg(bytes, "bench");
+    std::unique_ptr<engine::SoundStream> s = platform::codecs::openOgg(bytes, "bench");
     long long frames = 0;
     for (int n = 0; s && (n = s->read(piece.data(), 4096)) > 0;) frames += n;
     benchmark::DoNotOptimize(frames);

@@ -140,7 +140,7 @@ void image(const std::uint8_t* data, std::size_t size) {
   const std::string bytes = text(data, size);
   int width = 0;
   int height = 0;
-  const bool sized = engine::readPngSize(bytes, width, height);
+  const bool sized = platform::codecs::readPngSize(bytes, width, height);
   // The header check every build makes (the browser's decoders learn the size from it alone).
   int header_width = 0;
   int header_height = 0;
@@ -149,7 +149,7 @@ void image(const std::uint8_t* data, std::size_t size) {
     check(header_width == width && header_height == height,
           "the header check and libpng disagree on the size");
   engine::Pixels pixels;
-  if (engine::decodePng(bytes, pixels)) {
+  if (platform::codecs::decodePng(bytes, pixels)) {
     check(sized && pixels.width == width && pixels.height == height,
           "decoded size differs from libpng's header");
     check(headed && pixels.width == header_width && pixels.height == header_height,
@@ -175,12 +175,12 @@ void sound(const std::uint8_t* data, std::size_t size) {
   int channels = 0;
   int rate = 0;
   double seconds = 0.0;
-  if (!engine::readOggInfo(*bytes, channels, rate, seconds)) return;
+  if (!platform::codecs::readOggInfo(*bytes, channels, rate, seconds)) return;
   check(headed && header.channels == channels && header.sample_rate == rate &&
             header.frames == std::llround(seconds * rate),
         "a sound opens that the header check does not read, or with another format or length");
   check(engine::soundFormatAllowed(channels, rate, seconds), "a sound past the format limits opens");
-  std::unique_ptr<engine::SoundStream> s = engine::openOgg(bytes, "fuzz");
+  std::unique_ptr<engine::SoundStream> s = platform::codecs::openOgg(bytes, "fuzz");
   check(s != nullptr, "a sound whose header was read does not open");
   check(s->channels() == channels && s->sampleRate() == rate,
         "the stream's format differs from the header's");

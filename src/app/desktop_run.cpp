@@ -10,9 +10,10 @@
 
 #include "app/game_run.h"
 #include "engine/resources.h"
+#include "platform/codecs/picture_thread.h"
 #include "platform/gles2/gl_renderer.h"
+#include "platform/gles2/pixels_uploader.h"
 #include "platform/glfw/glfw_platform.h"
-#include "platform/glfw/picture_decoder.h"
 
 namespace app {
 
@@ -43,14 +44,15 @@ int runDesktop(const Options& options) {
   GameRun run(options, std::move(owned));
   if (!run.ok()) return run.finish();
   engine::Engine& engine = run.engine();
-  platform::glfw::PictureDecoder pictures;
+  platform::codecs::PictureThread pictures(window.decoders());
   for (const engine::SpritePtr& sprite : engine.resources().sprites()) {
     if (sprite && engine.resources().held(*sprite)) pictures.request(*sprite);
   }
   if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong"))
     return run.finish(5);
   window.connectInput(engine.input());
-  platform::gles2::GlRenderer renderer(pictures);
+  platform::gles2::PixelsUploader uploader(pictures);
+  platform::gles2::GlRenderer renderer(uploader);
   run.drawWith(renderer);
   // The window icon is decoded after the first frame is up, so its two pictures do not delay it.
   auto setIcon = [&window, &engine] {

@@ -48,6 +48,11 @@ std::string deviceLanguage() {
   return p ? p->deviceLanguage() : std::string("en");
 }
 
+bool platformHasThreads() {
+  const Platform* p = currentPlatform();
+  return p == nullptr || p->hasThreads();
+}
+
 std::string callStackText() {
   const Platform* p = currentPlatform();
   if (p == nullptr) return "(no call stack on this platform)";

@@ -10,6 +10,7 @@
 namespace engine {
 
 class AudioOutput;
+class Decoders;
 class SettingsStorage;
 
 // How reading a file went. Missing and unreadable differ, so a caller can tell "not there yet"
@@ -22,7 +23,7 @@ enum class FileStatus { Ok, Missing, Unreadable, NotPlain, TooLarge };
 // the worst of several is their largest.
 enum class Availability { Here, Coming, Unavailable };
 
-// What a port supplies to the engine: the screen, the sound output, reading files, where stored
+// What a port supplies to the engine: the screen, the sound output, its decoders, reading files, where stored
 // settings live, and a few facts of the device. Each port implements it once, in src/platform/;
 // the engine and the game see nothing else of the platform.
 inline constexpr const char* kSettingsStore = "settings";
@@ -34,6 +35,8 @@ class Platform {
   // Drawing-buffer size in pixels.
   virtual Vec2 screenSize() const = 0;
   virtual AudioOutput& audio() = 0;
+  // The picture and sound decoders the resource loader reads and decodes assets with.
+  virtual const Decoders& decoders() const = 0;
   // Reads a whole plain file of at most `max_bytes` into `out` (engine/file_limits.h has the
   // ceiling of each kind of file); anything else is refused without reading or waiting.
   virtual FileStatus readFile(const std::string& path, std::string& out, std::size_t max_bytes) const = 0;
@@ -63,6 +66,9 @@ class Platform {
   virtual std::int64_t localDateTimeTicks() const = 0;
   // Told when the engine's time advances (a simulated sound clock follows it).
   virtual void timeAdvanced(double /*seconds*/) {}
+  // Whether work can run on threads of its own beside the game's (a page built without threads
+  // cannot: such work then runs on the game's thread, in a later frame).
+  virtual bool hasThreads() const { return true; }
 };
 
 // The platform of the running game; the engine installs its own while it exists. Safe to read
@@ -71,11 +77,12 @@ Platform* currentPlatform();
 void setCurrentPlatform(Platform* platform);
 
 // The running platform's facts. Without a platform (plain code under test): UTC as local time,
-// "en", and no call stack.
+// "en", no call stack, and threads.
 std::int64_t localDateTimeTicks();
 std::string deviceLanguage();
 // The call stack as one line, its frames joined by " <- ".
 std::string callStackText();
+bool platformHasThreads();
 
 // App version text, fixed by the build.
 std::string appVersionText();

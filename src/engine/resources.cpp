@@ -145,7 +145,8 @@ SpritePtr Resources::loadSprite(std::string_view path) {
   sprite->path = std::string(path);
   sprite->file = file;
   sprite->encoded = std::move(bytes);
-  if (status != FileStatus::Ok || !readPictureInfo(*sprite)) {
+  if (status == FileStatus::Ok) sprite->decoders = &platform()->decoders();
+  if (status != FileStatus::Ok || !sprite->decoders->readPictureInfo(*sprite)) {
     std::string reason = status != FileStatus::Ok ? whyNotRead(status, kMaxPictureFileBytes) : "is not a PNG";
     if (status == FileStatus::Ok && (sprite->width > kMaxPictureSide || sprite->height > kMaxPictureSide)) {
       reason = "is " + std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
@@ -179,7 +180,8 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   clip->path = std::string(path);
   clip->file = file;
   clip->encoded = std::move(bytes);
-  if (!readSoundInfo(*clip)) {
+  clip->decoders = &platform()->decoders();
+  if (!clip->decoders->readSoundInfo(*clip)) {
     log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " cannot be decoded" +
         (clip->channels > 0 ? ": only mono or stereo sounds of 8 to 192 kHz and at most 15 minutes play"
                             : "") +
@@ -219,14 +221,26 @@ void Resources::release(std::string_view path) {
   forget(clips_, path);
 }
 
+namespace {
+
+const Decoders* decodersOf(const Decoders* own) {
+  if (own != nullptr) return own;
+  const Platform* platform = currentPlatform();
+  return platform != nullptr ? &platform->decoders() : nullptr;
+}
+
+}  // namespace
+
 Decoding decodePixels(const Sprite& sprite, Pixels& out) {
-  const Decoding result = decodePicture(sprite, out);
+  const Decoders* decoders = decodersOf(sprite.decoders);
+  const Decoding result = decoders != nullptr ? decoders->decodePicture(sprite, out) : Decoding::Failed;
   if (result == Decoding::Failed) reportUndecodable("sprite", sprite.path);
   return result;
 }
 
 std::unique_ptr<SoundStream> openSound(const AudioClip& clip) {
-  std::unique_ptr<SoundStream> stream = openSoundStream(clip);
+  const Decoders* decoders = decodersOf(clip.decoders);
+  std::unique_ptr<SoundStream> stream = decoders != nullptr ? decoders->openSoundStream(clip) : nullptr;
   if (!stream) reportUndecodable("sound", clip.path);
   return stream;
 }

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Decoders;
+
 // A picture: its resource path, its pixel size, and the encoded file it decodes from.
 struct Sprite {
   std::string path;  // resource path without extension: "images/letters/A"
@@ -22,6 +24,7 @@ struct Sprite {
   int height = 0;
   float pixels_per_unit = 100.0f;  // for world-space sprite renderers
   std::shared_ptr<const std::string> encoded;
+  const Decoders* decoders = nullptr;  // the port's decoders that read it (they decode it too)
 };
 
 // A sound: its resource path, its length and format (from the file's header), and the encoded
@@ -33,9 +36,10 @@ struct AudioClip {
   int channels = 0;
   int sample_rate = 0;
   std::shared_ptr<const std::string> encoded;
-  // What the build's decoder keeps for the clip while a copy of it exists (the browser's
+  // What the port's decoder keeps for the clip while a copy of it exists (the browser's
   // decoded samples); empty for decoders that need nothing.
   std::shared_ptr<const void> decoded;
+  const Decoders* decoders = nullptr;  // the port's decoders that read it (they decode it too)
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -62,9 +66,11 @@ class SoundStream {
 // frame), or failed.
 enum class Decoding { Done, Pending, Failed };
 
-// The pixels of a sprite; Failed with a log line (once) when the picture cannot be decoded.
+// The pixels of a sprite, by the decoders that read it (a sprite made by hand: the running
+// platform's); Failed with a log line (once) when the picture cannot be decoded.
 Decoding decodePixels(const Sprite& sprite, Pixels& out);
-// A decoder over a clip's samples; null with a log line when the sound cannot be decoded.
+// A decoder over a clip's samples, the same way; null with a log line when the sound cannot be
+// decoded.
 std::unique_ptr<SoundStream> openSound(const AudioClip& clip);
 
 // Loads sprites ("images/…", a .png) and audio clips ("sounds/…", an .ogg) by path without

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/component.h"
+#include "engine/platform.h"
 #include "engine/settings.h"
 
 namespace {
@@ -21,15 +22,7 @@ std::string storeKey(std::string_view name) {
 
 }  // namespace
 
-AnalyticsClient::AnalyticsClient()
-    : probe_(availableProbe),
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-      completion_(Completion::NEXT_FRAME)
-#else
-      completion_(Completion::WORKER_THREAD)
-#endif
-{
-}
+AnalyticsClient::AnalyticsClient() : probe_(availableProbe) {}
 
 AnalyticsClient::~AnalyticsClient() { waitForChecks(); }
 
@@ -46,7 +39,9 @@ std::string AnalyticsClient::statusName(int status) {
 void AnalyticsClient::checkAndFixDependenciesAsync(std::function<void(int)> done, engine::Component* host) {
   joinFinished();
   std::function<int()> probe = probe_ ? probe_ : availableProbe;
-  if (completion_ == Completion::NEXT_FRAME) {
+  const Completion completion =
+      completion_.value_or(engine::platformHasThreads() ? Completion::WORKER_THREAD : Completion::NEXT_FRAME);
+  if (completion == Completion::NEXT_FRAME) {
     if (host == nullptr) {
       done(probe());
       return;

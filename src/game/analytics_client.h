@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -16,7 +17,7 @@ class Component;
 // are counted in the game's own stored settings and never sent anywhere.
 //
 // Its dependency check is asynchronous, like that of a networked client: it reports on a worker
-// thread, or, in a build without threads (the browser), from a routine on the next frame.
+// thread, or, on a platform without threads (the browser page), from a routine on the next frame.
 class AnalyticsClient {
  public:
   // What the dependency check reports; 0 means everything is available.
@@ -68,7 +69,8 @@ class AnalyticsClient {
   // settings, which every platform provides (an unreadable store is read as empty). The probe
   // runs where the check runs, so it must not touch main-thread state. Main thread only.
   void setDependencyProbe(std::function<int()> probe);
-  void setCompletion(Completion completion) { completion_ = completion; }
+  // None: a worker thread where the platform has threads, else the next frame.
+  void setCompletion(std::optional<Completion> completion) { completion_ = completion; }
   // Blocks until every check started so far has reported (worker-thread completion). Main
   // thread only.
   void waitForChecks();
@@ -83,6 +85,6 @@ class AnalyticsClient {
 
   std::atomic<bool> collection_enabled_{false};
   std::function<int()> probe_;
-  Completion completion_;
+  std::optional<Completion> completion_;
   std::vector<Worker> workers_;
 };

@@ -86,7 +86,7 @@ struct Picture {
 inline Picture loadPicture(const std::filesystem::path& file) {
   engine::Pixels pixels;
   Picture out;
-  if (!engine::decodePng(fileBytes(file), pixels)) return out;
+  if (!platform::codecs::decodePng(fileBytes(file), pixels)) return out;
   out.width = pixels.width;
   out.height = pixels.height;
   out.rgba = std::move(pixels.rgba);

@@ -29,7 +29,7 @@ TEST(MediaChecks, HeadersAgreeWithTheReferenceDecodersOnEveryShippedFile) {
     const std::string bytes = fileBytes(file);
     int w = 0, h = 0, ref_w = 0, ref_h = 0;
     ASSERT_TRUE(engine::readPngHeader(bytes, w, h)) << file;
-    ASSERT_TRUE(engine::readPngSize(bytes, ref_w, ref_h)) << file;
+    ASSERT_TRUE(platform::codecs::readPngSize(bytes, ref_w, ref_h)) << file;
     EXPECT_EQ(w, ref_w) << file;
     EXPECT_EQ(h, ref_h) << file;
     ++pictures;
@@ -41,7 +41,7 @@ TEST(MediaChecks, HeadersAgreeWithTheReferenceDecodersOnEveryShippedFile) {
     int channels = 0, rate = 0;
     double seconds = 0.0;
     ASSERT_TRUE(engine::readOggVorbisHeader(bytes, header)) << file;
-    ASSERT_TRUE(engine::readOggInfo(bytes, channels, rate, seconds)) << file;
+    ASSERT_TRUE(platform::codecs::readOggInfo(bytes, channels, rate, seconds)) << file;
     EXPECT_EQ(header.channels, channels) << file;
     EXPECT_EQ(header.sample_rate, rate) << file;
     // The length the game uses is the header check's: libvorbisfile's own reckoning, which
@@ -88,7 +88,7 @@ TEST(MediaChecks, APictureIsOpaqueByItsFormatOnlyWhenNoPixelCanBeSeenThrough) {
     if (!engine::pngIsOpaque(bytes)) continue;
     ++opaque;
     engine::Pixels pixels;
-    ASSERT_TRUE(engine::decodePng(bytes, pixels)) << file;
+    ASSERT_TRUE(platform::codecs::decodePng(bytes, pixels)) << file;
     for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) ASSERT_EQ(pixels.rgba[i], 255) << file;
   }
   EXPECT_GE(opaque, 3) << "the connect-the-dots backgrounds are opaque pictures";

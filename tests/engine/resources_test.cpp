@@ -175,13 +175,13 @@ TEST_F(ResourcesTest, DamagedFilesNeverCrashTheDecoders) {
     engine::AudioClip clip;
     clip.path = "damaged";
     clip.encoded = std::make_shared<const std::string>(bytes);
-    if (engine::readOggInfo(bytes, clip.channels, clip.sample_rate, clip.length_seconds)) {
+    if (platform::codecs::readOggInfo(bytes, clip.channels, clip.sample_rate, clip.length_seconds)) {
       EXPECT_LE(playThrough(clip), static_cast<long long>(clip.length_seconds * clip.sample_rate) + 1);
     }
   }
   for (const std::string& bytes : pictures) {
     engine::Pixels pixels;
-    if (engine::decodePng(bytes, pixels)) {
+    if (platform::codecs::decodePng(bytes, pixels)) {
       EXPECT_EQ(pixels.rgba.size(), static_cast<std::size_t>(pixels.width * pixels.height * 4));
     }
   }

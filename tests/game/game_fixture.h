@@ -85,6 +85,7 @@ class FixturePlatform : public platform::headless::HeadlessPlatform {
  public:
   using HeadlessPlatform::HeadlessPlatform;
   std::function<std::string()> language;
+  bool threads = true;
   std::string deviceLanguage() const override { return language(); }
   std::function<engine::Availability(const std::string&)> group_files;
   engine::Availability groupAvailability(const std::string& group) const override {
@@ -100,6 +101,7 @@ class FixturePlatform : public platform::headless::HeadlessPlatform {
   mutable std::vector<std::string> asked_groups;
   mutable std::vector<std::string> prefetched_groups;
   mutable std::vector<std::string> prefetched_files;
+  bool hasThreads() const override { return threads; }
 };
 
 // The real game, headless, on the real scene files: a 1280 x 720 screen, 50 fixed ticks and 60
@@ -117,14 +119,14 @@ class GameTest : public ::testing::Test {
     });
     engine::installSettings(std::make_unique<engine::Settings>());
     engine::settings().setObserver(&seen);
-    AnalyticsClient::instance().setCompletion(AnalyticsClient::Completion::WORKER_THREAD);
+    AnalyticsClient::instance().setCompletion(std::nullopt);
     AnalyticsClient::instance().setDependencyProbe(nullptr);
     AnalyticsClient::instance().setAnalyticsCollectionEnabled(false);
   }
 
   void TearDown() override {
     AnalyticsClient::instance().waitForChecks();
-    AnalyticsClient::instance().setCompletion(AnalyticsClient::Completion::WORKER_THREAD);
+    AnalyticsClient::instance().setCompletion(std::nullopt);
     AnalyticsClient::instance().setDependencyProbe(nullptr);
     AnalyticsClient::instance().setAnalyticsCollectionEnabled(false);
     GlobalVars::IS_DEBUG = false;
@@ -144,6 +146,7 @@ class GameTest : public ::testing::Test {
     });
     platform->language = [this] { return device_language; };
     fixture_platform = platform.get();
+    platform->threads = platform_threads;
     engine::EngineConfig config;
     config.assets_root = assets;
     config.fixed_ticks_per_second = fixed_ticks_per_second;
@@ -243,6 +246,7 @@ class GameTest : public ::testing::Test {
   Seen seen;
   FixturePlatform* fixture_platform = nullptr;  // the engine's
   std::string device_language = "en-US";
+  bool platform_threads = true;
   engine::Vec2 screen_size{1280.0f, 720.0f};
   std::string portrait_picture = "images/ui/turn_device";  // as assets/project.json says
   std::int64_t clock_start = engine::ticksFromCivil(2026, 12, 22, 10, 0, 0.0);

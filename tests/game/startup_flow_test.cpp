@@ -115,8 +115,8 @@ TEST_F(AnalyticsTest, NothingWaitsForTheCheckWhichReportsOnAWorkerThread) {
   EXPECT_TRUE(client().analyticsCollectionEnabled());
 }
 
-TEST_F(AnalyticsTest, WithoutThreadsTheCheckReportsOnTheNextFrame) {
-  client().setCompletion(AnalyticsClient::Completion::NEXT_FRAME);
+TEST_F(AnalyticsTest, OnAPlatformWithoutThreadsTheCheckReportsOnTheNextFrame) {
+  platform_threads = false;  // as the browser page says
   std::thread::id where;
   client().setDependencyProbe([&where] {
     where = std::this_thread::get_id();

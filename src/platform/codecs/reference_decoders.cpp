@@ -8,9 +8,21 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/decoders.h"
+namespace platform::codecs {
 
-namespace engine {
+using engine::AudioClip;
+using engine::Decoding;
+using engine::kMaxPictureSide;
+using engine::oggEndsCleanly;
+using engine::OggVorbisHeader;
+using engine::pictureSizeAllowed;
+using engine::Pixels;
+using engine::readOggVorbisHeader;
+using engine::reportStoppedEarly;
+using engine::soundFormatAllowed;
+using engine::SoundStream;
+using engine::Sprite;
+
 namespace {
 
 // libvorbisfile reads the encoded bytes in memory through these callbacks.
@@ -193,21 +205,25 @@ std::unique_ptr<SoundStream> openOgg(std::shared_ptr<const std::string> bytes, c
 }
 
 // The loader's four calls, answered at once: these decoders work in the calling thread.
+class ReferenceDecoders final : public engine::Decoders {
+ public:
+  bool readPictureInfo(Sprite& sprite) const override {
+    return sprite.encoded && readPngSize(*sprite.encoded, sprite.width, sprite.height);
+  }
+  Decoding decodePicture(const Sprite& sprite, Pixels& out) const override {
+    return sprite.encoded && decodePng(*sprite.encoded, out) ? Decoding::Done : Decoding::Failed;
+  }
+  bool readSoundInfo(AudioClip& clip) const override {
+    return clip.encoded && readOggInfo(*clip.encoded, clip.channels, clip.sample_rate, clip.length_seconds);
+  }
+  std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) const override {
+    return clip.encoded ? openOgg(clip.encoded, clip.path) : nullptr;
+  }
+};
 
-bool readPictureInfo(Sprite& sprite) {
-  return sprite.encoded && readPngSize(*sprite.encoded, sprite.width, sprite.height);
+const engine::Decoders& referenceDecoders() {
+  static const ReferenceDecoders decoders;
+  return decoders;
 }
 
-Decoding decodePicture(const Sprite& sprite, Pixels& out) {
-  return sprite.encoded && decodePng(*sprite.encoded, out) ? Decoding::Done : Decoding::Failed;
-}
-
-bool readSoundInfo(AudioClip& clip) {
-  return clip.encoded && readOggInfo(*clip.encoded, clip.channels, clip.sample_rate, clip.length_seconds);
-}
-
-std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) {
-  return clip.encoded ? openOgg(clip.encoded, clip.path) : nullptr;
-}
-
-}  // namespace engine
+}  // namespace platform::codecs

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "platform/codecs/reference_decoders.h"
 #include "platform/posix/posix.h"
 
 namespace platform::glfw {
@@ -82,6 +83,8 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   });
   return true;
 }
+
+const engine::Decoders& GlfwPlatform::decoders() const { return codecs::referenceDecoders(); }
 
 engine::Vec2 GlfwPlatform::screenSize() const {
   return {static_cast<float>(std::max(framebuffer_[0], 1)), static_cast<float>(std::max(framebuffer_[1], 1))};

@@ -30,6 +30,8 @@ class GlfwPlatform : public posix::PosixPlatform {
 
   engine::Vec2 screenSize() const override;
   engine::AudioOutput& audio() override { return audio_; }
+  // The reference decoders (platform/codecs).
+  const engine::Decoders& decoders() const override;
 
   void setIcon(const std::vector<engine::Pixels>& pictures);
   // Mouse presses, drags and releases, and typed characters, go to `input` from now on.

@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "platform/codecs/reference_decoders.h"
+
 namespace platform::headless {
+
+const engine::Decoders& HeadlessPlatform::decoders() const { return codecs::referenceDecoders(); }
 
 std::int64_t HeadlessPlatform::localDateTimeTicks() const {
   return clock_ ? clock_() : PosixPlatform::localDateTimeTicks();

@@ -36,6 +36,7 @@ class HeadlessPlatform : public posix::PosixPlatform {
   // A turned or resized screen (tests).
   void setScreenSize(engine::Vec2 screen) { screen_ = screen; }
   engine::AudioOutput& audio() override { return audio_; }
+  const engine::Decoders& decoders() const override;
   // The clock given (or started), else the system's.
   std::int64_t localDateTimeTicks() const override;
   void timeAdvanced(double seconds) override;

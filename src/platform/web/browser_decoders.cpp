@@ -181,54 +181,71 @@ bool mediaReady(const std::string& file, bool waits) {
 
 }  // namespace platform::web
 
-namespace engine {
+namespace platform::web {
+namespace {
 
-bool readPictureInfo(Sprite& sprite) {
-  if (!sprite.encoded || !readPngHeader(*sprite.encoded, sprite.width, sprite.height)) return false;
-  if (!pictureSizeAllowed(sprite.width, sprite.height)) return false;
-  // Loaded means shown soon: decoding starts now, not at the first frame that draws it.
-  platform::web::startDecoding(sprite);
-  return true;
+using engine::AudioClip;
+using engine::Decoding;
+using engine::Pixels;
+using engine::SoundStream;
+using engine::Sprite;
+
+class BrowserDecoders final : public engine::Decoders {
+ public:
+  bool readPictureInfo(Sprite& sprite) const override {
+    if (!sprite.encoded || !engine::readPngHeader(*sprite.encoded, sprite.width, sprite.height)) return false;
+    if (!engine::pictureSizeAllowed(sprite.width, sprite.height)) return false;
+    // Loaded means shown soon: decoding starts now, not at the first frame that draws it.
+    startDecoding(sprite);
+    return true;
+  }
+
+  Decoding decodePicture(const Sprite& sprite, Pixels& out) const override {
+    const Decoding state = pictureState(sprite);
+    if (state != Decoding::Done) return state;
+    out.width = sprite.width;
+    out.height = sprite.height;
+    out.rgba.resize(static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4);
+    return singalong_picture_take(sprite.file.c_str(), out.rgba.data()) != 0 ? Decoding::Done
+                                                                             : Decoding::Failed;
+  }
+
+  bool readSoundInfo(AudioClip& clip) const override {
+    engine::OggVorbisHeader header;
+    if (!clip.encoded || !engine::readOggVorbisHeader(*clip.encoded, header)) return false;
+    clip.channels = header.channels;
+    clip.sample_rate = header.sample_rate;
+    clip.length_seconds = static_cast<double>(header.frames) / header.sample_rate;
+    if (!engine::soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) return false;
+    install();
+    // The decoded samples stay in the page while a copy of the clip exists; decoding starts now
+    // unless it has already (a song is decoded as it arrives, before it is chosen to play).
+    if (singalong_media_state(clip.file.c_str()) == -1)
+      singalong_media_prepare(clip.file.c_str(), clip.encoded->data(), static_cast<int>(clip.encoded->size()),
+                              1);
+    singalong_sound_hold(clip.file.c_str(), 1);
+    auto* file = new std::string(clip.file);
+    clip.decoded = std::shared_ptr<const void>(file, [](const void* p) {
+      const auto* name = static_cast<const std::string*>(p);
+      singalong_sound_hold(name->c_str(), -1);
+      delete name;
+    });
+    return true;
+  }
+
+  std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) const override {
+    install();
+    if (!clip.encoded || !clip.decoded || clip.sample_rate <= 0) return nullptr;
+    const int rate = singalong_browser_decodes_vorbis() != 0 ? kDecodedRate : clip.sample_rate;
+    return std::make_unique<BrowserSound>(clip, rate);
+  }
+};
+
+}  // namespace
+
+const engine::Decoders& browserDecoders() {
+  static const BrowserDecoders decoders;
+  return decoders;
 }
 
-Decoding decodePicture(const Sprite& sprite, Pixels& out) {
-  const Decoding state = platform::web::pictureState(sprite);
-  if (state != Decoding::Done) return state;
-  out.width = sprite.width;
-  out.height = sprite.height;
-  out.rgba.resize(static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height) * 4);
-  return singalong_picture_take(sprite.file.c_str(), out.rgba.data()) != 0 ? Decoding::Done
-                                                                           : Decoding::Failed;
-}
-
-bool readSoundInfo(AudioClip& clip) {
-  OggVorbisHeader header;
-  if (!clip.encoded || !readOggVorbisHeader(*clip.encoded, header)) return false;
-  clip.channels = header.channels;
-  clip.sample_rate = header.sample_rate;
-  clip.length_seconds = static_cast<double>(header.frames) / header.sample_rate;
-  if (!soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) return false;
-  platform::web::install();
-  // The decoded samples stay in the page while a copy of the clip exists; decoding starts now
-  // unless it has already (a song is decoded as it arrives, before it is chosen to play).
-  if (singalong_media_state(clip.file.c_str()) == -1)
-    singalong_media_prepare(clip.file.c_str(), clip.encoded->data(), static_cast<int>(clip.encoded->size()),
-                            1);
-  singalong_sound_hold(clip.file.c_str(), 1);
-  auto* file = new std::string(clip.file);
-  clip.decoded = std::shared_ptr<const void>(file, [](const void* p) {
-    const auto* name = static_cast<const std::string*>(p);
-    singalong_sound_hold(name->c_str(), -1);
-    delete name;
-  });
-  return true;
-}
-
-std::unique_ptr<SoundStream> openSoundStream(const AudioClip& clip) {
-  platform::web::install();
-  if (!clip.encoded || !clip.decoded || clip.sample_rate <= 0) return nullptr;
-  const int rate = singalong_browser_decodes_vorbis() != 0 ? kDecodedRate : clip.sample_rate;
-  return std::make_unique<platform::web::BrowserSound>(clip, rate);
-}
-
-}  // namespace engine
+}  // namespace platform::web

@@ -2,6 +2,9 @@
 
 #include <string>
 
+namespace engine {
+class Decoders;
+}
 namespace platform::gles2 {
 class PictureUploader;
 }
@@ -9,6 +12,9 @@ class PictureUploader;
 // The page's decoded pictures and sounds (browser_decoders.cpp), as the web platform and the
 // page's renderer see them.
 namespace platform::web {
+
+// The browser's own decoders, which the web platform hands the resource loader.
+const engine::Decoders& browserDecoders();
 
 // Puts the browser's decoded pictures straight into WebGL textures.
 gles2::PictureUploader& pictureUploader();

@@ -116,6 +116,8 @@ engine::Vec2 WebPlatform::toPixels(long x, long y) const {
   return {static_cast<float>(x * ratio_), static_cast<float>(y * ratio_)};
 }
 
+const engine::Decoders& WebPlatform::decoders() const { return browserDecoders(); }
+
 bool WebPlatform::open() {
   g_platform = this;
   EmscriptenWebGLContextAttributes attrs;

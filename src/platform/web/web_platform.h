@@ -38,6 +38,12 @@ class WebPlatform : public engine::Platform {
 
   engine::Vec2 screenSize() const override { return size_; }
   engine::AudioOutput& audio() override { return audio_; }
+  // The browser's own image and audio decoders (browser_decoders.cpp).
+  const engine::Decoders& decoders() const override;
+#if !defined(__EMSCRIPTEN_PTHREADS__)
+  // The page is built without threads.
+  bool hasThreads() const override { return false; }
+#endif
   engine::FileStatus readFile(const std::string& path, std::string& out,
                               std::size_t max_bytes) const override;
   // Files left out of the start package (the menu's, a song's, connect-the-dots's) are fetched

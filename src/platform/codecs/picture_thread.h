@@ -7,21 +7,22 @@
 #include <string>
 #include <thread>
 
+#include "engine/decoders.h"
 #include "engine/resources.h"
-#include "platform/gles2/gl_renderer.h"
+#include "platform/gles2/pixels_uploader.h"
 
-namespace platform::glfw {
+namespace platform::codecs {
 
-// Decodes the window's pictures (PNG to premultiplied RGBA) on a thread of their own, so a
-// picture uploaded ahead of its first showing costs a frame only its upload, and the first
-// scene's pictures are decoded while the window is still opening. A picture wanted on the
-// screen before the thread has reached it is decoded at once by the caller.
-class PictureDecoder : public gles2::PictureUploader {
+// Decodes a port's pictures (to premultiplied RGBA) with its decoders on a thread of their own,
+// so a picture uploaded ahead of its first showing costs a frame only its upload, and the first
+// scene's pictures are decoded while the window is still opening. A picture wanted on the screen
+// before the thread has reached it is decoded at once by the caller.
+class PictureThread final : public gles2::DecodedPictures {
  public:
-  PictureDecoder();
-  ~PictureDecoder() override;  // waits for the picture being decoded; the queued ones are dropped
-  PictureDecoder(const PictureDecoder&) = delete;
-  PictureDecoder& operator=(const PictureDecoder&) = delete;
+  explicit PictureThread(const engine::Decoders& decoders);
+  ~PictureThread() override;  // waits for the picture being decoded; the queued ones are dropped
+  PictureThread(const PictureThread&) = delete;
+  PictureThread& operator=(const PictureThread&) = delete;
 
   // Queues the sprite's picture, unless it is queued, decoded or being decoded already.
   void request(const engine::Sprite& sprite);
@@ -29,13 +30,11 @@ class PictureDecoder : public gles2::PictureUploader {
   engine::Decoding state(const engine::Sprite& sprite) override;
   // Done or Failed: waits for the thread when it is decoding this picture, else decodes here.
   engine::Decoding await(const engine::Sprite& sprite) override;
-  // Uploads the decoded picture into the bound texture and lets its pixels go.
-  bool upload(const engine::Sprite& sprite) override;
   // A decoded picture not uploaded by the second sweep after it was decoded is let go (its
   // sprite went before the renderer came to it); it is decoded again if asked for.
   void sweep() override;
-  // Takes the decoded pixels out (Done), for a caller that uploads them itself.
-  bool take(const engine::Sprite& sprite, engine::Pixels& out);
+  // Takes the decoded pixels out (Done), for the uploader.
+  bool take(const engine::Sprite& sprite, engine::Pixels& out) override;
 
  private:
   enum class Stage { Queued, Decoding, Done, Failed };
@@ -49,6 +48,7 @@ class PictureDecoder : public gles2::PictureUploader {
   void decode(const engine::Sprite& sprite, std::unique_lock<std::mutex>& lock);
   engine::Decoding finish(const engine::Sprite& sprite, std::unique_lock<std::mutex>& lock);
 
+  const engine::Decoders& decoders_;
   std::mutex mutex_;
   std::condition_variable queued_;   // the thread waits for work
   std::condition_variable decoded_;  // await() waits for the thread
@@ -58,4 +58,4 @@ class PictureDecoder : public gles2::PictureUploader {
   std::thread thread_;
 };
 
-}  // namespace platform::glfw
+}  // namespace platform::codecs

@@ -1,18 +1,15 @@
-#include "platform/glfw/picture_decoder.h"
-
-#include <GLES2/gl2.h>
+#include "platform/codecs/picture_thread.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/decoders.h"
-
-namespace platform::glfw {
+namespace platform::codecs {
 namespace {
 
 // The renderer blends premultiplied, so transparent edges blend without dark fringes.
-engine::Decoding decodePremultiplied(const engine::Sprite& sprite, engine::Pixels& out) {
-  const engine::Decoding result = engine::decodePicture(sprite, out);
+engine::Decoding decodePremultiplied(const engine::Decoders& decoders, const engine::Sprite& sprite,
+                                     engine::Pixels& out) {
+  const engine::Decoding result = decoders.decodePicture(sprite, out);
   if (result != engine::Decoding::Done) return result;
   for (std::size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
     std::uint8_t* p = &out.rgba[i];
@@ -23,9 +20,10 @@ engine::Decoding decodePremultiplied(const engine::Sprite& sprite, engine::Pixel
 
 }  // namespace
 
-PictureDecoder::PictureDecoder() : thread_([this] { work(); }) {}
+PictureThread::PictureThread(const engine::Decoders& decoders)
+    : decoders_(decoders), thread_([this] { work(); }) {}
 
-PictureDecoder::~PictureDecoder() {
+PictureThread::~PictureThread() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -35,7 +33,7 @@ PictureDecoder::~PictureDecoder() {
   thread_.join();
 }
 
-void PictureDecoder::request(const engine::Sprite& sprite) {
+void PictureThread::request(const engine::Sprite& sprite) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!entries_.try_emplace(sprite.path).second) return;
@@ -44,7 +42,7 @@ void PictureDecoder::request(const engine::Sprite& sprite) {
   queued_.notify_one();
 }
 
-engine::Decoding PictureDecoder::state(const engine::Sprite& sprite) {
+engine::Decoding PictureThread::state(const engine::Sprite& sprite) {
   std::unique_lock<std::mutex> lock(mutex_);
   const auto it = entries_.find(sprite.path);
   if (it == entries_.end()) {
@@ -57,7 +55,7 @@ engine::Decoding PictureDecoder::state(const engine::Sprite& sprite) {
   return finish(sprite, lock);
 }
 
-engine::Decoding PictureDecoder::await(const engine::Sprite& sprite) {
+engine::Decoding PictureThread::await(const engine::Sprite& sprite) {
   std::unique_lock<std::mutex> lock(mutex_);
   auto it = entries_.find(sprite.path);
   if (it != entries_.end() && it->second.stage == Stage::Decoding) {
@@ -76,7 +74,7 @@ engine::Decoding PictureDecoder::await(const engine::Sprite& sprite) {
   return finish(sprite, lock);
 }
 
-engine::Decoding PictureDecoder::finish(const engine::Sprite& sprite, std::unique_lock<std::mutex>& lock) {
+engine::Decoding PictureThread::finish(const engine::Sprite& sprite, std::unique_lock<std::mutex>& lock) {
   const auto it = entries_.find(sprite.path);
   if (it == entries_.end()) return engine::Decoding::Failed;
   if (it->second.stage == Stage::Done) return engine::Decoding::Done;
@@ -87,7 +85,7 @@ engine::Decoding PictureDecoder::finish(const engine::Sprite& sprite, std::uniqu
   return engine::Decoding::Failed;
 }
 
-bool PictureDecoder::take(const engine::Sprite& sprite, engine::Pixels& out) {
+bool PictureThread::take(const engine::Sprite& sprite, engine::Pixels& out) {
   std::lock_guard<std::mutex> lock(mutex_);
   const auto it = entries_.find(sprite.path);
   if (it == entries_.end() || it->second.stage != Stage::Done) return false;
@@ -96,15 +94,7 @@ bool PictureDecoder::take(const engine::Sprite& sprite, engine::Pixels& out) {
   return true;
 }
 
-bool PictureDecoder::upload(const engine::Sprite& sprite) {
-  engine::Pixels pixels;
-  if (!take(sprite, pixels)) return false;
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.rgba.data());
-  return true;
-}
-
-void PictureDecoder::sweep() {
+void PictureThread::sweep() {
   std::lock_guard<std::mutex> lock(mutex_);
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.stage == Stage::Done && ++it->second.sweeps >= 2) {
@@ -115,11 +105,11 @@ void PictureDecoder::sweep() {
   }
 }
 
-void PictureDecoder::decode(const engine::Sprite& sprite, std::unique_lock<std::mutex>& lock) {
+void PictureThread::decode(const engine::Sprite& sprite, std::unique_lock<std::mutex>& lock) {
   entries_[sprite.path].stage = Stage::Decoding;
   lock.unlock();
   engine::Pixels pixels;
-  const bool done = decodePremultiplied(sprite, pixels) == engine::Decoding::Done;
+  const bool done = decodePremultiplied(decoders_, sprite, pixels) == engine::Decoding::Done;
   lock.lock();
   Entry& entry = entries_[sprite.path];
   entry.stage = done ? Stage::Done : Stage::Failed;
@@ -128,7 +118,7 @@ void PictureDecoder::decode(const engine::Sprite& sprite, std::unique_lock<std::
   decoded_.notify_all();
 }
 
-void PictureDecoder::work() {
+void PictureThread::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
@@ -139,4 +129,4 @@ void PictureDecoder::work() {
   }
 }
 
-}  // namespace platform::glfw
+}  // namespace platform::codecs

@@ -1,6 +1,6 @@
 // The window's decoding thread: what it hands the renderer is the picture, premultiplied,
 // whether the thread or the caller decoded it; a damaged file is said once and never uploaded.
-#include "platform/glfw/picture_decoder.h"
+#include "platform/codecs/picture_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/decoders.h"
 #include "engine/log.h"
+#include "platform/codecs/reference_decoders.h"
 #include "support/file_bytes.h"
 
 namespace {
 
 using engine::Decoding;
-using platform::glfw::PictureDecoder;
+using platform::codecs::PictureThread;
 
 engine::Sprite sprite(const std::string& path, const std::string& file) {
   engine::Sprite s;
@@ -32,7 +32,7 @@ engine::Sprite shipped(const std::string& path) {
 // The straight decode, premultiplied as the renderer blends.
 engine::Pixels expected(const engine::Sprite& s) {
   engine::Pixels p;
-  EXPECT_EQ(engine::decodePicture(s, p), Decoding::Done);
+  EXPECT_EQ(platform::codecs::referenceDecoders().decodePicture(s, p), Decoding::Done);
   for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) {
     for (int k = 0; k < 3; ++k)
       p.rgba[i + k] = static_cast<std::uint8_t>(p.rgba[i + k] * p.rgba[i + 3] / 255);
@@ -53,10 +53,10 @@ struct LogLines {
   int id = 0;
 };
 
-TEST(PictureDecoder, HandsOverThePremultipliedPictureWhoeverDecodedIt) {
+TEST(PictureThread, HandsOverThePremultipliedPictureWhoeverDecodedIt) {
   // Queued ahead and awaited, asked for without a request (queued, then awaited), and wanted at
   // once without ever being queued: the same pixels each way.
-  PictureDecoder decoder;
+  PictureThread decoder(platform::codecs::referenceDecoders());
   const engine::Sprite ahead = shipped("images/characters/shadow");
   const engine::Sprite asked = shipped("images/ui/note_1");
   const engine::Sprite at_once = shipped("images/particles/star");
@@ -77,21 +77,21 @@ TEST(PictureDecoder, HandsOverThePremultipliedPictureWhoeverDecodedIt) {
   }
 }
 
-TEST(PictureDecoder, ADamagedPictureFailsAndIsSaidOnce) {
+TEST(PictureThread, ADamagedPictureFailsAndIsSaidOnce) {
   LogLines log;
-  PictureDecoder decoder;
+  PictureThread decoder(platform::codecs::referenceDecoders());
   const engine::Sprite cut = sprite("images/cut", std::string(SINGALONG_TEST_DATA_DIR) + "/damaged/cut.png");
   decoder.request(cut);
   EXPECT_EQ(decoder.await(cut), Decoding::Failed);
   EXPECT_EQ(decoder.await(cut), Decoding::Failed);  // tried again, said no more
-  EXPECT_EQ(decoder.upload(cut), false);
+  EXPECT_FALSE(platform::gles2::PixelsUploader(decoder).upload(cut)) << "never uploaded";
   std::size_t told = 0;
   for (const std::string& line : log.lines) told += line.find("images/cut") != std::string::npos;
   EXPECT_EQ(told, 1u);
 }
 
-TEST(PictureDecoder, LetsGoOfPicturesNeverUploadedAndStopsWithWorkQueued) {
-  PictureDecoder decoder;
+TEST(PictureThread, LetsGoOfPicturesNeverUploadedAndStopsWithWorkQueued) {
+  PictureThread decoder(platform::codecs::referenceDecoders());
   const engine::Sprite kept = shipped("images/ui/bells");
   ASSERT_EQ(decoder.await(kept), Decoding::Done);
   decoder.sweep();
