@@ -304,12 +304,15 @@ TEST_F(GameTest, TheBoardButtonNeverCoversAMenuButtonOnAnyLandscapeScreenAndItsT
   frames(90);
   auto& platform = static_cast<FixturePlatform&>(engine->platform());
   engine::DrawList list;
-  for (const Screen& s : screens) {
-    const std::string name =
-        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+  // The frame at a screen size, drawn; the size's name.
+  const auto drawnAt = [&](const Screen& s) {
     platform.setScreenSize({s.width, s.height});
     frames(2);
     engine::buildDrawList(*engine, list);
+    return std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
+  };
+  for (const Screen& s : screens) {
+    const std::string name = drawnAt(s);
     const std::vector<Box> board = boxesIn(list, "images/ui/button_board");
     ASSERT_EQ(board.size(), 1u) << name;
     const Box b = board[0];
@@ -330,11 +333,7 @@ TEST_F(GameTest, TheBoardButtonNeverCoversAMenuButtonOnAnyLandscapeScreenAndItsT
   frames(2);
   ASSERT_EQ(engine->scene().name(), "sceneBoard");
   for (const Screen& s : screens) {
-    const std::string name =
-        std::to_string(static_cast<int>(s.width)) + "x" + std::to_string(static_cast<int>(s.height));
-    platform.setScreenSize({s.width, s.height});
-    frames(2);
-    engine::buildDrawList(*engine, list);
+    const std::string name = drawnAt(s);
     const std::vector<Box> tiles = boxesIn(list, "images/ui/board_tile");
     ASSERT_EQ(tiles.size(), 26u) << name;
     for (const Box& t : tiles) {
