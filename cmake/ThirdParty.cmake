@@ -23,19 +23,13 @@ endif()
 add_library(singalong_json INTERFACE)
 target_include_directories(singalong_json SYSTEM INTERFACE ${SINGALONG_SHIM_DIR})
 
-# stb is built from one source file of its own (cmake/stb_impl.c), without our warnings, into two
-# libraries that each take the parts they name: the game's (the PNG writer for screenshots, which
-# encodes the game's own frames) and the tests' (the decoders, for tests that look into the
-# shipped asset files on their own). No build decodes the game's files with stb. Built after the
+# No build of the game has stb in it: the desktop and headless ports decode and write with
+# libpng and libvorbisfile, the page with the browser's own decoders. Only tests use it, to look
+# into the shipped asset files by a second decoder of their own and to write small test
+# pictures; it is built from one source file (cmake/stb_impl.c), without our warnings, after the
 # sanitizer flags are set, so a debug build sanitizes it too.
-add_library(singalong_stb STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
-target_include_directories(singalong_stb SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})
-target_compile_options(singalong_stb PRIVATE -w)
-target_compile_definitions(singalong_stb PRIVATE SINGALONG_STB_WRITER=1)
 if(NOT EMSCRIPTEN)
-  # Tests that look into the shipped asset files read them with stb, on their own.
-  add_library(singalong_stb_decoders STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
-  target_include_directories(singalong_stb_decoders SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})
-  target_compile_options(singalong_stb_decoders PRIVATE -w)
-  target_compile_definitions(singalong_stb_decoders PRIVATE SINGALONG_STB_DECODERS=1)
+  add_library(singalong_stb_tests STATIC ${CMAKE_SOURCE_DIR}/cmake/stb_impl.c)
+  target_include_directories(singalong_stb_tests SYSTEM PUBLIC ${SINGALONG_SHIM_DIR})
+  target_compile_options(singalong_stb_tests PRIVATE -w)
 endif()

@@ -11,6 +11,7 @@
 #include "app/game_run.h"
 #include "engine/resources.h"
 #include "platform/codecs/picture_thread.h"
+#include "platform/codecs/png_encoder.h"
 #include "platform/gles2/gl_renderer.h"
 #include "platform/gles2/pixels_uploader.h"
 #include "platform/glfw/glfw_platform.h"
@@ -53,7 +54,7 @@ int runDesktop(const Options& options) {
   window.connectInput(engine.input());
   platform::gles2::PixelsUploader uploader(pictures);
   platform::gles2::GlRenderer renderer(uploader);
-  run.drawWith(renderer);
+  run.drawWith(renderer, platform::codecs::encodePng);
   // The window icon is decoded after the first frame is up, so its two pictures do not delay it.
   auto setIcon = [&window, &engine] {
     std::vector<engine::Pixels> icons;

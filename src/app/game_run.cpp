@@ -29,8 +29,8 @@ GameRun::~GameRun() {
   engine_.reset();
 }
 
-void GameRun::drawWith(engine::ScreenRenderer& renderer, bool only_for_screenshots) {
-  presenter_ = std::make_unique<Presenter>(renderer, options_.screenshots);
+void GameRun::drawWith(engine::ScreenRenderer& renderer, PngEncoder encode, bool only_for_screenshots) {
+  presenter_ = std::make_unique<Presenter>(renderer, options_.screenshots, encode);
   only_for_screenshots_ = only_for_screenshots;
 }
 

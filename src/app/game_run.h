@@ -47,8 +47,9 @@ class GameRun {
   engine::Engine& engine() { return *engine_; }
 
   // Draws each frame with `renderer`, or (`only_for_screenshots`) only the frames a screenshot
-  // is taken of. The renderer must outlive the run's frames.
-  void drawWith(engine::ScreenRenderer& renderer, bool only_for_screenshots = false);
+  // is taken of, which `encode` writes (a port without an encoder writes none). The renderer
+  // must outlive the run's frames.
+  void drawWith(engine::ScreenRenderer& renderer, PngEncoder encode, bool only_for_screenshots = false);
   void setInput(InputStep input) { input_step_ = std::move(input); }
 
   // The frame due at `now`, seconds on the port's clock (the window's, the page's).

@@ -10,6 +10,7 @@
 #include "app/script.h"
 #include "engine/file_limits.h"
 #include "engine/ui.h"
+#include "platform/codecs/png_encoder.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/software_renderer.h"
 #include "platform/posix/posix.h"
@@ -109,7 +110,7 @@ int runHeadless(const Options& options) {
   if (!options.screenshots.empty()) {
     renderer = std::make_unique<platform::headless::SoftwareRenderer>(static_cast<int>(options.size.x),
                                                                       static_cast<int>(options.size.y));
-    run.drawWith(*renderer, true);
+    run.drawWith(*renderer, platform::codecs::encodePng, true);
   }
   std::size_t next = 0;
   run.setInput([&script, &next](Engine& engine, RunnerInput& input) {

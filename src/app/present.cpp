@@ -1,6 +1,5 @@
 #include "app/present.h"
 
-#include "app/screenshot.h"
 #include "engine/log.h"
 
 namespace app {
@@ -15,7 +14,7 @@ bool Presenter::present(engine::Engine& engine, bool only_for_screenshots, doubl
   bool ok = true;
   for (auto& [at, file] : screenshots_) {
     if (file.empty() || now + 1e-9 < at) continue;
-    if (std::string problem; !saveScreenshot(renderer_, file, problem)) {
+    if (std::string problem; !saveScreenshot(renderer_, encode_, file, problem)) {
       engine::log("a screenshot could not be written (" + problem + "): " + file);
       ok = false;
     }

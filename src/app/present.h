@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/screenshot.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 
@@ -17,8 +18,9 @@ class Presenter {
   // particles and the song's pictures, so a frame never allocates for its list.
   static constexpr std::size_t kQuadCapacity = 4096;
 
-  Presenter(engine::ScreenRenderer& renderer, std::vector<std::pair<double, std::string>> screenshots)
-      : renderer_(renderer), screenshots_(std::move(screenshots)) {
+  Presenter(engine::ScreenRenderer& renderer, std::vector<std::pair<double, std::string>> screenshots,
+            PngEncoder encode)
+      : renderer_(renderer), screenshots_(std::move(screenshots)), encode_(encode) {
     list_.quads.reserve(kQuadCapacity);
   }
 
@@ -30,6 +32,7 @@ class Presenter {
  private:
   engine::ScreenRenderer& renderer_;
   std::vector<std::pair<double, std::string>> screenshots_;
+  PngEncoder encode_;
   engine::DrawList list_;
 };
 

@@ -1,12 +1,15 @@
 #include "app/screenshot.h"
 
-#include <stb/stb_image_write.h>
-
 #include "platform/posix/posix.h"
 
 namespace app {
 
-bool saveScreenshot(const engine::ScreenRenderer& renderer, const std::string& file, std::string& problem) {
+bool saveScreenshot(const engine::ScreenRenderer& renderer, PngEncoder encode, const std::string& file,
+                    std::string& problem) {
+  if (encode == nullptr) {
+    problem = "this port writes no pictures";
+    return false;
+  }
   engine::Pixels frame;
   if (!renderer.readFrame(frame) || frame.width <= 0 || frame.height <= 0) {
     problem = "no frame has been drawn";
@@ -14,12 +17,7 @@ bool saveScreenshot(const engine::ScreenRenderer& renderer, const std::string& f
   }
   // Encoded in memory, then written with every step checked.
   std::string png;
-  const auto append = [](void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                               static_cast<std::size_t>(size));
-  };
-  if (stbi_write_png_to_func(append, &png, frame.width, frame.height, 4, frame.rgba.data(),
-                             frame.width * 4) == 0) {
+  if (!encode(frame, png)) {
     problem = "the picture cannot be encoded";
     return false;
   }

@@ -102,7 +102,8 @@ void runWeb() {
   }
   g_engine = &run->engine();
   platform::web::installPageHooks(objectRect);
-  run->drawWith(*renderer);
+  // The page takes no screenshots (the browser takes its own pictures of a page).
+  run->drawWith(*renderer, nullptr);
   // A run that has ended (a scene that could not load) leaves its last frame on the page.
   page.runMainLoop([run](double now) { run->frameAt(now); });
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/codecs/png_encoder.h"
 #include "platform/headless/software_renderer.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(ScreenshotTest, SavesTheFrameAsTheScreenShowsIt) {
 
   const fs::path file = dir / "frame.png";
   std::string problem;
-  ASSERT_TRUE(app::saveScreenshot(renderer, file.string(), problem)) << problem;
+  ASSERT_TRUE(app::saveScreenshot(renderer, platform::codecs::encodePng, file.string(), problem)) << problem;
   int w = 0, h = 0, n = 0;
   unsigned char* png = stbi_load(file.c_str(), &w, &h, &n, 4);
   ASSERT_NE(png, nullptr);
@@ -57,17 +58,23 @@ TEST_F(ScreenshotTest, SavesTheFrameAsTheScreenShowsIt) {
 TEST_F(ScreenshotTest, SaysWhyNothingWasWrittenAndLeavesNoFile) {
   platform::headless::SoftwareRenderer renderer(8, 8);
   std::string problem;
-  EXPECT_FALSE(app::saveScreenshot(renderer, (dir / "early.png").string(), problem));
+  EXPECT_FALSE(
+      app::saveScreenshot(renderer, platform::codecs::encodePng, (dir / "early.png").string(), problem));
   EXPECT_EQ(problem, "no frame has been drawn");
   EXPECT_FALSE(fs::exists(dir / "early.png"));
 
   engine::DrawList list;
   list.screen = {8.0f, 8.0f};
   renderer.draw(list);
-  EXPECT_FALSE(app::saveScreenshot(renderer, (dir / "no" / "such" / "folder.png").string(), problem));
+  EXPECT_FALSE(app::saveScreenshot(renderer, platform::codecs::encodePng,
+                                   (dir / "no" / "such" / "folder.png").string(), problem));
   EXPECT_EQ(problem, "No such file or directory");
-  EXPECT_FALSE(app::saveScreenshot(renderer, "/dev/full", problem));
+  EXPECT_FALSE(app::saveScreenshot(renderer, platform::codecs::encodePng, "/dev/full", problem));
   EXPECT_EQ(problem, "No space left on device");
+  // A port without a PNG encoder (the page) writes nothing and says so.
+  EXPECT_FALSE(app::saveScreenshot(renderer, nullptr, (dir / "page.png").string(), problem));
+  EXPECT_EQ(problem, "this port writes no pictures");
+  EXPECT_FALSE(fs::exists(dir / "page.png"));
 }
 
 }  // namespace

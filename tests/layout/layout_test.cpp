@@ -16,6 +16,7 @@
 #include "engine/draw_list.h"
 #include "engine/rect_transform.h"
 #include "game/game_fixture.h"
+#include "platform/codecs/png_encoder.h"
 #include "platform/headless/software_renderer.h"
 
 namespace {
@@ -74,8 +75,9 @@ class LayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenS
     if (!picture.empty()) {
       renderer_.draw(list_);
       std::string problem;
-      app::saveScreenshot(
-          renderer_, ::testing::TempDir() + "layout_" + GetParam().name() + "_" + picture + ".png", problem);
+      app::saveScreenshot(renderer_, platform::codecs::encodePng,
+                          ::testing::TempDir() + "layout_" + GetParam().name() + "_" + picture + ".png",
+                          problem);
     }
     return list_;
   }
@@ -410,7 +412,7 @@ TEST_P(LayoutTest, EyelidsShowOnlyInsideTheEyesOfTheMenuCharactersAndTheDotPictu
       if (lids.changed > most) {
         most = lids.changed;
         std::string problem;
-        app::saveScreenshot(renderer_,
+        app::saveScreenshot(renderer_, platform::codecs::encodePng,
                             ::testing::TempDir() + "layout_" + GetParam().name() + "_" + scene + "_blink.png",
                             problem);
       }
@@ -526,7 +528,7 @@ TEST_F(GameTest, AWindowResizedInTheMenuStillHidesThePlayButtonsWhollyDuringASon
 TEST_F(GameTest, EveryLoadOfTheMainSceneIsFirstDrawnAfterItsStartUp) {
   makeEngine();
   RecordingRenderer renderer(*engine);
-  app::Presenter presenter(renderer, {});
+  app::Presenter presenter(renderer, {}, nullptr);
   auto run = [&](double seconds) {
     for (double end = engine->time().time + seconds; engine->time().time < end;) {
       engine->frame();
