@@ -58,6 +58,10 @@ bool Engine::loadSceneNow(const std::string& name) {
 
 void Engine::loadScene(const std::string& name) { pending_scene_ = name; }
 
+void Engine::cancelSceneLoad(const std::string& name) {
+  if (pending_scene_ == name) pending_scene_.clear();
+}
+
 void Engine::preloadScene(const std::string& name) {
   preloaded_name_ = name;
   preloaded_.reset();

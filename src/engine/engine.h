@@ -66,6 +66,9 @@ class Engine {
   // all the new scene's files (Resources::groupAvailability of the scene's name: the browser
   // fetches a scene's pictures and sounds apart), so a scene is never entered without them.
   void loadScene(const std::string& name);
+  // Forgets `name` when it was asked for and not yet entered (its files still on their way, or
+  // not coming), so it never opens later by itself; a scene asked for since stays asked for.
+  void cancelSceneLoad(const std::string& name);
   // Reads a scene that loadScene will ask for soon, so its pictures and sounds are loaded (and
   // the renderer readies their textures) while the current scene still shows; loadScene then
   // takes it as read. A scene that cannot be read is said when it is read: now, or once the
@@ -161,6 +164,7 @@ class Engine {
 
 // Short forms for game code.
 inline void loadScene(const std::string& name) { Engine::current().loadScene(name); }
+inline void cancelSceneLoad(const std::string& name) { Engine::current().cancelSceneLoad(name); }
 inline float fixedDeltaTime() { return Engine::current().time().fixed_delta; }
 
 }  // namespace engine

@@ -128,10 +128,15 @@ void ManagerGame::start() {
 
 void ManagerGame::fixedTick() {
   letter_show.fixedTick(engine::Engine::current().time().time);
+  // A scene asked for lives only as long as the wait for it: a press that starts a song
+  // meanwhile drops it, so it cannot cut the song short when its files arrive.
+  if (!scene_asked.empty() && state != STATE_WAIT) forgetAskedScene();
   switch (state) {
     case STATE_PRE_SETUP:
     case STATE_MENU:
+      break;
     case STATE_WAIT:
+      tickWait();
       break;
     case STATE_MENU_SETUP:
       tickMenuSetup();
@@ -397,8 +402,31 @@ void ManagerGame::tickTraceo() {
     state = STATE_MENU_SETUP;
     return;
   }
+  askScene(kSceneTraceo, STATE_MENU_SETUP);
+}
+
+void ManagerGame::tickWait() {
+  // The port fetches a scene's files when it is first asked for (the board's, in the browser).
+  // When they cannot come (the network gone; the page has said which file) the screen stays
+  // as it was, and a later press asks again.
+  if (scene_asked.empty() ||
+      engine::resources().groupAvailability(scene_asked) != engine::Availability::Unavailable)
+    return;
+  engine::log("the scene \"" + scene_asked + "\" cannot be fetched now; the main screen stays");
+  forgetAskedScene();
+  state = scene_asked_back;
+}
+
+void ManagerGame::askScene(const std::string& scene, int back) {
+  scene_asked = scene;
+  scene_asked_back = back;
   state = STATE_WAIT;
-  engine::loadScene(kSceneTraceo);
+  engine::loadScene(scene_asked);
+}
+
+void ManagerGame::forgetAskedScene() {
+  engine::cancelSceneLoad(scene_asked);
+  scene_asked.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -451,8 +479,7 @@ void ManagerGame::openBoard() {
   // Only from the menu: a song, its end or the way to connect-the-dots is never cut short.
   if (state != STATE_MENU) return;
   letter_show.stop();
-  state = STATE_WAIT;
-  engine::loadScene(BOARD_SCENE);
+  askScene(BOARD_SCENE, STATE_MENU);
 }
 
 void ManagerGame::frameTick() {

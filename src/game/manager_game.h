@@ -156,6 +156,12 @@ class ManagerGame : public engine::Component {
   void tickPlay();
   void tickCelebrate();
   void tickTraceo();
+  void tickWait();
+
+  // Asks the engine for `scene`; `back` is the state to take if its files cannot come.
+  void askScene(const std::string& scene, int back);
+  // Drops a scene asked for and not yet entered.
+  void forgetAskedScene();
 
   // Entry display.
   // Shows entry `index` of the song's table: its picture in the letter box, or its event.
@@ -203,6 +209,10 @@ class ManagerGame : public engine::Component {
   // The song chosen on the first load tick ("sounds/…"), until its files are there and it
   // starts; empty otherwise.
   std::string song_clip;
+  // The scene this controller asked for while it waits for it (STATE_WAIT), and the state it
+  // goes back to when the port cannot fetch the scene's files.
+  std::string scene_asked;
+  int scene_asked_back = STATE_MENU;
   // The picture of each entry of the song's table (null for events), loaded with the song: a
   // letter's showing then reads no file and allocates nothing.
   std::vector<engine::SpritePtr> song_sprites;

@@ -362,6 +362,34 @@ TEST_F(MainScreenBoardTest, TheBoardButtonShowsWithTheSettingsAndOpensTheBoardFr
   EXPECT_EQ(seen.scenes, (std::vector<std::string>{"sceneGame", "sceneBoard", "sceneGame"}));
 }
 
+// A port that fetches the board's files when it is first opened (the browser): without them the
+// main screen stays as it was, and a board still on its way never opens by itself over a song.
+TEST_F(MainScreenBoardTest, ABoardWhoseFilesDoNotComeLeavesTheMenuAsItWasAndNeverOpensLater) {
+  menu(2);
+  engine::Availability board_files = engine::Availability::Unavailable;
+  fixture_platform->group_files = [&](const std::string& group) {
+    return group == "sceneBoard" ? board_files : engine::Availability::Here;
+  };
+  tap("/Canvas/ButtonBoard");
+  frames(30);
+  EXPECT_EQ(engine->scene().name(), "sceneGame");
+  EXPECT_EQ(game().currentState(), 2) << "the menu";
+  EXPECT_THAT(lines(), ::testing::Contains(::testing::HasSubstr("\"sceneBoard\" cannot be fetched now")));
+  type(U'k');
+  EXPECT_EQ(shownPicture(), "images/letters/K") << "keys work again";
+
+  board_files = engine::Availability::Coming;
+  tap("/Canvas/ButtonBoard");
+  frames(2);
+  tap("/Canvas/ButtonPlayAbc");  // a press while the board is on its way
+  ASSERT_TRUE(runUntil([&] { return song().isPlaying(); }, 2.0));
+  board_files = engine::Availability::Here;
+  frames(300);
+  EXPECT_EQ(engine->scene().name(), "sceneGame") << "the song is not cut short";
+  EXPECT_TRUE(song().isPlaying());
+  EXPECT_EQ(seen.scenes, (std::vector<std::string>{"sceneGame"}));
+}
+
 TEST_F(MainScreenBoardTest, KeysInTheMenuShowAndSayTheirLetterOrNumberAndNothingDuringASong) {
   menu(1);
   EXPECT_FALSE(at(BOX).activeSelf());
