@@ -85,11 +85,17 @@ void Avatar::setSad() {
 }
 
 void Avatar::tapped() {
+  // A child's quick second tap finds the character still in the air from the first: it goes on
+  // with that hop and its sound rather than starting both again.
+  if (hopping()) return;
   hop();
   if (engine::AudioSource* sound = tap_sound.get()) sound->play();
 }
 
-void Avatar::hop() { hop_time = 0.0f; }
+void Avatar::hop() {
+  // Started again in the air, the hop would drop the character to the ground at once.
+  if (!hopping()) hop_time = 0.0f;
+}
 
 float Avatar::hopStep() {
   if (hop_time < 0.0f) return 0.0f;
@@ -119,11 +125,11 @@ void Avatar::randomBlink() {
 
 void Avatar::fixedTick() {
   randomBlink();
-  const bool hopping = hop_time >= 0.0f;
+  const bool in_the_air = hopping();
   const float hop_y = hopStep();
   if (anim_state != ANIM_STATE_ROCK && anim_state != ANIM_STATE_JUMP) {
     // At rest only a hop moves the character, and it lands back on its rest position.
-    if (hopping) transform().setLocalPosition(pos_base + engine::Vec3(0.0f, hop_y, 0.0f));
+    if (in_the_air) transform().setLocalPosition(pos_base + engine::Vec3(0.0f, hop_y, 0.0f));
     return;
   }
 

@@ -48,9 +48,12 @@ class Avatar : public engine::Component {
   void showMe(bool val);
   void setHappy();
   void setSad();
-  // A child tapped the character: it hops and says its tap sound.
+  // A child tapped the character: it hops and says its tap sound, unless it is still in the
+  // air from the last tap.
   void tapped();
+  // Starts a hop, unless one is under way.
   void hop();
+  bool hopping() const { return hop_time >= 0.0f; }
 
  protected:
   void awake() override;

@@ -71,6 +71,31 @@ TEST_F(TapAnswersTest, EachCharacterOfTheMainScreenHopsAndSaysItsOwnSoundAndChan
   EXPECT_EQ(seen.firstAudio(SONG, "play"), nullptr);
 }
 
+TEST_F(TapAnswersTest, TappingAgainWhileTheCharacterIsInTheAirNeitherDropsItNorCutsItsSound) {
+  menu(0, 0);
+  const float ground = y("/Canvas/Bixo");
+  tap("/Canvas/Bixo");
+  frames(10);  // near the top of the hop
+  ASSERT_GT(y("/Canvas/Bixo") - ground, 50.0f);
+  // A child's second tap, then the rest of the hop. A hop moves at most 4 x 70 / 0.4 = 700
+  // units a second (14 a tick): a restart would drop the character by some 50 units at once.
+  const engine::Vec2 finger = engine::Ui::screenPosition(*engine, at("/Canvas/Bixo"));
+  float biggest_drop = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    if (i == 0) engine->input().pointerDown(finger);
+    if (i == 1) engine->input().pointerUp(finger);
+    const float before = y("/Canvas/Bixo");
+    frames(1);
+    biggest_drop = std::max(biggest_drop, before - y("/Canvas/Bixo"));
+  }
+  EXPECT_LT(biggest_drop, 16.0f);
+  EXPECT_THAT(played("/Canvas/Bixo"), ::testing::ElementsAre("sounds/giggle")) << "said once, whole";
+  // Back on the ground, a tap is a new hop with its sound.
+  tap("/Canvas/Bixo");
+  EXPECT_GT(rise("/Canvas/Bixo", Avatar::HOP_SECONDS, ground), 60.0f);
+  EXPECT_THAT(played("/Canvas/Bixo"), ::testing::ElementsAre("sounds/giggle", "sounds/giggle"));
+}
+
 TEST_F(TapAnswersTest, ACharacterTappedDuringASongHopsOnTopOfItsDance) {
   menu(0, 0);
   tap("/Canvas/ButtonPlayAbc");
