@@ -74,4 +74,17 @@ TEST_F(ReadFileTest, RefusesAFilePastItsCeilingBeforeReadingIt) {
   EXPECT_EQ(out, "");
 }
 
+// A file that holds more than its size said (it grew while it was read; the kernel's own files
+// all say 0) is read to its end, and still never past the ceiling.
+TEST_F(ReadFileTest, AFileLongerThanItsSizeSaidIsReadToItsEndWithinTheCeiling) {
+  const std::string status = "/proc/self/status";
+  struct stat info {};
+  if (::stat(status.c_str(), &info) != 0 || info.st_size != 0) GTEST_SKIP() << "no /proc that says 0";
+  std::string out;
+  ASSERT_EQ(platform::posix::readFile(status, out, engine::kMaxSettingsFileBytes), FileStatus::Ok);
+  EXPECT_NE(out.find("VmRSS"), std::string::npos) << out.size() << " bytes";
+  EXPECT_EQ(platform::posix::readFile(status, out, 64), FileStatus::TooLarge);
+  EXPECT_EQ(out, "");
+}
+
 }  // namespace
