@@ -239,12 +239,6 @@ bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::
     error = file + ": " + error;
     return false;
   }
-  const std::string missing = missingNameClip(out, resources);
-  if (!missing.empty()) {
-    error = file + ": " + missing;
-    out = SongCatalog();
-    return false;
-  }
   return true;
 }
 
@@ -255,6 +249,8 @@ std::string missingNameClip(const SongCatalog& catalog, const engine::Resources&
   };
   // Files fetched when asked for are not at hand yet: only where the songs are, are the names.
   if (catalog.languages().empty() || !there(catalog.languages().front().songs[0][0].clip)) return "";
+  std::string first;
+  int more = 0;
   for (const SongCatalog::Language& l : catalog.languages()) {
     std::vector<const std::string*> clips;
     if (!l.said.empty()) clips.push_back(&l.said);
@@ -262,10 +258,15 @@ std::string missingNameClip(const SongCatalog& catalog, const engine::Resources&
       for (const SongCatalog::Named& n : *side) clips.push_back(&n.clip);
     }
     for (const std::string* clip : clips) {
-      if (!there(*clip)) return "language \"" + l.code + "\": the clip \"" + *clip + "\" is missing";
+      if (there(*clip)) continue;
+      if (first.empty())
+        first = "language \"" + l.code + "\": the clip \"" + *clip + "\" is missing";
+      else
+        ++more;
     }
   }
-  return "";
+  if (more > 0) first += " (and " + std::to_string(more) + " more)";
+  return first;
 }
 
 const SongCatalog& songCatalog() {
@@ -280,6 +281,11 @@ const SongCatalog& songCatalog() {
       engine::log("songs: " + error + "; there are no songs to play");
       *catalog = SongCatalog();
     }
+    // A missing name costs only that name: its tile and key stay, silent, and every song plays.
+    const std::string missing = missingNameClip(*catalog, resources);
+    if (!missing.empty())
+      engine::log("songs: " + resources.root() + "/" + SongCatalog::FILE + ": " + missing +
+                  "; those names stay silent");
   }
   return *catalog;
 }

@@ -83,13 +83,12 @@ class SongCatalog {
 };
 
 // Reads songs.json under the loader's root; false with the file and what is wrong in `error`.
-// Where the assets are files at hand (not fetched when asked for, as in the browser), every clip
-// the catalog lists for a language's name and board must be there too.
 bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::string& error);
 
-// What loadSongCatalog checks beyond the file: the first clip of a language's name or board that
-// is not where the catalog's songs are, as a message; empty when all are there (or when the
-// songs themselves are not at hand, so that nothing can be told yet).
+// The first clip of a language's name or board that is not where the catalog's songs are, with
+// how many more are missing, as a message; empty when all are there (or when the songs
+// themselves are not at hand, fetched when asked for, so that nothing can be told yet). The
+// game says it once when it reads its catalog and plays on: those names are silent.
 std::string missingNameClip(const SongCatalog& catalog, const engine::Resources& resources);
 
 // The catalog of the running game's assets, read once per assets root; a catalog that cannot

@@ -141,10 +141,10 @@ TEST(SongCatalogTest, RefusesMistakesNamingThem) {
   }
 }
 
-// Reading the catalog from the assets: a name clip it lists that is not there is refused with the
-// clip named, where the songs are files at hand; where they are not (fetched when asked for),
-// nothing can be told yet and the catalog is read.
-TEST(SongCatalogTest, RefusesANameClipThatIsNotThereWhereTheSongsAre) {
+// A name clip the catalog lists that is not there is told with the clip named, where the songs
+// are files at hand; where they are not (fetched when asked for) nothing can be told yet. The
+// catalog is read either way: a missing name costs only that name, never the songs.
+TEST(SongCatalogTest, TellsTheNameClipsThatAreNotThereWhereTheSongsAreAndStillReads) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(::testing::TempDir()) / "singalong_catalog_clips";
   fs::remove_all(root);
@@ -154,17 +154,20 @@ TEST(SongCatalogTest, RefusesANameClipThatIsNotThereWhereTheSongsAre) {
   engine::Resources resources{root.string(), &platform};
   SongCatalog c;
   std::string error;
-  EXPECT_TRUE(loadSongCatalog(resources, c, error)) << "no song at hand: " << error;
+  ASSERT_TRUE(loadSongCatalog(resources, c, error)) << error;
+  EXPECT_EQ(missingNameClip(c, resources), "") << "no song at hand";
 
   std::ofstream(root / "sounds" / "a.ogg") << "song";
+  EXPECT_EQ(missingNameClip(c, resources),
+            "language \"en\": the clip \"names/en/language\" is missing (and 3 more)");
   for (const char* clip : {"language", "A", "CH"})
     std::ofstream(root / "sounds" / "names" / "en" / (std::string(clip) + ".ogg")) << "x";
-  EXPECT_FALSE(loadSongCatalog(resources, c, error));
-  EXPECT_THAT(error, ::testing::EndsWith("songs.json: language \"en\": the clip \"names/en/10\" is missing"));
-  EXPECT_TRUE(c.languages().empty());
+  ASSERT_TRUE(loadSongCatalog(resources, c, error)) << error;
+  EXPECT_EQ(c.languages().size(), 1u);
+  EXPECT_EQ(missingNameClip(c, resources), "language \"en\": the clip \"names/en/10\" is missing");
 
   std::ofstream(root / "sounds" / "names" / "en" / "10.ogg") << "x";
-  EXPECT_TRUE(loadSongCatalog(resources, c, error)) << error;
+  EXPECT_EQ(missingNameClip(c, resources), "");
   fs::remove_all(root);
 }
 

@@ -323,6 +323,33 @@ TEST_F(BoardTest, ALetterWhosePictureCannotBeLoadedHasNoTileAndItsKeyDoesNothing
   EXPECT_EQ(saidClip(), "sounds/names/en/4");
 }
 
+// One name clip missing from the assets costs only that name: the game starts and says which,
+// the tile is there and shows its letter, silent, and the songs play.
+TEST_F(BoardTest, ANameClipThatIsNotThereLeavesItsTileSilentAndTheGameWhole) {
+  const fs::path partial = ownFolder("no_k");
+  fs::remove_all(partial);
+  fs::copy(root_, partial, fs::copy_options::recursive);
+  fs::remove(partial / "sounds" / "names" / "en" / "K.ogg");
+  made_.push_back(partial);
+  root_ = partial.string();
+  openBoard(0);
+  EXPECT_THAT(lines(), ::testing::Contains(::testing::HasSubstr(
+                           "the clip \"names/en/K\" is missing; those names stay silent")));
+  EXPECT_EQ(tileNames(LETTERS), alphabet());
+  type(U'j');
+  EXPECT_EQ(saidClip(), "sounds/names/en/J");
+  type(U'k');
+  EXPECT_EQ(shownPicture(), "images/letters/K");
+  EXPECT_EQ(saidClip(), "") << "K says nothing";
+  tap("/Canvas/ButtonHome");
+  frames(2);
+  ASSERT_EQ(engine->scene().name(), "sceneGame");
+  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  frames(90);
+  tap("/Canvas/ButtonPlayAbc");
+  ASSERT_TRUE(runUntil([&] { return song().isPlaying(); }, 2.0));
+}
+
 // The main screen: the board's button in the menu, keys in the menu.
 class MainScreenBoardTest : public BoardTest {
  protected:
