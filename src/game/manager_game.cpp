@@ -500,9 +500,14 @@ void ManagerGame::frameTick() {
   engine::Resources& res = engine::resources();
   const bool picture_ready = res.ready(key_waiting->picture, ".png");
   if (!res.ready(key_waiting->clip, ".ogg") || !picture_ready) return;
-  const engine::Color32 box = nextBoxColor(col_box_ctr, col_red, col_green, col_blue);
-  letter_show.show(res.loadSprite(key_waiting->picture), res.loadAudio(key_waiting->clip), box,
-                   engine::Engine::current().time().time);
+  // A picture that cannot be loaded (missing, or not fetched; the loader has said which) shows
+  // nothing rather than an empty box.
+  engine::SpritePtr picture = res.loadSprite(key_waiting->picture);
+  if (picture) {
+    const engine::Color32 box = nextBoxColor(col_box_ctr, col_red, col_green, col_blue);
+    letter_show.show(std::move(picture), res.loadAudio(key_waiting->clip), box,
+                     engine::Engine::current().time().time);
+  }
   key_waiting.reset();
 }
 

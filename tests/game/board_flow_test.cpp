@@ -450,6 +450,22 @@ TEST_F(MainScreenBoardTest, KeysInTheMenuShowAndSayTheirLetterOrNumberAndNothing
   EXPECT_NEAR(seen.spritesOn(BOARD_LETTER).back().song_time, 9.61f, 0.05f);
 }
 
+TEST_F(MainScreenBoardTest, AKeyWhosePictureCannotBeLoadedShowsNoEmptyBox) {
+  const fs::path partial = ownFolder("no_q");
+  fs::remove_all(partial);
+  fs::copy(root_, partial, fs::copy_options::recursive);
+  fs::remove(partial / "images" / "letters" / "Q.png");
+  made_.push_back(partial);
+  root_ = partial.string();
+  menu(0);
+  type(U'q');
+  frames(2);
+  EXPECT_FALSE(at(BOX).activeSelf()) << "no empty box";
+  type(U'r');
+  EXPECT_EQ(shownPicture(), "images/letters/R");
+  EXPECT_EQ(boxColor(), kRed) << "the colour cycle starts with the first letter shown";
+}
+
 TEST(BoardContentTest, KeysFindTheirTileByLetterOrDigit) {
   BoardContent board;
   for (const char* t : {"A", "B", "CH", "NN", "Z"})
