@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/graphic.h"
 #include "engine/line_renderer.h"
@@ -41,6 +43,36 @@ TEST_F(ProbeTest, TheDrawListShowsWhatIsActiveInDrawOrder) {
   // The test picture is (200, 80, 40); tinted green at half alpha over black.
   EXPECT_THAT(pixel(775, 360), ::testing::ElementsAre(0, 40, 0));
   EXPECT_THAT(pixel(100, 100), ::testing::ElementsAre(0, 0, 0));
+}
+
+// A translucent quad is blended once at every pixel: none along the diagonal its two triangles
+// share (twice there was a light seam), and none left out, straight or turned.
+TEST(SoftwareRendererTest, ATranslucentQuadIsBlendedOnceAtEveryPixelItCovers) {
+  struct QuadCase {
+    const char* name;
+    engine::Vec2 corners[4];
+  };
+  const QuadCase cases[] = {
+      {"straight, the diagonal through pixel centres", {{4, 4}, {36, 4}, {36, 36}, {4, 36}}},
+      {"turned", {{20, 2}, {38, 20}, {20, 38}, {2, 20}}},
+      {"off the pixel grid", {{3.3f, 5.1f}, {37.7f, 4.2f}, {36.1f, 35.9f}, {4.6f, 37.3f}}},
+  };
+  for (const QuadCase& c : cases) {
+    engine::DrawList list;
+    list.screen = {40, 40};
+    engine::DrawQuad q;
+    std::copy(std::begin(c.corners), std::end(c.corners), std::begin(q.corners));
+    q.color = {1.0f, 1.0f, 1.0f, 0.5f};
+    list.quads.push_back(q);
+    platform::headless::SoftwareRenderer renderer(40, 40);
+    renderer.draw(list);
+    std::set<int> levels;
+    for (int y = 12; y < 28; ++y) {
+      for (int x = 12; x < 28; ++x)
+        levels.insert(renderer.pixels()[(static_cast<std::size_t>(y) * 40 + x) * 4]);
+    }
+    EXPECT_EQ(levels, (std::set<int>{128})) << c.name << ": half white over black, inside the quad";
+  }
 }
 
 TEST_F(ProbeTest, AnImageWithoutASpriteDrawsNothingUnlessItAsksForAPlainColour) {

@@ -98,21 +98,29 @@ void SoftwareRenderer::drawQuad(const DrawQuad& q, const engine::ClipShape* clip
   const int x1 = std::min(width_ - 1, static_cast<int>(std::ceil(max_x)));
   const int y0 = std::max(0, static_cast<int>(std::floor(min_y)));
   const int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(max_y)));
-  // Two triangles: (0,1,2) and (0,2,3), with picture coordinates at the corners.
+  // Two triangles, (0,1,2) and (0,2,3), with picture coordinates at the corners. Each pixel is
+  // drawn once, by the first triangle that holds its centre: a centre on the shared diagonal
+  // would otherwise be blended twice, a light seam across every translucent picture. The second
+  // triangle takes a hair more than its edge, so rounding leaves no gap on the diagonal either.
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const auto& tri : tris) {
-    const Vec2 a = q.corners[tri[0]], b = q.corners[tri[1]], c = q.corners[tri[2]];
-    const float area = cross(a, b, c);
-    if (std::fabs(area) < 1e-6f) continue;
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+  float areas[2];
+  for (int t = 0; t < 2; ++t)
+    areas[t] = cross(q.corners[tris[t][0]], q.corners[tris[t][1]], q.corners[tris[t][2]]);
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      for (int t = 0; t < 2; ++t) {
+        const int* tri = tris[t];
+        const float area = areas[t];
+        if (std::fabs(area) < 1e-6f) continue;
+        const Vec2 a = q.corners[tri[0]], b = q.corners[tri[1]], c = q.corners[tri[2]];
         const float w0 = cross(b, c, p) / area;
         const float w1 = cross(c, a, p) / area;
         const float w2 = cross(a, b, p) / area;
-        if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
-        if (clip != nullptr && !clip->contains(p)) continue;
+        const float inside = t == 0 ? 0.0f : -1e-5f;
+        if (w0 < inside || w1 < inside || w2 < inside) continue;
+        if (clip != nullptr && !clip->contains(p)) break;
         Sample s{1, 1, 1, 1};
         if (tex != nullptr) {
           const float u = w0 * uv[tri[0]].x + w1 * uv[tri[1]].x + w2 * uv[tri[2]].x;
@@ -120,14 +128,16 @@ void SoftwareRenderer::drawQuad(const DrawQuad& q, const engine::ClipShape* clip
           s = sampleBilinear(tex->rgba, tex->width, tex->height, u, v);
         }
         const float alpha = s.a * q.color.a;
-        if (alpha <= 0.0f) continue;
-        float* d = &frame_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                            static_cast<std::size_t>(x)) *
-                           3];
-        // s is premultiplied by its own alpha; the tint multiplies colour and alpha.
-        d[0] = s.r * q.color.r * q.color.a + d[0] * (1.0f - alpha);
-        d[1] = s.g * q.color.g * q.color.a + d[1] * (1.0f - alpha);
-        d[2] = s.b * q.color.b * q.color.a + d[2] * (1.0f - alpha);
+        if (alpha > 0.0f) {
+          float* d = &frame_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                              static_cast<std::size_t>(x)) *
+                             3];
+          // s is premultiplied by its own alpha; the tint multiplies colour and alpha.
+          d[0] = s.r * q.color.r * q.color.a + d[0] * (1.0f - alpha);
+          d[1] = s.g * q.color.g * q.color.a + d[1] * (1.0f - alpha);
+          d[2] = s.b * q.color.b * q.color.a + d[2] * (1.0f - alpha);
+        }
+        break;
       }
     }
   }
