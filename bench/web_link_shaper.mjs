@@ -7,7 +7,10 @@ import { createServer, request as httpRequest } from 'node:http';
 
 export async function startShapedLink({ upstream, bytesPerSecond = 200000, latencyMs = 150 }) {
   const target = new URL(upstream);
-  const stats = { bytes: 0, requests: 0, log: [] };
+  // `sent`: [time, bytes so far] as pieces leave, times as epoch milliseconds (as the page's
+  // performance.timeOrigin + performance.now()).
+  const stats = { bytes: 0, requests: 0, log: [], sent: [] };
+  const epoch = () => performance.timeOrigin + performance.now();
   const streams = [];  // responses with bytes waiting to cross the link
   const sliceMs = 10;
   let budget = 0;
@@ -28,6 +31,7 @@ export async function startShapedLink({ upstream, bytesPerSecond = 200000, laten
       s.sent += piece;
       stats.bytes += piece;
       s.entry.bytes += piece;
+      stats.sent.push([epoch(), stats.bytes]);
       s.res.write(bytes);
       if (s.pending.length) streams.push(s);
       else s.drained();
@@ -59,6 +63,7 @@ export async function startShapedLink({ upstream, bytesPerSecond = 200000, laten
               Object.entries(head).map(([k, v]) => `${k}: ${v}\r\n`).join('') + '\r\n';
             stats.bytes += headText.length;
             entry.bytes += headText.length;
+            stats.sent.push([epoch(), stats.bytes]);
             res.writeHead(upRes.statusCode, head);
             if (req.method === 'HEAD' || body.length === 0) {
               entry.done = performance.now();
@@ -79,8 +84,11 @@ export async function startShapedLink({ upstream, bytesPerSecond = 200000, laten
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     stats,
-    // What crossed the link so far: bytes and requests.
-    snapshot: () => ({ bytes: stats.bytes, requests: stats.requests }),
+    // What had crossed the link at an epoch time: bytes, and the requests that had come.
+    before: (t) => ({
+      bytes: stats.sent.filter(([at]) => at <= t).reduce((most, [, b]) => Math.max(most, b), 0),
+      requests: stats.log.filter((e) => performance.timeOrigin + e.at <= t).length,
+    }),
     close: () => {
       clearInterval(pump);
       server.closeAllConnections();

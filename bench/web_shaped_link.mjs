@@ -73,13 +73,13 @@ async function visit(origin, press) {
   try {
     const end = Date.now() + 90000;
     let menu = null;
-    let atMenu = null;
     while (!menu && Date.now() < end) {
       await page.waitForTimeout(20);
       menu = (await events()).find((e) => e.ev === 'scene' && e.name === 'sceneGame');
-      if (menu) atMenu = link.snapshot();
     }
     if (!menu) throw new Error('the menu never came');
+    // What had crossed the wire when the menu came, by the page's clock.
+    const atMenu = link.before((await page.evaluate(() => performance.timeOrigin)) + menu.at);
     const splash = await page.evaluate(() => window.splashPicture);
     const result = { splash, menu: menu.at, bytes: atMenu.bytes, requests: atMenu.requests };
     if (press === 'early') {

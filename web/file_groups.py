@@ -3,11 +3,10 @@
 and the song catalog, so a new picture or scene needs no list kept by hand:
 
 - the start package (singalong.data, which the first frame waits for): the project file, the
-  catalog, every scene and template file, and the pictures and sounds of the first scene (the
-  splash);
-- one group of files per other scene, named after it: what its scene file and the templates it
-  names refer to, and the files web/file_groups.json adds to it (files its code loads by path
-  without asking whether they are there); the main scene's group also takes what the catalog
+  catalog, and the first scene (the splash) with its pictures and sounds;
+- one group of files per other scene, named after it: its scene file, the templates it names and
+  what they refer to, and the files web/file_groups.json adds to it (files its code loads by
+  path without asking whether they are there); the main scene's group also takes what the catalog
   names besides its songs (the language buttons). A group crosses the wire as one pack (its
   files one after another: one request instead of dozens, each waiting for its answer on a slow
   link);
@@ -64,12 +63,13 @@ def sort_assets(assets, main_scene, extras_path):
                  if n.startswith("templates/") and n.endswith(".json")}
 
     def refs(data_file, seen=None):
-        """The picture and sound files a scene or template file refers to, its templates' too."""
+        """A scene or template file, the picture and sound files it refers to, and the same of
+        the templates it names."""
         seen = seen if seen is not None else set()
         if data_file in seen:
             return set()
         seen.add(data_file)
-        found = set()
+        found = {data_file}
         for text in strings(load(os.path.join(assets, data_file))):
             if text in templates:
                 found |= refs(f"templates/{text}.json", seen)
@@ -79,8 +79,7 @@ def sort_assets(assets, main_scene, extras_path):
 
     project = load(os.path.join(assets, "project.json"))
     first = project["first_scene"]
-    boot = {"project.json", "songs.json"} | {n for n in every if n.startswith(("scenes/", "templates/"))}
-    boot |= refs(f"scenes/{first}.json")
+    boot = {"project.json", "songs.json"} | refs(f"scenes/{first}.json")
 
     catalog = load(os.path.join(assets, "songs.json"))
     # What the catalog names besides its songs (the language buttons): the main screen shows it.

@@ -75,6 +75,8 @@ configure_file(${SINGALONG_VORBIS_DECODER} ${SINGALONG_SITE}/ogg-vorbis-decoder.
 string(TIMESTAMP SINGALONG_BUILD_STAMP "%Y%m%d%H%M%S" UTC)
 set(SINGALONG_CACHE "singalong-${SINGALONG_VERSION_TEXT}-${SINGALONG_BUILD_STAMP}")
 file(READ ${CMAKE_SOURCE_DIR}/web/start.js SINGALONG_START_JS)
+# (Without its comment lines: the page is the first thing on the wire.)
+string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" SINGALONG_START_JS "${SINGALONG_START_JS}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/start.js)
 configure_file(web/index.html ${SINGALONG_SITE}/index.html @ONLY)
 configure_file(web/manifest.webmanifest ${SINGALONG_SITE}/manifest.webmanifest COPYONLY)

@@ -141,12 +141,21 @@
     singalongFail: fail,
     // The menu's files are here: the page may keep itself for offline play from now on.
     singalongSettled: function () {
-      if (!('serviceWorker' in navigator) || window.location.protocol == 'file:') return;
       var register = function () {
+        if (!('serviceWorker' in navigator) || window.location.protocol == 'file:') return;
         navigator.serviceWorker.register('sw.js').catch(function (e) { console.log('web: no offline play: ' + e.message); });
       };
-      if (navigator.onLine === false) window.addEventListener('online', register, { once: true });
-      else register();
+      // The tab's icon, left out of the page so that it does not take the wire from the game;
+      // the worker, a moment later, keeps it as the browser has it (a tab icon tells the page
+      // nothing when it has come).
+      var icon = document.createElement('link');
+      icon.rel = 'icon';
+      icon.href = 'icon_64.png';
+      document.head.appendChild(icon);
+      setTimeout(function () {
+        if (navigator.onLine === false) window.addEventListener('online', register, { once: true });
+        else register();
+      }, 1000);
     },
     locateFile: function (path) { return path; },
     instantiateWasm: function (imports, receive) {

@@ -63,8 +63,10 @@ test('a first visit moves each file once, and the page starts again offline', as
       const path = r.path === '/' ? '/index.html' : r.path;
       counts[path] = (counts[path] || 0) + 1;
     }
-    // (The tab's icon is the browser's own: it asks for it again as the page finishes loading.)
-    const twice = Object.entries(counts).filter(([path, n]) => n > 1 && path !== '/icon_64.png');
+    // (The tab's icon is the browser's own business, not the page's nor the worker's: it asks
+    // for it again as the page's state changes, /favicon.ico before the page names its icon.)
+    const tabIcon = ['/favicon.ico', '/icon_64.png'];
+    const twice = Object.entries(counts).filter(([path, n]) => n > 1 && !tabIcon.includes(path));
     assert.deepEqual(twice, [], 'fetched more than once');
     assert.ok(counts['/assets/packs/sceneGame.pack'], 'the menu\'s files came as their pack');
     for (const file of songFiles(english, 'letters', 'slow')) assert.ok(counts[file], `${file} fetched ahead`);
