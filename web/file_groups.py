@@ -6,13 +6,14 @@ and the song catalog, so a new picture or scene needs no list kept by hand:
   catalog, and the first scene (the splash) with its pictures and sounds;
 - one group of files per other scene, named after it: its scene file, the templates it names and
   what they refer to, and the files web/file_groups.json adds to it (files its code loads by
-  path without asking whether they are there); the main scene's group also takes what the catalog
-  names besides its songs (the language buttons). A group crosses the wire as one pack (its
-  files one after another: one request instead of dozens, each waiting for its answer on a slow
-  link);
-- every other asset (the songs and their pictures, what web/file_groups.json lists as fetched
-  one by one, the portrait picture), fetched when the game asks for it or ahead of it; every
-  asset but the start package's is on the site one by one as well;
+  path without asking whether they are there); the main scene's group also takes what the
+  catalog names besides its songs and its letter board (the language buttons, each language's
+  said name). A group crosses the wire as one pack (its files one after another: one request
+  instead of dozens, each waiting for its answer on a slow link);
+- every other asset (the songs and their pictures, the letter board's pictures and names, what
+  web/file_groups.json lists as fetched one by one, the portrait picture), fetched when the game
+  asks for it or ahead of it; every asset but the start package's is on the site one by one as
+  well;
 - the icons, which are the page's own files.
 
     file_groups.py plan ASSETS MAIN_SCENE EXTRAS_JSON OUT_CMAKE
@@ -82,24 +83,38 @@ def sort_assets(assets, main_scene, extras_path):
     boot = {"project.json", "songs.json"} | refs(f"scenes/{first}.json")
 
     catalog = load(os.path.join(assets, "songs.json"))
-    # What the catalog names besides its songs (the language buttons): the main screen shows it.
-    named = set()
-    for text in strings(catalog):
-        if RESOURCE.match(text):
-            named |= {text + ext for ext in EXTENSIONS if text + ext in every}
+
+    def clip(name):
+        return f"sounds/{name}.ogg"  # the catalog names its clips under sounds/
+
+    # What the game asks for before it uses it (a song and its pictures when chosen, the letter
+    # board's tiles and names when it opens), fetched one by one.
     songs = set()
     for language in catalog["languages"]:
         for speeds in language["songs"].values():
             for song in speeds.values():
-                songs.add(f"sounds/{song['clip']}.ogg")
+                songs.add(clip(song["clip"]))
+        for side in language.get("board", {}).values():
+            for picture, name in side:
+                songs |= {picture + ".png", clip(name)}
     for table in catalog["tables"].values():
         for entry in table:
             if RESOURCE.match(str(entry[0])):
                 songs.add(entry[0] + ".png")
+    # Everything else the catalog names (the language buttons, each language's name said after
+    # a change) the main screen loads as it needs it, without asking: it comes with the main
+    # screen's files.
+    named = {text + ext for text in strings(catalog) if RESOURCE.match(text)
+             for ext in EXTENSIONS if text + ext in every}
+    named |= {clip(l["said"]) for l in catalog["languages"] if "said" in l}
     extras_file = load(extras_path) if os.path.exists(extras_path) else {}
     for pattern in extras_file.get("one_by_one", []):
         songs |= set(fnmatch.filter(every, pattern))
     songs &= every
+    unplaced = named - every
+    if unplaced:
+        raise SystemExit("file_groups.py: the catalog names files that are not in the assets: " +
+                         ", ".join(sorted(unplaced)))
     icons = {n for n in every if n.startswith("images/icons/")}
 
     extras = extras_file.get("groups", {})

@@ -77,6 +77,25 @@ test('starts, draws the main screen and plays a song on a tap', async () => {
   }
 });
 
+test('a changed language says its own name and a changed speed its jingle', async () => {
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', { touch: true });
+  try {
+    await menuReady(page);
+    const said = () => lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)))
+      .filter((e) => e.ev === 'audio' && e.object === '/AudioSetting' && e.action === 'play').map((e) => e.clip);
+    const language = (await stored(page)).lang;
+    await tapUntil(page, await screenPoint(page, 'ButtonLanguage'), 'lang', (language + 1) % 3);
+    const speed = (await stored(page)).speed;
+    await tapUntil(page, await screenPoint(page, 'ButtonSpeed'), 'speed', speed === 1 ? 0 : 1);
+    await page.waitForTimeout(500);
+    const names = ['en', 'es', 'de'];
+    assert.deepEqual(said(), [`sounds/names/${names[(language + 1) % 3]}/language`, speed === 1 ? 'sounds/speed_slow' : 'sounds/speed_fast']);
+    assert.ok(!lines.some((l) => /cannot (load|fetch)|pageerror/.test(l)), lines.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
+
 test('keeps the speed choice and starts again offline', async () => {
   const { browser, context, page } = await openPage(server.url, { touch: true });
   try {
