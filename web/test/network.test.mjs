@@ -168,6 +168,32 @@ test('offline during the first song: connect-the-dots is not entered without its
   }
 });
 
+test('a letter key whose picture could not come shows no empty box, one that came shows its letter', async () => {
+  const server = await serve(site, {
+    handle: async (path, req) => {
+      if (path !== '/assets/images/letters/Q.png') return false;
+      req.socket.destroy();  // the connection breaks as this picture comes
+      return true;
+    },
+  });
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', { ...PHONE, waitForStart: false });
+  try {
+    await menuUp(page, lines);
+    await waitFor(() => server.requests.some((r) => r.path === '/assets/images/letters/R.png'), 20000, 'the alphabet fetched ahead', lines);
+    const letter = (from) => traceEvents(lines.slice(from)).filter((e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter');
+    const pressed = lines.length;
+    await page.keyboard.press('q');
+    await page.waitForTimeout(1500);
+    assert.deepEqual(letter(pressed), [], 'nothing pops for a letter without its picture');
+    await page.keyboard.press('r');
+    await waitFor(() => letter(pressed).length > 0, 10000, 'the letter R', lines);
+    assert.equal(letter(pressed)[0].sprite, 'images/letters/R');
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});
+
 test('a song whose request is never answered gives up after 20 s with one line, and the menu comes back', async () => {
   const held = [];
   const server = await serve(site, {
