@@ -7,6 +7,7 @@
 #include "content/stored_settings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "game/board_tile.h"
@@ -28,7 +29,13 @@ void ManagerBoard::start() {
   KelMono::showMe(letter_box_wood.get(), false);
   if (Avatar* a = avatar_bixo.get()) a->animRock(0.08f, 0.12f, 1.0f);
   if (Avatar* a = avatar_dulo.get()) a->animRock(0.08f, 0.12f, 1.0f);
-  content = boardContent(songCatalog(), engine::settings().getInt(stored_settings::KEY_LANG));
+  // Opened before the main screen has ever stored a language (straight into the board), it
+  // shows the device's, as the main screen would; the main screen stores the settings.
+  const engine::Settings& stored = engine::settings();
+  const int lang = stored.hasKey(stored_settings::KEY_LANG)
+                       ? stored.getInt(stored_settings::KEY_LANG)
+                       : songCatalog().storedForDevice(engine::deviceLanguage());
+  content = boardContent(songCatalog(), lang);
   // The side of the song sung last comes first.
   side_shown = engine::settings().getInt(stored_settings::KEY_CONTENT) == stored_settings::CONTENT_123
                    ? SIDE_NUMBERS

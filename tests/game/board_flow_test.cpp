@@ -186,6 +186,15 @@ INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguageBoardTest,
                            return std::string(c.param.code);
                          });
 
+TEST_F(BoardTest, OpenedBeforeAnyLanguageIsStoredItShowsTheDevicesAndStoresNothing) {
+  device_language = "es-MX";
+  makeEngine(root_);
+  ASSERT_TRUE(engine->loadSceneNow("sceneBoard"));
+  frames(3);
+  EXPECT_EQ(tileNames(LETTERS), spanishAlphabet());
+  EXPECT_TRUE(seen.writes.empty());
+}
+
 TEST_F(BoardTest, TheSideOfTheLastSongComesFirst) {
   openBoard(0, ManagerGame::CONTENT_123);
   EXPECT_EQ(board().currentSide(), ManagerBoard::SIDE_NUMBERS);
