@@ -73,18 +73,31 @@ engine::FileStatus readFile(const std::string& path, std::string& out, std::size
 }
 
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    problem = std::strerror(errno);
+  // Opened without waiting: a pipe that nothing reads would hold the open, and the game, for good.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    problem = errno == ENXIO ? "it is a pipe that nothing reads from" : std::strerror(errno);
     return false;
   }
+  // Written as usual from then on: a pipe that is read takes the whole file.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   struct stat info {};
   // Only a plain file is removed after a failed write, never a device or anything else.
-  const bool plain = ::fstat(::fileno(f), &info) == 0 && S_ISREG(info.st_mode);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  if (!ok) problem = std::strerror(errno);
-  if (std::fclose(f) != 0 && ok) {
+  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      problem = std::strerror(n < 0 ? errno : ENOSPC);
+      ok = false;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && ok) {
     problem = std::strerror(errno);
     ok = false;
   }

@@ -15,7 +15,8 @@ namespace platform::posix {
 // larger file TooLarge, both found before a byte is read.
 engine::FileStatus readFile(const std::string& path, std::string& out, std::size_t max_bytes);
 // Writes `bytes` as the whole file; false with the reason in `problem` when any part of it
-// failed (a full disk included), leaving no partial plain file behind.
+// failed (a full disk included), leaving no partial plain file behind. A pipe that nothing
+// reads from is refused at once rather than waited on.
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem);
 // The local date and time from the system clock and time zone, as engine ticks.
 std::int64_t localDateTimeTicks();
