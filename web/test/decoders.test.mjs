@@ -17,6 +17,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const built = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
 const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
 const SONG = 'assets/sounds/song_english_letters_slow.ogg';
+const NUMBERS = 'assets/sounds/song_english_numbers_slow.ogg';
 let site;
 let server;
 let whole;
@@ -30,6 +31,10 @@ before(async () => {
   const song = readFileSync(join(site, SONG));
   // A quarter of the file less a little: about 11 s of the song, past its third letter (10.83 s).
   writeFileSync(join(site, SONG), song.subarray(0, Math.floor(song.length * 0.24)));
+  // A damaged byte in the counting song's first page, where its header gives the channels.
+  const numbers = readFileSync(join(site, NUMBERS));
+  numbers[28 + 11] = 7;
+  writeFileSync(join(site, NUMBERS), numbers);
   server = await serve(site);
   whole = await serve(built);
 });
@@ -69,6 +74,21 @@ for (const [decoder, init] of [['WebAudio', null], ['WebAssembly', withoutVorbis
     assert.equal(told.filter((l) => l.includes('"sounds/song_english_letters_slow"')).length, 1, told.join('\n'));
     assert.equal(told.length, 2, told.join('\n'));
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a song damaged in its header is told as undecodable, not as a format that does not play', async () => {
+  const { browser, page, lines } = await openPage(server.url + '?trace=1');
+  try {
+    await page.waitForTimeout(2500);
+    const numbers = await page.evaluate(() => window.singalong.rect('ButtonPlay123'));
+    await page.mouse.click(numbers.x + numbers.width / 2, numbers.y + numbers.height / 2);
+    const end = Date.now() + 20000;
+    while (!said(lines).some((l) => l.includes('song_english_numbers_slow')) && Date.now() < end) await page.waitForTimeout(250);
+    assert.deepEqual(said(lines), ['resources: cannot load the sound "sounds/song_english_numbers_slow" ' +
+      '(/assets/sounds/song_english_numbers_slow.ogg cannot be decoded)']);
   } finally {
     await browser.close();
   }
