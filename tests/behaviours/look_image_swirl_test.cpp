@@ -55,7 +55,7 @@ TEST_F(KelLookAtTest, TurnsSoThatItsMinusYAxisPointsAtTheOtherObject) {
     EXPECT_NEAR(std::fmod(r - c.degrees + 540.0f, 360.0f) - 180.0f, 0.0f, 1e-3)
         << c.target.x << ", " << c.target.y << ", " << c.target.z << ": " << worldRotation();
   }
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(KelLookAtTest, TheRotationIsSetNotAddedUp) {
@@ -68,7 +68,7 @@ TEST_F(KelLookAtTest, TheRotationIsSetNotAddedUp) {
 TEST_F(KelLookAtTest, AMissingOtherObjectIsReportedOnEveryTick) {
   at("/Lost").setActive(true);  // never set
   ticks(3);
-  EXPECT_EQ(lines, std::vector<std::string>(3, "missing other_object"));
+  EXPECT_EQ(lines(), std::vector<std::string>(3, "missing other_object"));
   EXPECT_EQ(at("/Lost").transform().rotation(), 0.0f);
 }
 
@@ -77,9 +77,9 @@ TEST_F(KelLookAtTest, ADestroyedOtherObjectIsReportedOnEveryTickAndNeverRead) {
   ticks(1);
   at("/Target").destroy();  // gone at the end of this frame
   frames(1);
-  lines.clear();
+  log_capture.clear();
   ticks(4);
-  EXPECT_EQ(lines, std::vector<std::string>(4, "missing other_object"));
+  EXPECT_EQ(lines(), std::vector<std::string>(4, "missing other_object"));
   EXPECT_NEAR(worldRotation(), 90.0f, 1e-3) << "the last turn stays";
 }
 
@@ -114,7 +114,7 @@ TEST_F(SwirlTest, FourNumbersHaveTheirOwnColourAndEveryOtherGivesTheOrangeRed) {
     swirl->setColor(c.idx);
     EXPECT_EQ(r->color, c.color) << c.idx;
   }
-  EXPECT_TRUE(lines.empty()) << "no number is reported";
+  EXPECT_TRUE(lines().empty()) << "no number is reported";
 }
 
 TEST_F(SwirlTest, ScenesBindSetColorAndChangeImageWithTheirArguments) {

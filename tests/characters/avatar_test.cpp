@@ -300,7 +300,7 @@ TEST_F(AvatarTest, TheCharactersSceneRunsForHundredsOfTicks) {
   EXPECT_EQ(at("/Canvas/Dulo").transform().rotation(), 0.0f);
   EXPECT_EQ(at("/Canvas/BixoShadow").rect()->anchored_position, (engine::Vec2{-500, -400}));
   EXPECT_GT(closed_ticks, 0) << "the eyes blinked";
-  EXPECT_TRUE(lines.empty()) << lines.front();
+  EXPECT_TRUE(lines().empty()) << lines().front();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "platform/codecs/reference_decoders.h"
 #include "support/file_bytes.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -40,19 +41,6 @@ engine::Pixels expected(const engine::Sprite& s) {
   return p;
 }
 
-struct LogLines {
-  LogLines() {
-    engine::setLogToStderr(false);
-    id = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~LogLines() {
-    engine::unsubscribeLog(id);
-    engine::setLogToStderr(true);
-  }
-  std::vector<std::string> lines;
-  int id = 0;
-};
-
 TEST(PictureThread, HandsOverThePremultipliedPictureWhoeverDecodedIt) {
   // Queued ahead and awaited, asked for without a request (queued, then awaited), and wanted at
   // once without ever being queued: the same pixels each way.
@@ -78,16 +66,14 @@ TEST(PictureThread, HandsOverThePremultipliedPictureWhoeverDecodedIt) {
 }
 
 TEST(PictureThread, ADamagedPictureFailsAndIsSaidOnce) {
-  LogLines log;
+  LogCapture log;
   PictureThread decoder(platform::codecs::referenceDecoders());
   const engine::Sprite cut = sprite("images/cut", std::string(SINGALONG_TEST_DATA_DIR) + "/damaged/cut.png");
   decoder.request(cut);
   EXPECT_EQ(decoder.await(cut), Decoding::Failed);
   EXPECT_EQ(decoder.await(cut), Decoding::Failed);  // tried again, said no more
   EXPECT_FALSE(platform::gles2::PixelsUploader(decoder).upload(cut)) << "never uploaded";
-  std::size_t told = 0;
-  for (const std::string& line : log.lines) told += line.find("images/cut") != std::string::npos;
-  EXPECT_EQ(told, 1u);
+  EXPECT_EQ(log.count("images/cut"), 1);
 }
 
 TEST(PictureThread, LetsGoOfPicturesNeverUploadedAndStopsWithWorkQueued) {

@@ -9,7 +9,9 @@
 #include <map>
 #include <string>
 
+#include "support/asset_copy.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -33,30 +35,16 @@ class FetchingPlatform : public platform::headless::HeadlessPlatform {
 class PreloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::setLogToStderr(false);
-    log_id_ = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
-    // A folder of each test's own: the tests of this file may run at the same time.
-    root =
-        fs::path(::testing::TempDir()) /
-        ("singalong_preload_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-         "_" + std::to_string(getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root / "scenes");
     for (const char* name : {"first", "a", "b"}) scene(name);
     engine::EngineConfig config;
-    config.assets_root = root.string();
+    config.assets_root = root.str();
     engine = std::make_unique<engine::Engine>(std::make_unique<FetchingPlatform>(scenes), config);
     ASSERT_TRUE(engine->loadSceneNow("first"));
   }
-  void TearDown() override {
-    engine.reset();
-    engine::unsubscribeLog(log_id_);
-    engine::setLogToStderr(true);
-    fs::remove_all(root);
-  }
+  void TearDown() override { engine.reset(); }
   // A scene file whose one object is named after the scene.
   void scene(const std::string& name) {
-    std::ofstream(root / "scenes" / (name + ".json")) << R"({"objects": [{"name": ")" << name << R"("}]})";
+    root.write("scenes/" + name + ".json", R"({"objects": [{"name": ")" + name + R"("}]})");
   }
   // Asks for a scene and runs the frame that replaces the old one.
   void load(const std::string& name) {
@@ -64,13 +52,12 @@ class PreloadTest : public ::testing::Test {
     engine->frame(1.0 / 60.0);
   }
 
-  fs::path root;
+  // A folder of each test's own: the tests of this file may run at the same time.
+  AssetCopy root{"preload"};
   std::map<std::string, engine::Availability> scenes;  // what the port says of each scene's files
+  LogCapture log_capture;
   std::unique_ptr<engine::Engine> engine;
-  std::vector<std::string> lines;
-
- private:
-  int log_id_ = 0;
+  std::vector<std::string> lines() const { return log_capture.lines(); }
 };
 
 TEST_F(PreloadTest, ASceneReadAheadIsTheOneLoaded) {
@@ -79,18 +66,18 @@ TEST_F(PreloadTest, ASceneReadAheadIsTheOneLoaded) {
   load("a");
   EXPECT_EQ(engine->scene().name(), "a");
   EXPECT_NE(engine->scene().find("/a"), nullptr);
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(PreloadTest, ASceneThatCannotBeReadIsSaidOnceAndItsLoadEndsTheGame) {
   engine->preloadScene("missing");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], HasSubstr("scenes/missing.json: cannot read the scene file"));
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_THAT(lines()[0], HasSubstr("scenes/missing.json: cannot read the scene file"));
   load("missing");
   EXPECT_EQ(engine->failedScene(), "missing");
   EXPECT_TRUE(engine->quitRequested());
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_THAT(lines[1], HasSubstr("the scene \"missing\" could not be loaded; the game ends"));
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_THAT(lines()[1], HasSubstr("the scene \"missing\" could not be loaded; the game ends"));
 }
 
 TEST_F(PreloadTest, AReadAheadOvertakenByAnotherLoadIsLetGo) {
@@ -101,7 +88,7 @@ TEST_F(PreloadTest, AReadAheadOvertakenByAnotherLoadIsLetGo) {
   fs::remove(root / "scenes/a.json");
   load("a");
   EXPECT_EQ(engine->failedScene(), "a");
-  EXPECT_THAT(lines,
+  EXPECT_THAT(lines(),
               ElementsAre(HasSubstr("scenes/a.json: cannot read"), HasSubstr("\"a\" could not be loaded")));
 }
 
@@ -118,7 +105,7 @@ TEST_F(PreloadTest, ASceneIsEnteredOnlyOnceThePortHasItsFiles) {
     EXPECT_EQ(engine->scene().name(), "a");
     load("first");
   }
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(PreloadTest, ASceneReadAheadWhileItsFilesComeIsReadWhenTheyAreHere) {
@@ -130,7 +117,7 @@ TEST_F(PreloadTest, ASceneReadAheadWhileItsFilesComeIsReadWhenTheyAreHere) {
   fs::remove(root / "scenes/a.json");  // read by now: the load does not read it again
   load("a");
   EXPECT_EQ(engine->scene().name(), "a");
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines().empty());
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ TEST_F(EngineTest, AComponentTypeOfTheGameDrawsAndTakesPressesByItself) {
 TEST_F(EngineTest, ASecondTypeWithATakenNameIsRefusedNamingBoth) {
   static const engine::ComponentType twin = engine::detail::makeComponentType<other::Image>("other::Image");
   EXPECT_FALSE(engine::registerComponentType(twin));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("other::Image"));
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("engine::Image"));
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_THAT(lines()[0], ::testing::HasSubstr("other::Image"));
+  EXPECT_THAT(lines()[0], ::testing::HasSubstr("engine::Image"));
   EXPECT_EQ(engine::findComponentType("Image")->spelled, "engine::Image") << "the first keeps the name";
   EXPECT_TRUE(engine::registerComponentType(*engine::findComponentType("Image")))
       << "the same type again is fine";

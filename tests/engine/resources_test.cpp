@@ -10,23 +10,16 @@
 #include "platform/codecs/reference_decoders.h"
 #include "platform/headless/headless_platform.h"
 #include "support/file_bytes.h"
+#include "support/log_capture.h"
 
 namespace {
 
 class ResourcesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::setLogToStderr(false);
-    log_id = engine::subscribeLog([this](std::string_view l) { lines.emplace_back(l); });
-  }
-  void TearDown() override {
-    engine::unsubscribeLog(log_id);
-    engine::setLogToStderr(true);
-  }
   platform::headless::HeadlessPlatform platform;
   engine::Resources resources{SINGALONG_TEST_DATA_DIR, &platform};
-  std::vector<std::string> lines;
-  int log_id = 0;
+  LogCapture log_capture;
+  std::vector<std::string> lines() const { return log_capture.lines(); }
 };
 
 TEST_F(ResourcesTest, LoadsSpritesAndClipsByPathWithoutExtension) {
@@ -40,7 +33,7 @@ TEST_F(ResourcesTest, LoadsSpritesAndClipsByPathWithoutExtension) {
   ASSERT_NE(clip, nullptr);
   EXPECT_NEAR(clip->length_seconds, 1.0, 0.01);
   EXPECT_EQ(clip->channels, 1);
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines().empty());
 
   resources.release("sounds/beep");
   EXPECT_NE(resources.loadAudio("sounds/beep"), clip) << "a released clip is loaded afresh";
@@ -75,10 +68,10 @@ TEST_F(ResourcesTest, PathsThatLeaveTheAssetsFolderAreRefused) {
   for (const std::string& path :
        {"/etc/passwd"s, "../tests/data/images/square"s, "images/../../secret"s, "images\\square"s,
         "images/square\0x"s, ""s, "images//square"s, "./images/square"s, "C:/images/square"s}) {
-    lines.clear();
+    log_capture.clear();
     EXPECT_EQ(resources.loadSprite(path), nullptr) << path;
-    ASSERT_EQ(lines.size(), 1u) << path;
-    EXPECT_THAT(lines[0], ::testing::HasSubstr("refused")) << path;
+    ASSERT_EQ(lines().size(), 1u) << path;
+    EXPECT_THAT(lines()[0], ::testing::HasSubstr("refused")) << path;
   }
 }
 
@@ -86,11 +79,11 @@ TEST_F(ResourcesTest, MissingOrUndecodableFilesGiveNullAndOneLine) {
   EXPECT_EQ(resources.loadSprite("images/nothing"), nullptr);
   EXPECT_EQ(resources.loadAudio("sounds/nothing"), nullptr);
   EXPECT_EQ(resources.loadAudio("sounds/not_a_sound"), nullptr);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("\"images/nothing\""));
-  EXPECT_THAT(lines[1], ::testing::HasSubstr("\"sounds/nothing\""));
-  EXPECT_THAT(lines[1], ::testing::HasSubstr("missing"));
-  EXPECT_THAT(lines[2], ::testing::HasSubstr("cannot be decoded"));
+  ASSERT_EQ(lines().size(), 3u);
+  EXPECT_THAT(lines()[0], ::testing::HasSubstr("\"images/nothing\""));
+  EXPECT_THAT(lines()[1], ::testing::HasSubstr("\"sounds/nothing\""));
+  EXPECT_THAT(lines()[1], ::testing::HasSubstr("missing"));
+  EXPECT_THAT(lines()[2], ::testing::HasSubstr("cannot be decoded"));
 }
 
 namespace fs = std::filesystem;
@@ -115,14 +108,14 @@ TEST_F(ResourcesTest, ACutSoundPlaysWhatItHasAndSaysSoOnce) {
   ASSERT_NE(clip, nullptr);
   EXPECT_GT(playThrough(*clip), 0);
   EXPECT_GT(playThrough(*clip), 0);
-  EXPECT_EQ(linesNaming(lines, "\"damaged/cut\" stops early"), 1) << "one line, however often it plays";
-  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(linesNaming(lines(), "\"damaged/cut\" stops early"), 1) << "one line, however often it plays";
+  EXPECT_EQ(lines().size(), 1u);
 
-  lines.clear();
+  log_capture.clear();
   engine::AudioClipPtr whole = resources.loadAudio("sounds/beep");
   EXPECT_EQ(playThrough(*whole), std::lround(whole->length_seconds * whole->sample_rate))
       << "a whole file plays to its end and says nothing";
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines().empty());
 }
 
 TEST_F(ResourcesTest, EveryShippedSoundPlaysToItsEndSilently) {
@@ -139,7 +132,7 @@ TEST_F(ResourcesTest, EveryShippedSoundPlaysToItsEndSilently) {
     ++sounds;
   }
   EXPECT_GT(sounds, 10);
-  EXPECT_THAT(lines, ::testing::IsEmpty());
+  EXPECT_THAT(lines(), ::testing::IsEmpty());
 }
 
 TEST_F(ResourcesTest, AFailedLoadIsToldOncePerAsset) {
@@ -148,8 +141,8 @@ TEST_F(ResourcesTest, AFailedLoadIsToldOncePerAsset) {
     EXPECT_EQ(resources.loadSprite("images/nothing"), nullptr);
     EXPECT_EQ(resources.loadSprite("damaged/huge"), nullptr);
   }
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_THAT(lines[2], ::testing::HasSubstr("5000x5000 pixels, past the largest picture of 4096x4096"));
+  ASSERT_EQ(lines().size(), 3u);
+  EXPECT_THAT(lines()[2], ::testing::HasSubstr("5000x5000 pixels, past the largest picture of 4096x4096"));
 }
 
 // Every cut and many corruptions of a real file: each loads (and plays to its end) or is
@@ -214,20 +207,20 @@ TEST_F(ConfinementTest, LinksLeadingOutOfTheAssetsAreRefused) {
   engine::Resources confined(root.string(), &platform);
   EXPECT_NE(confined.loadSprite("images/square"), nullptr);
   EXPECT_NE(confined.loadSprite("images/alias"), nullptr) << "a link within the assets is fine";
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(lines().empty());
 
   for (const char* path : {"images/outside", "images/elsewhere/square"}) {
-    lines.clear();
+    log_capture.clear();
     EXPECT_EQ(confined.loadSprite(path), nullptr) << path;
-    ASSERT_EQ(lines.size(), 1u) << path;
-    EXPECT_THAT(lines[0], ::testing::HasSubstr("outside the assets folder")) << path;
+    ASSERT_EQ(lines().size(), 1u) << path;
+    EXPECT_THAT(lines()[0], ::testing::HasSubstr("outside the assets folder")) << path;
   }
 
-  lines.clear();
+  log_capture.clear();
   EXPECT_EQ(engine::loadSceneFile(confined, "passwd"), nullptr);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("outside the assets folder"));
-  for (const std::string& l : lines) EXPECT_THAT(l, ::testing::Not(::testing::HasSubstr("root"))) << l;
+  ASSERT_FALSE(lines().empty());
+  EXPECT_THAT(lines()[0], ::testing::HasSubstr("outside the assets folder"));
+  for (const std::string& l : lines()) EXPECT_THAT(l, ::testing::Not(::testing::HasSubstr("root"))) << l;
 }
 
 }  // namespace

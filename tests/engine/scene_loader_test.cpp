@@ -77,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Files, BadSceneTest, ::testing::ValuesIn(kBadScenes));
 
 TEST_F(ProbeTest, ARefusedSceneFileLogsOneLineAndLoadsNothing) {
   EXPECT_EQ(engine::loadSceneFile(engine->resources(), "broken"), nullptr);
-  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines().size(), 1u);
   EXPECT_EQ(
-      lines[0],
+      lines()[0],
       "scene refused: scenes/broken.json: object \"/Canvas/Letter\": field \"Image.sprit\": Image has no "
       "field \"sprit\"");
   EXPECT_FALSE(engine->loadSceneNow("no_such_scene"));
@@ -132,13 +132,14 @@ TEST_F(ProbeTest, AHugeValueMakesAReadableLogLine) {
                        "scenes/huge.json", "huge");
     FAIL() << "accepted";
   } catch (const engine::SceneError& e) {
-    lines.clear();
+    log_capture.clear();
     engine::log(e.what());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_LT(lines[0].size(), 400u);
-    EXPECT_THAT(lines[0], ::testing::HasSubstr("unknown component type \"xxxx"));
-    EXPECT_THAT(lines[0], ::testing::HasSubstr("…(" + std::to_string(huge.size() - engine::kMaxQuotedInLog) +
-                                               " more bytes)\""));
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_LT(lines()[0].size(), 400u);
+    EXPECT_THAT(lines()[0], ::testing::HasSubstr("unknown component type \"xxxx"));
+    EXPECT_THAT(lines()[0],
+                ::testing::HasSubstr("…(" + std::to_string(huge.size() - engine::kMaxQuotedInLog) +
+                                     " more bytes)\""));
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "platform/posix/settings_file.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -24,14 +25,8 @@ class SettingsFileTest : public ::testing::Test {
            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     file = (dir / "nested" / "settings.json").string();
-    engine::setLogToStderr(false);
-    log_id = engine::subscribeLog([this](std::string_view l) { lines.emplace_back(l); });
   }
-  void TearDown() override {
-    engine::unsubscribeLog(log_id);
-    engine::setLogToStderr(true);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { fs::remove_all(dir); }
 
   engine::Settings open() {
     return engine::Settings(std::make_unique<platform::posix::FileSettingsStorage>(file));
@@ -60,8 +55,8 @@ class SettingsFileTest : public ::testing::Test {
 
   fs::path dir;
   std::string file;
-  std::vector<std::string> lines;
-  int log_id = 0;
+  LogCapture log_capture;
+  std::vector<std::string> lines() const { return log_capture.lines(); }
 };
 
 TEST_F(SettingsFileTest, ValuesSurviveARestart) {
@@ -86,12 +81,12 @@ TEST_F(SettingsFileTest, ValuesSurviveARestart) {
 
 TEST_F(SettingsFileTest, AnUnusableFileIsLoggedAndReadAsEmpty) {
   for (const char* text : {"{\"lang\": 1, \"spe", "not json at all", "[1, 2]", "\xff\xfe\x00"}) {
-    lines.clear();
+    log_capture.clear();
     writeRaw(text);
     engine::Settings s = open();
     EXPECT_FALSE(s.hasKey("lang")) << text;
-    ASSERT_EQ(lines.size(), 1u) << text;
-    EXPECT_THAT(lines[0], ::testing::HasSubstr(file));
+    ASSERT_EQ(lines().size(), 1u) << text;
+    EXPECT_THAT(lines()[0], ::testing::HasSubstr(file));
     EXPECT_EQ(contents(file + ".bad"), text) << "kept for a parent to recover";
     s.setInt("lang", 1);  // and the store works again afterwards
     EXPECT_EQ(open().getInt("lang"), 1);
@@ -138,7 +133,7 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsToldOnceAndNeverOverwritten) {
   for (const Case& c : cases) {
     if (c.needs_permissions && ::geteuid() == 0) continue;
     fs::remove_all(dir);
-    lines.clear();
+    log_capture.clear();
     writeRaw(R"({"lang": 2})");
     c.make_unreadable(file);
     {
@@ -148,9 +143,9 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsToldOnceAndNeverOverwritten) {
       s.setInt("speed", 1);
       EXPECT_EQ(s.getInt("lang"), 1) << c.name << ": the game plays on with the choice in memory";
     }
-    ASSERT_EQ(lines.size(), 1u) << c.name;
-    EXPECT_THAT(lines[0], ::testing::HasSubstr(file)) << c.name;
-    EXPECT_THAT(lines[0], ::testing::HasSubstr(c.says)) << c.name;
+    ASSERT_EQ(lines().size(), 1u) << c.name;
+    EXPECT_THAT(lines()[0], ::testing::HasSubstr(file)) << c.name;
+    EXPECT_THAT(lines()[0], ::testing::HasSubstr(c.says)) << c.name;
     EXPECT_THAT(others(), ::testing::IsEmpty()) << c.name << ": nothing written beside it";
     if (!c.needs_permissions) {
       EXPECT_FALSE(fs::is_regular_file(file)) << c.name << ": not replaced by a file";
@@ -170,9 +165,9 @@ TEST_F(SettingsFileTest, AFilePastTheCeilingIsKeptAsideUnread) {
     EXPECT_FALSE(s.hasKey("lang"));
     s.setInt("lang", 1);
   }
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("is over"));
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("kept as " + file + ".bad"));
+  ASSERT_EQ(lines().size(), 1u);
+  EXPECT_THAT(lines()[0], ::testing::HasSubstr("is over"));
+  EXPECT_THAT(lines()[0], ::testing::HasSubstr("kept as " + file + ".bad"));
   EXPECT_EQ(fs::file_size(file + ".bad"), std::uintmax_t{3} << 30);
   EXPECT_EQ(open().getInt("lang"), 1);
 }
@@ -184,7 +179,7 @@ TEST_F(SettingsFileTest, TwoRunningCopiesShareTheFileWithoutClashing) {
     first.setInt("lang", i);
     second.setInt("speed", i);
   }
-  EXPECT_THAT(lines, ::testing::IsEmpty());
+  EXPECT_THAT(lines(), ::testing::IsEmpty());
   EXPECT_EQ(open().getInt("speed"), 49) << "the last write wins, whole";
   EXPECT_THAT(others(), ::testing::IsEmpty());
 }
@@ -220,8 +215,8 @@ TEST_F(SettingsFileTest, WholeNumbersBeyondTheIntRangeAreReadAsAbsentWithOneLogL
   EXPECT_FALSE(s.hasKey("big"));
   EXPECT_EQ(s.getInt("playnum"), INT_MAX);
   EXPECT_EQ(s.getInt("low"), INT_MIN);
-  ASSERT_EQ(lines.size(), 4u);
-  EXPECT_THAT(lines[0], ::testing::HasSubstr("\"big\""));
+  ASSERT_EQ(lines().size(), 4u);
+  EXPECT_THAT(lines()[0], ::testing::HasSubstr("\"big\""));
 }
 
 TEST(SettingsTest, ReadingAKeyAsTheOtherKindGivesTheDefault) {

@@ -271,7 +271,7 @@ TEST_F(BoardTest, TheHomeButtonGoesBackToTheMainScreenWithTheSettingsAndPlayCoun
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_PLAYNUM), 7);
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 1);
   EXPECT_TRUE(seen.writes.empty());
-  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 2.0)) << "the menu comes up";
+  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 2.0)) << "the menu comes up";
 }
 
 TEST_F(BoardTest, AMinuteWithoutATouchOrAKeyGoesBackToTheMainScreenByItself) {
@@ -366,7 +366,7 @@ class MainScreenBoardTest : public BoardTest {
     makeEngine(root_);
     storeAsThisVersion(lang, 0);
     startGame();
-    ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
     frames(90);  // the play buttons have slid in
     seen.writes.clear();
   }
@@ -384,7 +384,7 @@ TEST_F(MainScreenBoardTest, TheBoardButtonShowsWithTheSettingsAndOpensTheBoardFr
   tap("/Canvas/ButtonHome");
   frames(2);
   ASSERT_EQ(engine->scene().name(), "sceneGame");
-  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
   frames(90);
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_PLAYNUM), 4);
   EXPECT_TRUE(seen.writes.empty());

@@ -69,7 +69,7 @@ TEST_F(ButtonSlidesTest, MoreSlidesAtOnceThanAreKeptAllRun) {
 // A catalog that cannot be read leaves no song to play: a press slides the play buttons out and
 // back, and the menu takes presses again.
 TEST_F(GameTest, WithoutASongToPlayThePlayButtonsComeBackToTheirPlace) {
-  const AssetCopy assets("no_songs");
+  const AssetCopy assets("no_songs", SINGALONG_ASSETS_DIR);
   assets.write("songs.json", "{}");
   makeEngine(assets.str());
   startGame();

@@ -8,54 +8,45 @@
 
 #include "content/song_catalog.h"
 #include "game_fixture.h"
+#include "support/asset_copy.h"
 #include "support/headless_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game's assets with a fourth language, Dutch, added from tests/data/dutch.
+// The game's assets with one more language, Dutch, added from tests/data/dutch after the
+// languages the catalog has.
 class FourthLanguageTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    // Each test its own folder: CTest runs them side by side.
-    root_ = fs::path(::testing::TempDir()) /
-            ("singalong_four_languages_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    const fs::path real = SINGALONG_ASSETS_DIR;
     const fs::path dutch = fs::path(SINGALONG_TEST_DATA_DIR) / "dutch";
-    // Copies, not links: the loader refuses files whose real place is outside the assets root.
-    for (const char* item : {"scenes", "templates", "images", "sounds"})
-      fs::copy(real / item, root_ / item, fs::copy_options::recursive);
-    fs::copy_file(real / "project.json", root_ / "project.json");
-    fs::create_directories(root_ / "images" / "dutch");
-    fs::copy_file(dutch / "button_lang_dutch.png", root_ / "images" / "dutch" / "button_lang_dutch.png");
+    assets_.put(dutch / "button_lang_dutch.png", "images/dutch/button_lang_dutch.png");
     for (const char* song : {"song_dutch_letters_slow", "song_dutch_letters_fast", "song_dutch_numbers_slow",
                              "song_dutch_numbers_fast"}) {
-      fs::copy_file(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds" / "beep.ogg",
-                    root_ / "sounds" / (std::string(song) + ".ogg"));
+      assets_.put(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds" / "beep.ogg",
+                  std::string("sounds/") + song + ".ogg");
     }
-    nlohmann::json catalog = nlohmann::json::parse(std::ifstream(real / "songs.json"));
-    const nlohmann::json added = nlohmann::json::parse(std::ifstream(dutch / "language.json"));
+    nlohmann::json catalog = nlohmann::json::parse(std::ifstream(assets_ / "songs.json"));
+    nlohmann::json added = nlohmann::json::parse(std::ifstream(dutch / "language.json"));
+    dutch_stored_ = static_cast<int>(catalog["languages"].size());
+    added["language"]["stored"] = dutch_stored_;
+    for (const auto& l : catalog["languages"]) codes_ += l["code"].get<std::string>() + ", ";
     catalog["languages"].push_back(added["language"]);
     for (const auto& [name, table] : added["tables"].items()) catalog["tables"][name] = table;
-    std::ofstream(root_ / "songs.json") << catalog.dump(2);
+    assets_.write("songs.json", catalog.dump(2));
   }
-  void TearDown() override {
-    GameTest::TearDown();
-    fs::remove_all(root_);
-  }
-  fs::path root_;
+  AssetCopy assets_{"four_languages", SINGALONG_ASSETS_DIR};
+  int dutch_stored_ = 0;  // after the shipped languages
+  std::string codes_;     // theirs, each followed by ", ": "en, es, de, "
 };
 
 TEST_F(FourthLanguageTest, IsChosenByTheDeviceShownOnItsButtonAndSung) {
   device_language = "nl-NL";
-  makeEngine(root_.string());
+  makeEngine(assets_.str());
   startGame();
-  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 3);
+  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), dutch_stored_);
   EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path,
             "images/dutch/button_lang_dutch");
 
@@ -70,22 +61,21 @@ TEST_F(FourthLanguageTest, IsChosenByTheDeviceShownOnItsButtonAndSung) {
   EXPECT_EQ(shown[1].sprite, "images/letters/B");
   EXPECT_NEAR(shown[1].song_time, 0.4f, 0.021f);
 
-  // The language button steps through all four, from Dutch back to the first.
-  ASSERT_TRUE(
-      runUntil([&] { return game().currentState() == 2 || engine->scene().name() != "sceneGame"; }, 10.0));
+  // The language button steps through them all, from Dutch back to the first.
+  ASSERT_TRUE(runUntil([&] { return game().inMenu() || engine->scene().name() != "sceneGame"; }, 10.0));
   if (engine->scene().name() != "sceneGame") startGame();
   tap("/Canvas/ButtonLanguage");
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 0);
 }
 
 TEST_F(FourthLanguageTest, ALanguageWithoutAClipSayingItsNameIsChosenSilently) {
-  makeEngine(root_.string());
-  storeAsThisVersion(2, 0);  // German, the language before it
+  makeEngine(assets_.str());
+  storeAsThisVersion(dutch_stored_ - 1, 0);  // the language before it
   startGame();
-  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
   frames(90);
   tap("/Canvas/ButtonLanguage");
-  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 3);
+  EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), dutch_stored_);
   EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path,
             "images/dutch/button_lang_dutch");
   EXPECT_EQ(seen.firstAudio("/AudioSetting", "play"), nullptr);
@@ -96,21 +86,22 @@ TEST_F(FourthLanguageTest, ALanguageWithoutAClipSayingItsNameIsChosenSilently) {
 
 TEST_F(FourthLanguageTest, TheRunnerTakesItsCode) {
   app::Options options;
-  options.assets = root_.string();
+  options.assets = assets_.str();
   options.language = "nl";
   options.duration = 2.0;
   bool stored_dutch = false;
   for (const nlohmann::json& e : runHeadlessTrace(options, "2026-12-22T10:00:00")) {
-    stored_dutch = stored_dutch || (e["ev"] == "setting" && e["key"] == "lang" && e["value"] == 3);
+    stored_dutch =
+        stored_dutch || (e["ev"] == "setting" && e["key"] == "lang" && e["value"] == dutch_stored_);
   }
   EXPECT_TRUE(stored_dutch) << "--language nl chose the fourth language on the first start";
 
   SongCatalog catalog;
   std::string error;
   platform::headless::HeadlessPlatform platform;
-  ASSERT_TRUE(loadSongCatalog(engine::Resources(root_.string(), &platform), catalog, error)) << error;
-  EXPECT_EQ(catalog.codesText(), "en, es, de or nl");
-  EXPECT_EQ(catalog.storedForDevice("nl_BE.UTF-8"), 3);
+  ASSERT_TRUE(loadSongCatalog(engine::Resources(assets_.str(), &platform), catalog, error)) << error;
+  EXPECT_EQ(catalog.codesText(), codes_.substr(0, codes_.size() - 2) + " or nl");
+  EXPECT_EQ(catalog.storedForDevice("nl_BE.UTF-8"), dutch_stored_);
   EXPECT_EQ(catalog.storedForDevice("fr"), 0) << "the default language";
 }
 

@@ -10,16 +10,15 @@
 
 #include "content/song_table.h"
 #include "game_fixture.h"
+#include "support/asset_copy.h"
 #include "support/file_bytes.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class EndOfSongTest : public GameTest {
  protected:
   bool inMenu() {
-    if (engine->scene().name() != "sceneGame" || game().currentState() != 2) return false;
+    if (engine->scene().name() != "sceneGame" || !game().inMenu()) return false;
     return component<engine::Button>("/Canvas/ButtonPlayAbc").interactable &&
            component<engine::Button>("/Canvas/ButtonPlay123").interactable;
   }
@@ -180,42 +179,24 @@ class SilentSongTest : public EndOfSongTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     EndOfSongTest::SetUp();
-    root_ = fs::path(::testing::TempDir()) / ("singalong_silent_" + std::string(GetParam()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "sounds");
-    const fs::path real = SINGALONG_ASSETS_DIR;
-    // Copies, not links: the loader refuses files whose real place is outside the assets root.
-    for (const char* dir : {"scenes", "templates", "images"})
-      fs::copy(real / dir, root_ / dir, fs::copy_options::recursive);
-    fs::copy_file(real / "songs.json", root_ / "songs.json");
-    for (const auto& entry : fs::directory_iterator(real / "sounds")) {
-      if (entry.path().filename() != "song_english_letters_slow.ogg") {
-        fs::copy(entry.path(), root_ / "sounds" / entry.path().filename(), fs::copy_options::recursive);
-      }
-    }
+    const std::string song = "sounds/song_english_letters_slow.ogg";
     if (std::string(GetParam()) == "broken") {
-      std::ofstream(root_ / "sounds" / "song_english_letters_slow.ogg") << "this is not a sound file";
+      assets_.write(song, "this is not a sound file");
+    } else {
+      assets_.remove(song);
     }
   }
-  void TearDown() override {
-    EndOfSongTest::TearDown();
-    fs::remove_all(root_);
-  }
-  fs::path root_;
+  AssetCopy assets_{"silent", SINGALONG_ASSETS_DIR};
 };
 
 TEST_P(SilentSongTest, TheLettersStillComeOnTimeAndTheSongEnds) {
-  makeEngine(root_.string());
+  makeEngine(assets_.str());
   startGame();
   clearLines();
   tap("/Canvas/ButtonPlayAbc");
   ASSERT_TRUE(runUntil([&] { return playnum() == 1; }, 60.0)) << "the song must end";
 
-  const std::vector<std::string> log = lines();
-  const auto named = std::count_if(log.begin(), log.end(), [](const std::string& l) {
-    return l.find("sounds/song_english_letters_slow") != std::string::npos;
-  });
-  EXPECT_EQ(named, 1) << "one clear line names the song";
+  EXPECT_EQ(log_capture.count("sounds/song_english_letters_slow"), 1) << "one clear line names the song";
 
   const Seen::Audio* play = seen.firstAudio(SONG, "play");
   ASSERT_NE(play, nullptr);
@@ -249,26 +230,18 @@ class TableLongerThanItsSongTest : public EndOfSongTest {
   static constexpr std::size_t kKept = 40;  // entries due before the recording ends
   void SetUp() override {
     EndOfSongTest::SetUp();
-    root_ = fs::path(::testing::TempDir()) / "singalong_long_table";
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::copy(SINGALONG_ASSETS_DIR, root_, fs::copy_options::recursive);
-    nlohmann::json catalog = nlohmann::json::parse(fileBytes(root_ / "songs.json"));
+    nlohmann::json catalog = nlohmann::json::parse(fileBytes(assets_ / "songs.json"));
     nlohmann::json& rows = catalog["tables"]["abc_english_german_slow"];
     for (std::size_t i = kKept; i < rows.size(); ++i) rows[i][1] = 3599.9;
-    std::ofstream(root_ / "songs.json", std::ios::trunc) << catalog.dump();
+    assets_.write("songs.json", catalog.dump());
   }
-  void TearDown() override {
-    EndOfSongTest::TearDown();
-    fs::remove_all(root_);
-  }
-  fs::path root_;
+  AssetCopy assets_{"long_table", SINGALONG_ASSETS_DIR};
 };
 
 // The song ends with its audio, with one line, rather than leaving the child in silence for an
 // hour: the entries due before its end show on time, those after never.
 TEST_F(TableLongerThanItsSongTest, TheSongEndsWithItsAudioAndSaysSo) {
-  makeEngine(root_.string());
+  makeEngine(assets_.str());
   startGame();
   clearLines();
   tap("/Canvas/ButtonPlayAbc");

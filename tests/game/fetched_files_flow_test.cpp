@@ -17,7 +17,7 @@ using ::testing::Not;
 class FetchedFilesTest : public GameTest {
  protected:
   bool inMenu() {
-    return game().currentState() == 2 &&  // the menu
+    return game().inMenu() &&  // the menu
            component<engine::Button>("/Canvas/ButtonPlayAbc").interactable;
   }
   // The files asked for ahead: the song's clip and the pictures of its table, as the port sees them.

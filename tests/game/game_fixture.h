@@ -20,6 +20,8 @@
 #include "game/global_vars.h"
 #include "game/manager_game.h"
 #include "platform/headless/headless_platform.h"
+#include "support/frame_steps.h"
+#include "support/log_capture.h"
 
 // What the child would see and hear: sprites set on images (with the song's playback time at
 // that moment), audio events, scene loads, and stored-settings writes, each with the engine time.
@@ -112,11 +114,6 @@ class GameTest : public ::testing::Test {
   static constexpr const char* SONG = "/AudioSong";
 
   void SetUp() override {
-    engine::setLogToStderr(false);
-    log_id_ = engine::subscribeLog([this](std::string_view line) {
-      std::lock_guard<std::mutex> lock(log_mutex_);
-      lines_.emplace_back(line);
-    });
     engine::installSettings(std::make_unique<engine::Settings>());
     engine::settings().setObserver(&seen);
     AnalyticsClient::instance().setCompletion(std::nullopt);
@@ -133,8 +130,6 @@ class GameTest : public ::testing::Test {
     engine.reset();
     engine::settings().setObserver(nullptr);
     engine::installSettings(nullptr);
-    engine::unsubscribeLog(log_id_);
-    engine::setLogToStderr(true);
   }
 
   // Makes the engine (once); `assets` defaults to the game's own assets folder.
@@ -182,18 +177,9 @@ class GameTest : public ::testing::Test {
     frames(3);
   }
 
-  void frames(int n, double seconds = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) engine->frame(seconds);
-  }
-
-  // Runs frames until `done` holds; false if it does not within `limit` seconds.
-  bool runUntil(const std::function<bool()>& done, double limit, double frame = 1.0 / 60.0) {
-    const double end = engine->time().time + limit;
-    while (!done()) {
-      if (engine->time().time > end) return false;
-      engine->frame(frame);
-    }
-    return true;
+  void frames(int n, double seconds = frame_steps::kFrame) { frame_steps::frames(*engine, n, seconds); }
+  bool runUntil(const std::function<bool()>& done, double limit, double frame = frame_steps::kFrame) {
+    return frame_steps::runUntil(*engine, done, limit, frame);
   }
 
   // A finger press and release on the object's on-screen centre, one frame each.
@@ -231,17 +217,14 @@ class GameTest : public ::testing::Test {
     return n;
   }
   engine::AudioSource& song() { return component<engine::AudioSource>(SONG); }
-  bool songOver() { return engine->scene().name() != "sceneGame" || game().currentState() <= 2; }
+  bool songOver() { return engine->scene().name() != "sceneGame" || game().inMenu(); }
 
-  std::vector<std::string> lines() {
-    std::lock_guard<std::mutex> lock(log_mutex_);
-    return lines_;
-  }
-  void clearLines() {
-    std::lock_guard<std::mutex> lock(log_mutex_);
-    lines_.clear();
-  }
+  std::vector<std::string> lines() const { return log_capture.lines(); }
+  void clearLines() { log_capture.clear(); }
+  // Whether the main screen's menu is up, waiting for a play command.
+  bool inMenu() { return engine->scene().name() == "sceneGame" && game().inMenu(); }
 
+  LogCapture log_capture;
   std::unique_ptr<engine::Engine> engine;
   Seen seen;
   FixturePlatform* fixture_platform = nullptr;  // the engine's
@@ -250,9 +233,4 @@ class GameTest : public ::testing::Test {
   engine::Vec2 screen_size{1280.0f, 720.0f};
   std::string portrait_picture = "images/ui/turn_device";  // as assets/project.json says
   std::int64_t clock_start = engine::ticksFromCivil(2026, 12, 22, 10, 0, 0.0);
-
- private:
-  int log_id_ = 0;
-  std::mutex log_mutex_;
-  std::vector<std::string> lines_;
 };

@@ -14,7 +14,7 @@ class LeaveSongTest : public GameTest {
  protected:
   void menu() {
     startGame();
-    ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
     frames(90);  // the play buttons have slid in
   }
 
@@ -69,7 +69,7 @@ TEST_F(LeaveSongTest, AHeldHomeButtonLeavesTheSongForTheMenuAtRestAndATapDoesNot
   EXPECT_FALSE(song().isPlaying()) << "the sound stops at once";
   ASSERT_NE(seen.firstAudio(SONG, "stop"), nullptr);
   frames(60);
-  EXPECT_EQ(game().currentState(), 2) << "the menu";
+  EXPECT_TRUE(game().inMenu()) << "the menu";
   EXPECT_TRUE(component<engine::AudioSource>("/AudioIntroLoop").isPlaying());
   EXPECT_FALSE(shown(LEAVE));
   EXPECT_FALSE(shown("/Canvas/LetterBoxWood"));

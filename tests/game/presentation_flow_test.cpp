@@ -103,8 +103,7 @@ TEST_F(PresentationTest, NotesRattlesSettingsAndCharactersFollowTheSong) {
   EXPECT_GT(jump.y, 50.0f);
 
   // When the song's audio has ended the menu or the dot pictures follow.
-  ASSERT_TRUE(
-      runUntil([&] { return engine->scene().name() != "sceneGame" || game().currentState() == 2; }, 1.0));
+  ASSERT_TRUE(runUntil([&] { return engine->scene().name() != "sceneGame" || game().inMenu(); }, 1.0));
   if (engine->scene().name() == "sceneGame") {
     Look back = look();
     EXPECT_FALSE(back.notes);

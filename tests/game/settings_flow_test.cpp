@@ -164,6 +164,10 @@ TEST_F(GameTest, TheChoiceSurvivesARestart) {
 }
 
 TEST_F(GameTest, StepsWrapToTheFirstChoice) {
+  startGame();
+  // As many languages as the catalog lists.
+  const int last_language = static_cast<int>(songCatalog().languages().size()) - 1;
+  ASSERT_GE(last_language, 1);
   struct Step {
     const std::string& key;
     const char* button;
@@ -172,9 +176,9 @@ TEST_F(GameTest, StepsWrapToTheFirstChoice) {
   };
   const Step steps[] = {
       {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 0, 1},
-      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 1, 2},
-      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 2, 0},
-      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", 7, 0},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", last_language - 1, last_language},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", last_language, 0},
+      {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", last_language + 5, 0},
       {ManagerGame::KEY_LANG, "/Canvas/ButtonLanguage", -3, 0},
       {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 0, 1},
       {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", 1, 0},
@@ -183,7 +187,6 @@ TEST_F(GameTest, StepsWrapToTheFirstChoice) {
       {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", INT_MAX, 0},
       {ManagerGame::KEY_SPEED, "/Canvas/ButtonSpeed", INT_MIN, 0},
   };
-  startGame();
   for (const Step& s : steps) {
     engine::settings().setInt(s.key, s.stored);
     tap(s.button);

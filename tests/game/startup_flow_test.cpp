@@ -105,7 +105,7 @@ TEST_F(AnalyticsTest, NothingWaitsForTheCheckWhichReportsOnAWorkerThread) {
     return static_cast<int>(AnalyticsClient::AVAILABLE);
   });
   startGame();  // the menu comes up while the check still runs
-  EXPECT_EQ(game().currentState(), 2);
+  EXPECT_TRUE(game().inMenu());
   EXPECT_EQ(Analytics::dependencyStatus(), Analytics::STATUS_PENDING);
   EXPECT_FALSE(client().analyticsCollectionEnabled());
   gate.set_value();

@@ -15,7 +15,7 @@ class TapAnswersTest : public GameTest {
   void menu(int lang, int speed) {
     storeAsThisVersion(lang, speed);
     startGame();
-    ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
     frames(90);  // the play buttons have slid in
     seen.audio.clear();
     seen.writes.clear();
@@ -66,7 +66,7 @@ TEST_F(TapAnswersTest, EachCharacterOfTheMainScreenHopsAndSaysItsOwnSoundAndChan
     EXPECT_THAT(played(c.character), ::testing::ElementsAre(c.sound));
     EXPECT_LT(volume(c.character), volume(SONG)) << "below the songs, as the other effects";
   }
-  EXPECT_EQ(game().currentState(), 2) << "still the menu";
+  EXPECT_TRUE(game().inMenu()) << "still the menu";
   EXPECT_TRUE(seen.writes.empty());
   EXPECT_EQ(seen.firstAudio(SONG, "play"), nullptr);
 }
@@ -135,14 +135,19 @@ TEST_F(TapAnswersTest, TheSpeedButtonPlaysTheNewSpeedsJingle) {
 
 TEST_F(TapAnswersTest, TheLanguageButtonSaysEachNewLanguagesNameInThatLanguage) {
   menu(0, 0);
-  for (const char* picture :
-       {"images/ui/button_lang_spanish", "images/ui/button_lang_german", "images/ui/button_lang_english"}) {
+  // Round the catalog's languages from the first: each one's picture and its name said, the
+  // first's last.
+  const std::vector<SongCatalog::Language>& languages = songCatalog().languages();
+  ASSERT_GE(languages.size(), 2u);
+  std::vector<std::string> said;
+  for (std::size_t i = 1; i <= languages.size(); ++i) {
+    const SongCatalog::Language& next = languages[i % languages.size()];
     tap("/Canvas/ButtonLanguage");
-    EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path, picture);
+    EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path, next.button);
+    said.push_back("sounds/" + next.said);
   }
-  EXPECT_THAT(played("/AudioSetting"),
-              ::testing::ElementsAre("sounds/names/es/language", "sounds/names/de/language",
-                                     "sounds/names/en/language"));
+  EXPECT_EQ(played("/AudioSetting"), said);
+  EXPECT_EQ(said.back(), "sounds/names/en/language") << "the first language is English";
 }
 
 }  // namespace

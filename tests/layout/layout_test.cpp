@@ -114,7 +114,7 @@ class LayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenS
   }
 
   bool inMenu() {
-    return engine->scene().name() == "sceneGame" && game().currentState() == 2 &&
+    return engine->scene().name() == "sceneGame" && game().inMenu() &&
            component<engine::Button>("/Canvas/ButtonPlayAbc").interactable;
   }
 
@@ -302,7 +302,7 @@ TEST_F(GameTest, TheBoardButtonNeverCoversAMenuButtonOnAnyLandscapeScreenAndItsT
                             {1280, 720, 0.166f},  {844, 390, 0.166f},  {800, 360, 0.18f},
                             {2560, 1080, 0.166f}};
   startGame();
-  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
   frames(90);
   auto& platform = static_cast<FixturePlatform&>(engine->platform());
   engine::DrawList list;
@@ -479,7 +479,7 @@ class RecordingRenderer : public engine::ScreenRenderer {
 
 TEST_F(GameTest, TurningToPortraitPausesTheSongUntilTheDeviceIsTurnedBack) {
   startGame();
-  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
   frames(90);
   tap("/Canvas/ButtonPlayAbc");
   frames(300);
@@ -511,7 +511,7 @@ TEST_F(GameTest, TurningToPortraitPausesTheSongUntilTheDeviceIsTurnedBack) {
 
 TEST_F(GameTest, AWindowResizedInTheMenuStillHidesThePlayButtonsWhollyDuringASong) {
   startGame();
-  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
   frames(90);
   auto& platform = static_cast<FixturePlatform&>(engine->platform());
   platform.setScreenSize({1024.0f, 768.0f});  // 16:9 to 4:3

@@ -44,6 +44,13 @@ std::size_t residentBytes() {
 class SoakTest : public GameTest {
  protected:
   bool inMenu() { return engine->scene().name() == "sceneGame" && songOver(); }
+  // The fixture platform's record of the files and groups asked for grows with every menu (its
+  // songs are fetched ahead): kept empty, so the heap shows what the game holds.
+  void forgetAskedFiles() {
+    fixture_platform->asked_groups.clear();
+    fixture_platform->prefetched_groups.clear();
+    fixture_platform->prefetched_files.clear();
+  }
 };
 
 TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
@@ -88,6 +95,7 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
       app::driveAutoplay(*engine, input);
     }
     engine->frame(kFrame);
+    forgetAskedFiles();
     if (heap_at_warm == 0 && engine->time().time >= 1800.0) {
       heap_at_warm = heapInUse();
       resident_at_warm = residentBytes();
@@ -103,7 +111,7 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
 
   EXPECT_GT(songs_seen, 20) << "the hour was played, song after song";
   EXPECT_GE(presses, 10) << "and the speed and language buttons were pressed";
-  EXPECT_EQ(choices.size(), 6u) << "every language at both speeds";
+  EXPECT_EQ(choices.size(), 2 * songCatalog().languages().size()) << "every language at both speeds";
   EXPECT_GT(menu_objects, 0);
   EXPECT_THAT(lines(), ::testing::IsEmpty()) << "nothing went wrong";
   // From the half hour (every song of every language and speed has been heard) to the end:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,23 +9,29 @@
 #include <initializer_list>
 #include <string>
 
-// A copy of the game's assets (or of a test's own folder) in a temporary folder of the running
-// test's own, since CTest runs tests side by side; files are then replaced, added or removed.
-// Copies, not links: the loader refuses files whose real place is outside the assets root.
+// A folder of the running test's own (named after the test and its process, since CTest runs
+// tests side by side), removed when it goes: empty, or a copy of the game's assets (or of a test's
+// own folder) whose files are then replaced, added or removed. Copies, not links: the loader
+// refuses files whose real place is outside the assets root.
 class AssetCopy {
  public:
-  // Everything of `from`, or only the entries named in `only` ("scenes", "songs.json").
-  explicit AssetCopy(const std::string& purpose, const std::filesystem::path& from = SINGALONG_ASSETS_DIR,
-                     std::initializer_list<const char*> only = {}) {
+  // An empty folder.
+  explicit AssetCopy(const std::string& purpose) {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(test.begin(), test.end(), '/', '_');
-    root_ = std::filesystem::path(::testing::TempDir()) / ("singalong_" + purpose + "_" + test);
+    root_ = std::filesystem::path(::testing::TempDir()) /
+            ("singalong_" + purpose + "_" + test + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+  }
+  // Everything of `from`, or only the entries named in `only` ("scenes", "songs.json").
+  AssetCopy(const std::string& purpose, const std::filesystem::path& from,
+            std::initializer_list<const char*> only = {})
+      : AssetCopy(purpose) {
     if (only.size() == 0) {
       std::filesystem::copy(from, root_, std::filesystem::copy_options::recursive);
       return;
     }
-    std::filesystem::create_directories(root_);
     for (const char* entry : only)
       std::filesystem::copy(from / entry, root_ / entry, std::filesystem::copy_options::recursive);
   }

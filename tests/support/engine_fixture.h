@@ -2,33 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/log.h"
 #include "engine/scene_loader.h"
 #include "platform/headless/headless_platform.h"
+#include "support/frame_steps.h"
+#include "support/log_capture.h"
 
 // A headless engine (1280 x 720 screen, 50 fixed ticks and 60 frames a second, assets from
 // tests/data) and the log lines written while the test runs.
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::setLogToStderr(false);
-    log_id_ = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
     engine::EngineConfig config;
     config.assets_root = SINGALONG_TEST_DATA_DIR;
     engine =
         std::make_unique<engine::Engine>(std::make_unique<platform::headless::HeadlessPlatform>(), config);
   }
 
-  void TearDown() override {
-    engine.reset();
-    engine::unsubscribeLog(log_id_);
-    engine::setLogToStderr(true);
-  }
+  void TearDown() override { engine.reset(); }
 
   // Installs a scene from JSON text, as the scene loader reads it.
   engine::Scene& load(const std::string& json) {
@@ -36,8 +32,9 @@ class EngineTest : public ::testing::Test {
     return engine->scene();
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine->frame();
+  void frames(int n) { frame_steps::frames(*engine, n); }
+  bool runUntil(const std::function<bool()>& done, double limit) {
+    return frame_steps::runUntil(*engine, done, limit);
   }
 
   engine::Object& at(const std::string& path) {
@@ -46,9 +43,8 @@ class EngineTest : public ::testing::Test {
     return *o;
   }
 
-  std::unique_ptr<engine::Engine> engine;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines() const { return log_capture.lines(); }
 
- private:
-  int log_id_ = 0;
+  LogCapture log_capture;
+  std::unique_ptr<engine::Engine> engine;
 };

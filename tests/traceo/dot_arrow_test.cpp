@@ -30,9 +30,9 @@ TEST_F(TraceoTest, ADotTakesTheFirstRunOfDigitsInItsName) {
   for (const Case& c : cases) {
     EXPECT_EQ(at(std::string("/") + c.name).getComponent<Dot>()->getSequenceNumber(), c.number) << c.name;
   }
-  ASSERT_EQ(lines.size(), 2u) << "one log line for each name that cannot be read";
-  EXPECT_THAT(lines[0], HasSubstr("\"Dot\""));
-  EXPECT_THAT(lines[1], HasSubstr("99999999999"));
+  ASSERT_EQ(lines().size(), 2u) << "one log line for each name that cannot be read";
+  EXPECT_THAT(lines()[0], HasSubstr("\"Dot\""));
+  EXPECT_THAT(lines()[1], HasSubstr("99999999999"));
 }
 
 TEST_F(TraceoTest, TheArrowSitsAlongTheSegmentAndItsUpAxisPointsBackToTheStartMarker) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +19,12 @@
 #include "engine/engine.h"
 #include "engine/graphic.h"
 #include "engine/line_renderer.h"
-#include "engine/log.h"
 #include "engine/particle_system.h"
 #include "engine/ui.h"
 #include "platform/headless/headless_platform.h"
+#include "support/asset_copy.h"
+#include "support/frame_steps.h"
+#include "support/log_capture.h"
 #include "traceo/manager_traceo.h"
 #include "traceo/shape.h"
 #include "util/kel_random.h"
@@ -54,9 +56,38 @@ struct Heard : engine::EngineObserver {
   }
 };
 
+// The connect-the-dots pictures of the shipped scene, in the order a visit plays them (by name),
+// each with its number of dots (and so of segments: an outline closes on its first dot).
+struct ScenePicture {
+  std::string name;
+  int dots = 0;
+};
+inline std::vector<ScenePicture> scenePictures() {
+  std::ifstream in(std::string(SINGALONG_ASSETS_DIR) + "/scenes/sceneTraceo.json");
+  const nlohmann::json scene = nlohmann::json::parse(in);
+  const auto has = [](const nlohmann::json& o, const char* type) {
+    for (const auto& c : o.value("components", nlohmann::json::array())) {
+      if (c.value("type", "") == type) return true;
+    }
+    return false;
+  };
+  std::vector<ScenePicture> out;
+  for (const auto& root : scene["objects"]) {
+    for (const auto& o : root.value("children", nlohmann::json::array())) {
+      if (!has(o, "Shape")) continue;
+      ScenePicture p{o["name"].get<std::string>(), 0};
+      for (const auto& d : o.value("children", nlohmann::json::array())) p.dots += has(d, "Dot") ? 1 : 0;
+      out.push_back(p);
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const ScenePicture& a, const ScenePicture& b) { return a.name < b.name; });
+  return out;
+}
+
 // The real connect-the-dots scene, headless (1280 x 720, 50 fixed ticks and 60 frames a second).
-// The assets folder is the game's own, seen through a temporary folder whose scenes/ holds the
-// real sceneTraceo.json, a stand-in "sceneGame" (so the return is seen without running the main
+// The assets folder is the game's own, copied to a temporary folder whose scenes/ holds the real
+// sceneTraceo.json, a stand-in "sceneGame" (so the return is seen without running the main
 // screen) and any variants a test writes.
 class TraceoTest : public ::testing::Test {
  protected:
@@ -75,23 +106,14 @@ class TraceoTest : public ::testing::Test {
   static constexpr const char* CELEBRATION = "/CanvasCelebration";
 
   void SetUp() override {
-    engine::setLogToStderr(false);
-    log_id_ = engine::subscribeLog([this](std::string_view line) { lines.emplace_back(line); });
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "singalong-traceo-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    const fs::path assets = SINGALONG_ASSETS_DIR;
-    // Copies, not links: the loader refuses files whose real place is outside the assets root.
-    for (const char* d : {"images", "sounds", "templates"})
-      fs::copy(assets / d, root_ / d, fs::copy_options::recursive);
-    fs::copy_file(assets / "project.json", root_ / "project.json");
-    fs::create_directory(root_ / "scenes");
-    fs::copy_file(assets / "scenes" / "sceneTraceo.json", root_ / "scenes" / "sceneTraceo.json");
-    std::ofstream(root_ / "scenes" / "sceneGame.json") << R"({"objects": [{"name": "StandIn"}]})";
+    assets_ = std::make_unique<AssetCopy>(
+        "traceo", SINGALONG_ASSETS_DIR,
+        std::initializer_list<const char*>{"images", "sounds", "templates", "project.json"});
+    assets_->put(std::string(SINGALONG_ASSETS_DIR) + "/scenes/sceneTraceo.json", "scenes/sceneTraceo.json");
+    assets_->write("scenes/sceneGame.json", R"({"objects": [{"name": "StandIn"}]})");
 
     engine::EngineConfig config;
-    config.assets_root = root_.string();
+    config.assets_root = assets_->str();
     engine =
         std::make_unique<engine::Engine>(std::make_unique<platform::headless::HeadlessPlatform>(), config);
     engine->setObserver(&heard);
@@ -99,10 +121,7 @@ class TraceoTest : public ::testing::Test {
 
   void TearDown() override {
     engine.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-    engine::unsubscribeLog(log_id_);
-    engine::setLogToStderr(true);
+    assets_.reset();
   }
 
   // Seeds the shared generator so that a scene with `shapes` shapes starts at shape `first`.
@@ -116,11 +135,19 @@ class TraceoTest : public ::testing::Test {
     }
   }
 
-  // Loads the real scene starting at shape `first` of its five, and runs its first tick.
+  // Loads the real scene starting at its picture `first` (in play order), and runs its first tick.
   void startAt(int first) {
-    seedForStart(first, 5);
+    seedForStart(first, static_cast<int>(scenePictures().size()));
     ASSERT_TRUE(engine->loadSceneNow("sceneTraceo"));
     frames(2);
+  }
+  // The same, starting at the picture of that name.
+  void startAt(const std::string& picture) {
+    const std::vector<ScenePicture> pictures = scenePictures();
+    const auto it = std::find_if(pictures.begin(), pictures.end(),
+                                 [&](const ScenePicture& p) { return p.name == picture; });
+    ASSERT_NE(it, pictures.end()) << "no picture " << picture;
+    startAt(static_cast<int>(it - pictures.begin()));
   }
 
   // Writes a variant of the real scene with other shapes (name, dot positions in design units
@@ -152,24 +179,17 @@ class TraceoTest : public ::testing::Test {
       }
       if (o["name"] == "ManagerTraceo") o["components"][0].update(manager_values);
     }
-    std::ofstream(root_ / "scenes" / "sceneTraceoVariant.json") << scene.dump(1);
+    assets_->write("scenes/sceneTraceoVariant.json", scene.dump(1));
     seedForStart(first, static_cast<int>(shapes.size()));
-    ASSERT_TRUE(engine->loadSceneNow("sceneTraceoVariant")) << (lines.empty() ? "" : lines.back());
+    ASSERT_TRUE(engine->loadSceneNow("sceneTraceoVariant")) << (lines().empty() ? "" : lines().back());
     frames(2);
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) engine->frame();
-  }
-  // Runs frames until `done` holds; false if it does not within `limit` seconds.
+  void frames(int n) { frame_steps::frames(*engine, n); }
   bool runUntil(const std::function<bool()>& done, double limit) {
-    const double end = engine->time().time + limit;
-    while (!done()) {
-      if (engine->time().time > end) return false;
-      engine->frame();
-    }
-    return true;
+    return frame_steps::runUntil(*engine, done, limit);
   }
+  std::vector<std::string> lines() const { return log_capture.lines(); }
 
   // An object by path, or by its name when that is unique in the scene.
   engine::Object& at(const std::string& path) {
@@ -230,12 +250,11 @@ class TraceoTest : public ::testing::Test {
     lift();
   }
 
+  LogCapture log_capture;
   std::unique_ptr<engine::Engine> engine;
   Heard heard;
-  std::vector<std::string> lines;
 
  private:
-  int log_id_ = 0;
-  std::filesystem::path root_;
+  std::unique_ptr<AssetCopy> assets_;
   engine::Vec3 finger_;
 };

@@ -12,6 +12,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
+constexpr const char* FISH_NAME = "Shape3Fish";
 constexpr const char* FISH = "/Canvas/Shape3Fish";
 
 engine::Vec3 unit(engine::Vec3 v) { return v * (1.0f / engine::length(v)); }
@@ -64,7 +65,7 @@ class TraceoFlowTest : public TraceoTest {
 };
 
 TEST_F(TraceoFlowTest, ASetUpShapeShowsItsMarkersOnTheFirstTwoDotsAndTheGoodPhase) {
-  startAt(2);
+  startAt(FISH_NAME);
   EXPECT_THAT(shownShapes(), ElementsAre("Shape3Fish"));
   expectNear(world(START), dot(FISH, 0));
   expectNear(world(END), dot(FISH, 1));
@@ -85,7 +86,7 @@ TEST_F(TraceoFlowTest, ASetUpShapeShowsItsMarkersOnTheFirstTwoDotsAndTheGoodPhas
 }
 
 TEST_F(TraceoFlowTest, AReachedSegmentIsFixedFromMarkerToMarkerAndTheMarkersMoveOn) {
-  startAt(2);
+  startAt(FISH_NAME);
   const engine::Vec3 s0 = world(START);
   const engine::Vec3 e0 = world(END);
   const engine::Vec3 dir = unit(e0 - s0);
@@ -126,7 +127,7 @@ TEST_F(TraceoFlowTest, AReachedSegmentIsFixedFromMarkerToMarkerAndTheMarkersMove
 }
 
 TEST_F(TraceoFlowTest, DraggingTheWrongWayTurnsTheSceneSadUntilTheDirectionIsGoodAgain) {
-  startAt(2);
+  startAt(FISH_NAME);
   const engine::Vec3 s0 = world(START);
   const engine::Vec3 dir = unit(world(END) - s0);
   const engine::Vec3 side{-dir.y, dir.x, 0.0f};
@@ -152,7 +153,7 @@ TEST_F(TraceoFlowTest, DraggingTheWrongWayTurnsTheSceneSadUntilTheDirectionIsGoo
 }
 
 TEST_F(TraceoFlowTest, LiftingTheFingerEarlyAbandonsTheTraceAndTheNextPressStartsAfresh) {
-  startAt(2);
+  startAt(FISH_NAME);
   const engine::Vec3 s0 = world(START);
   const engine::Vec3 e0 = world(END);
   press(s0);
@@ -177,7 +178,7 @@ TEST_F(TraceoFlowTest, LiftingTheFingerEarlyAbandonsTheTraceAndTheNextPressStart
 }
 
 TEST_F(TraceoFlowTest, AFingerLiftedInAFrameWithoutATickIsStillNoticed) {
-  startAt(2);
+  startAt(FISH_NAME);
   press(world(START));
   dragTo(world(START) + (world(END) - world(START)) * 0.5f);
   ASSERT_TRUE(liveLine().enabled);
@@ -196,7 +197,7 @@ TEST_F(TraceoFlowTest, AFingerLiftedInAFrameWithoutATickIsStillNoticed) {
 }
 
 TEST_F(TraceoFlowTest, APressAndReleaseWithinOneFrameAbandonTheTrace) {
-  startAt(2);
+  startAt(FISH_NAME);
   const engine::Vec3 s0 = world(START);
   const engine::Vec3 e0 = world(END);
   // The tap lands and lifts between two frames, so both arrive in the same frame, in frames with
@@ -219,7 +220,7 @@ TEST_F(TraceoFlowTest, APressAndReleaseWithinOneFrameAbandonTheTrace) {
 }
 
 TEST_F(TraceoFlowTest, TheEndMarkerCountsAsReachedOnlyStrictlyInsideItsBox) {
-  startAt(2);
+  startAt(FISH_NAME);
   struct Case {
     float dx, dy;
     bool reached;
@@ -236,7 +237,7 @@ TEST_F(TraceoFlowTest, TheEndMarkerCountsAsReachedOnlyStrictlyInsideItsBox) {
 }
 
 TEST_F(TraceoFlowTest, AClosedOutlineIsCelebratedAndThenTheNextShapeIsSetUp) {
-  startAt(0);
+  startAt("Shape1Triangle");
   ASSERT_THAT(shownShapes(), ElementsAre("Shape1Triangle"));
   for (int i = 0; i < 3; ++i) traceSegment();
   EXPECT_EQ(fixedLines().size(), 3u);
@@ -293,7 +294,12 @@ TEST_F(TraceoFlowTest, AClosedOutlineIsCelebratedAndThenTheNextShapeIsSetUp) {
   EXPECT_GT(highest - rest_y, 50.0f);
 
   // The next shape: the old lines are gone, the good phase is back.
-  EXPECT_THAT(shownShapes(), ElementsAre("Shape2House"));
+  const std::vector<ScenePicture> pictures = scenePictures();
+  const auto triangle = std::find_if(pictures.begin(), pictures.end(),
+                                     [](const ScenePicture& p) { return p.name == "Shape1Triangle"; });
+  ASSERT_TRUE(triangle != pictures.end() && triangle + 1 != pictures.end()) << "a picture after the triangle";
+  const std::string next = "/Canvas/" + (triangle + 1)->name;
+  EXPECT_THAT(shownShapes(), ElementsAre((triangle + 1)->name));
   frames(1);
   EXPECT_TRUE(fixedLines().empty());
   EXPECT_FALSE(shown(BG_COMPLETE));
@@ -301,8 +307,8 @@ TEST_F(TraceoFlowTest, AClosedOutlineIsCelebratedAndThenTheNextShapeIsSetUp) {
   EXPECT_FALSE(at(std::string(CELEBRATION) + "/ParticleFinishA").activeSelf());
   expectGoodPhase();
   EXPECT_TRUE(shown(START));
-  expectNear(world(START), dot("/Canvas/Shape2House", 0));
-  expectNear(world(END), dot("/Canvas/Shape2House", 1));
+  expectNear(world(START), dot(next, 0));
+  expectNear(world(END), dot(next, 1));
   EXPECT_TRUE(shown(ARROW));
 }
 
@@ -311,22 +317,30 @@ TEST_F(TraceoFlowTest, AVisitPlaysFromTheRandomShapeToTheLastAndReturnsToTheMain
     int first;
     std::vector<std::string> shapes;
     std::vector<int> segments;
-    std::vector<bool> arrows;
   };
-  const Visit visits[] = {
-      {4, {"Shape5Heart"}, {6}, {true}},
-      {0,
-       {"Shape1Triangle", "Shape2House", "Shape3Fish", "Shape4Star", "Shape5Heart"},
-       {4, 5, 7, 10, 6},
-       {true, true, true, false, false}},
+  // The scene's pictures: a visit plays them by name from the first one on, one segment a dot,
+  // and shows the arrow for as many as the scene says.
+  const std::vector<ScenePicture> pictures = scenePictures();
+  ASSERT_GE(pictures.size(), 2u);
+  const auto visitFrom = [&](int first) {
+    Visit v{first, {}, {}};
+    for (std::size_t i = static_cast<std::size_t>(first); i < pictures.size(); ++i) {
+      v.shapes.push_back(pictures[i].name);
+      v.segments.push_back(pictures[i].dots);
+    }
+    return v;
   };
+  const Visit visits[] = {visitFrom(static_cast<int>(pictures.size()) - 1), visitFrom(0)};
   for (const Visit& v : visits) {
     heard = Heard();
     startAt(v.first);
+    std::vector<bool> expected_arrows;
+    for (std::size_t i = 0; i < v.shapes.size(); ++i)
+      expected_arrows.push_back(static_cast<int>(i) < manager().num_shapes_to_show_arrows);
     std::vector<std::string> shapes;
     std::vector<int> segments;
     std::vector<bool> arrows;
-    while (engine->scene().name() == "sceneTraceo" && shapes.size() < 6) {
+    while (engine->scene().name() == "sceneTraceo" && shapes.size() <= pictures.size()) {
       const auto now = shownShapes();
       ASSERT_EQ(now.size(), 1u);
       shapes.push_back(now[0]);
@@ -337,7 +351,7 @@ TEST_F(TraceoFlowTest, AVisitPlaysFromTheRandomShapeToTheLastAndReturnsToTheMain
     }
     EXPECT_EQ(shapes, v.shapes) << "first " << v.first;
     EXPECT_EQ(segments, v.segments) << "first " << v.first;
-    EXPECT_EQ(arrows, v.arrows) << "first " << v.first;
+    EXPECT_EQ(arrows, expected_arrows) << "first " << v.first;
     EXPECT_EQ(engine->scene().name(), "sceneGame");
     EXPECT_EQ(heard.scenes.back(), "sceneGame");
   }
@@ -351,8 +365,8 @@ TEST_F(TraceoFlowTest, TheHomeButtonReturnsToTheMainScreenAtAnyMoment) {
       press(world(START));
       dragTo(world(START) + (world(END) - world(START)) * 0.5f);
       lift();
-    } else if (moment == 2) {  // during a celebration
-      startAt(4);
+    } else if (moment == 2) {  // during a celebration of the last picture
+      startAt(static_cast<int>(scenePictures().size()) - 1);
       traceShape();
       ASSERT_TRUE(shown(CELEBRATION));
     }
@@ -382,32 +396,33 @@ TEST_F(TraceoFlowTest, SixtySecondsWithoutATouchReturnToTheMainScreen) {
 }
 
 TEST_F(TraceoFlowTest, UnsupportedStatesAndPhasesAreLoggedAndChangeNothingElse) {
-  startAt(2);
+  startAt(FISH_NAME);
   ManagerTraceo& m = manager();
   ManagerTraceoTestAccess::gameState(m) = 42;
-  lines.clear();
+  log_capture.clear();
   const auto ticks = engine->time().fixed_count;
   frames(6);
-  const long seen = std::count(lines.begin(), lines.end(), "unsupported game state:42");
+  const std::vector<std::string> logged = lines();
+  const long seen = std::count(logged.begin(), logged.end(), "unsupported game state:42");
   EXPECT_EQ(seen, engine->time().fixed_count - ticks) << "one line on every tick";
-  EXPECT_EQ(static_cast<std::size_t>(seen), lines.size());
+  EXPECT_EQ(static_cast<std::size_t>(seen), logged.size());
   EXPECT_EQ(ManagerTraceoTestAccess::gameState(m), 42);
   ManagerTraceoTestAccess::gameState(m) = ManagerTraceo::GAME_STATE_WAITING;
 
-  lines.clear();
+  log_capture.clear();
   ManagerTraceoTestAccess::setPhase(m, 7);
-  EXPECT_THAT(lines, ElementsAre("unsupported new phase:7"));
+  EXPECT_THAT(lines(), ElementsAre("unsupported new phase:7"));
   EXPECT_FALSE(playing(MUSIC_GOOD));
   EXPECT_FALSE(shown(BG_GOOD));
   EXPECT_EQ(ManagerTraceoTestAccess::phase(m), 7);
-  lines.clear();
+  log_capture.clear();
   ManagerTraceoTestAccess::setPhase(m, ManagerTraceo::PHASE_GOOD);
-  EXPECT_THAT(lines, ElementsAre("unsupported current phase:7"));
+  EXPECT_THAT(lines(), ElementsAre("unsupported current phase:7"));
   expectGoodPhase();
 }
 
 TEST_F(TraceoFlowTest, APointerRayThatMissesTheWorldPlaneUsesTheOrigin) {
-  startAt(2);
+  startAt(FISH_NAME);
   at("/Main Camera").transform().setLocalPosition({8.0f, 3.5f, 10.0f});  // behind the plane z = 0
   press(world(START));
   ASSERT_TRUE(liveLine().enabled);

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "platform/headless/headless_platform.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -18,23 +19,11 @@ class KelLogTest : public ::testing::Test {
   void SetUp() override {
     saved_platform_ = engine::currentPlatform();
     engine::setCurrentPlatform(&platform_);
-    engine::setLogToStderr(false);
-    subscription_ = engine::subscribeLog([this](std::string_view line) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      lines_.emplace_back(line);
-    });
   }
 
-  void TearDown() override {
-    engine::unsubscribeLog(subscription_);
-    engine::setLogToStderr(true);
-    engine::setCurrentPlatform(saved_platform_);
-  }
+  void TearDown() override { engine::setCurrentPlatform(saved_platform_); }
 
-  std::vector<std::string> lines() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
-  }
+  std::vector<std::string> lines() { return log_capture_.lines(); }
 
  private:
   // A platform whose call stack is a known text.
@@ -42,9 +31,7 @@ class KelLogTest : public ::testing::Test {
     std::string callStack() const override { return "at Game.tick()\nat Engine.run()"; }
   } platform_;
   engine::Platform* saved_platform_ = nullptr;
-  int subscription_ = 0;
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
+  LogCapture log_capture_;
 };
 
 // The platform's frames, one a line, are joined into the one log line.
