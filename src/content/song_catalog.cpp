@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -269,23 +270,57 @@ std::string missingNameClip(const SongCatalog& catalog, const engine::Resources&
   return first;
 }
 
+namespace {
+
+// What tells one songs.json from another under the same name: its size and modification time
+// (a file that is not there has none).
+struct FileStamp {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const engine::Resources& resources) {
+  FileStamp stamp;
+  std::error_code ec;
+  const std::filesystem::path file = resources.root() + "/" + SongCatalog::FILE;
+  stamp.modified = std::filesystem::last_write_time(file, ec);
+  if (!ec) stamp.size = std::filesystem::file_size(file, ec);
+  return ec ? FileStamp() : stamp;
+}
+
+}  // namespace
+
 const SongCatalog& songCatalog() {
-  static std::string root;
+  // Read again when the loader changes (a new game, maybe of another folder) or the file does;
+  // a rewritten file that cannot be read leaves the running game the songs it has. The catalog
+  // replaced is kept until the next one, so what a caller took from it just before stays whole.
+  static std::uint64_t loader = 0;
+  static FileStamp stamp;
   static std::unique_ptr<SongCatalog> catalog;
+  static std::unique_ptr<SongCatalog> replaced;
   const engine::Resources& resources = engine::resources();
-  if (!catalog || root != resources.root()) {
-    root = resources.root();
-    catalog = std::make_unique<SongCatalog>();
-    std::string error;
-    if (!loadSongCatalog(resources, *catalog, error)) {
-      engine::log("songs: " + error + "; there are no songs to play");
-      *catalog = SongCatalog();
+  const FileStamp now = stampOf(resources);
+  if (catalog && loader == resources.serial() && stamp == now) return *catalog;
+  const bool same_game = catalog && loader == resources.serial();
+  loader = resources.serial();
+  stamp = now;
+  auto read = std::make_unique<SongCatalog>();
+  std::string error;
+  if (!loadSongCatalog(resources, *read, error)) {
+    if (same_game) {
+      engine::log("songs: " + error + "; the songs read before play on");
+      return *catalog;
     }
-    // A missing name costs only that name: its tile and key stay, silent, and every song plays.
-    const std::string missing = missingNameClip(*catalog, resources);
-    if (!missing.empty())
-      engine::log("songs: " + resources.root() + "/" + SongCatalog::FILE + ": " + missing +
-                  "; those names stay silent");
+    engine::log("songs: " + error + "; there are no songs to play");
+    *read = SongCatalog();
   }
+  // A missing name costs only that name: its tile and key stay, silent, and every song plays.
+  const std::string missing = missingNameClip(*read, resources);
+  if (!missing.empty())
+    engine::log("songs: " + resources.root() + "/" + SongCatalog::FILE + ": " + missing +
+                "; those names stay silent");
+  replaced = std::move(catalog);
+  catalog = std::move(read);
   return *catalog;
 }

@@ -91,6 +91,7 @@ bool loadSongCatalog(const engine::Resources& resources, SongCatalog& out, std::
 // game says it once when it reads its catalog and plays on: those names are silent.
 std::string missingNameClip(const SongCatalog& catalog, const engine::Resources& resources);
 
-// The catalog of the running game's assets, read once per assets root; a catalog that cannot
-// be read is logged once and gives an empty one.
+// The catalog of the running game's assets, read again when the resource loader (each engine has
+// its own) or the file's size or modification time changes. A catalog that cannot be read is
+// logged once and gives an empty one; a rewrite that cannot be read keeps the one in use.
 const SongCatalog& songCatalog();

@@ -1,6 +1,7 @@
 #include "engine/resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
 
@@ -10,6 +11,11 @@
 
 namespace engine {
 namespace {
+
+std::uint64_t nextSerial() {
+  static std::atomic<std::uint64_t> serials{0};
+  return ++serials;
+}
 
 // The log escapes what a path may hold that a terminal would act on (a NUL, a line feed).
 std::string inQuotes(std::string_view path) {
@@ -43,7 +49,7 @@ bool inside(const std::filesystem::path& real, const std::filesystem::path& root
 }  // namespace
 
 Resources::Resources(std::string assets_root, const Platform* platform)
-    : root_(std::move(assets_root)), platform_(platform) {
+    : root_(std::move(assets_root)), serial_(nextSerial()), platform_(platform) {
   if (!root_.empty() && root_.back() == '/') root_.pop_back();
 }
 

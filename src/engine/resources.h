@@ -86,6 +86,9 @@ class Resources {
   explicit Resources(std::string assets_root, const Platform* platform = nullptr);
 
   const std::string& root() const { return root_; }
+  // Names this loader, unique over the process: what was read through it (the song catalog
+  // among others) is read again through another one, even of the same root.
+  std::uint64_t serial() const { return serial_; }
   SpritePtr loadSprite(std::string_view path);
   AudioClipPtr loadAudio(std::string_view path);
   // Whether the resource's file can be read now (see Platform::fileAvailability); an unsafe
@@ -130,6 +133,7 @@ class Resources {
   std::filesystem::path realPath(const std::string& file, std::error_code& ec) const;
 
   std::string root_;
+  std::uint64_t serial_;
   mutable std::string real_root_;  // the root after symbolic links, once known
   // Folders after symbolic links, as they are first met.
   mutable std::map<std::string, std::filesystem::path> real_folders_;

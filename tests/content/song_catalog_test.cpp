@@ -9,6 +9,8 @@
 
 #include "engine/resources.h"
 #include "platform/headless/headless_platform.h"
+#include "support/asset_copy.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -169,6 +171,40 @@ TEST(SongCatalogTest, TellsTheNameClipsThatAreNotThereWhereTheSongsAreAndStillRe
   std::ofstream(root / "sounds" / "names" / "en" / "10.ogg") << "x";
   EXPECT_EQ(missingNameClip(c, resources), "");
   fs::remove_all(root);
+}
+
+// The running game's catalog follows its file: a rewrite is read on the next ask, a rewrite
+// that cannot be read keeps the songs in use (with one line), and a new game on the same folder
+// reads the file whatever its stamp.
+TEST(SongCatalogTest, TheGamesCatalogIsReadAgainWhenItsFileOrItsLoaderChanges) {
+  const AssetCopy assets("catalog_cache");
+  const std::string german = catalog(R"("code": "de", "stored": 0, "device": ["de"], "button": "b")",
+                                     R"({"t": [["images/letters/A", 1.5]]})", "de");
+  LogCapture log;
+  platform::headless::HeadlessPlatform platform;
+  assets.write("songs.json", catalog());
+  engine::installResources(std::make_unique<engine::Resources>(assets.str(), &platform));
+  EXPECT_EQ(songCatalog().languages().at(0).code, "en");
+
+  assets.write("songs.json", german);
+  EXPECT_EQ(songCatalog().languages().at(0).code, "de") << "the rewritten file";
+  EXPECT_TRUE(log.lines().empty());
+
+  assets.write("songs.json", R"({"default_language": "de", "tab)");
+  EXPECT_EQ(songCatalog().languages().at(0).code, "de") << "a broken rewrite keeps the songs";
+  EXPECT_EQ(songCatalog().languages().at(0).code, "de");
+  EXPECT_THAT(log.lines(), ::testing::ElementsAre(::testing::HasSubstr("the songs read before play on")));
+
+  // A new loader reads the file even when its size and time are as before.
+  assets.write("songs.json", german);
+  const auto modified = std::filesystem::last_write_time(assets / "songs.json");
+  EXPECT_EQ(songCatalog().languages().at(0).code, "de");
+  assets.write("songs.json", catalog(R"("code": "xx", "stored": 0, "device": ["de"], "button": "b")",
+                                     R"({"t": [["images/letters/A", 1.5]]})", "xx"));
+  std::filesystem::last_write_time(assets / "songs.json", modified);
+  engine::installResources(std::make_unique<engine::Resources>(assets.str(), &platform));
+  EXPECT_EQ(songCatalog().languages().at(0).code, "xx");
+  engine::installResources(nullptr);
 }
 
 }  // namespace
