@@ -167,33 +167,24 @@ std::map<real_game::FrameKind, Tally> playAQuarterOfAnHour() {
   return tally;
 }
 
-void expectNoAllocations(const std::map<real_game::FrameKind, Tally>& tally, real_game::FrameKind k) {
-  const auto it = tally.find(k);
-  ASSERT_NE(it, tally.end()) << real_game::kindName(k) << ": autoplay never came to such a tick";
-  const Tally& t = it->second;
-  EXPECT_EQ(t.allocating, 0) << real_game::kindName(k) << ": " << t.allocating << " of " << t.ticks
-                             << " ticks allocated, up to " << t.most << " times";
-}
-
-// Every song frame, each letter's first showing included (the song's pictures load with it).
-TEST(RealGameAllocations, SongTicksAllocateNothing) {
-  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Song);
-}
-
-// The burst tick: its 75 copies are made with the song and only join the scene then.
-TEST(RealGameAllocations, BurstTicksAllocateNothing) {
-  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Burst);
-}
-
-// Every connect-the-dots tracing frame, the one that fixes a segment included (the fixed lines
-// are copied with the shape).
-TEST(RealGameAllocations, TraceTicksAllocateNothing) {
-  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::Trace);
-}
-
-// The tick of a song's last entry, which starts the menu buttons' slide back in.
-TEST(RealGameAllocations, SongEndTicksAllocateNothing) {
-  expectNoAllocations(playAQuarterOfAnHour(), real_game::FrameKind::SongEnd);
+// One quarter hour of play, each kind of tick checked from the same tally: every song frame (each
+// letter's first showing included: the song's pictures load with it), the burst tick (its 75
+// copies are made with the song and only join the scene then), every connect-the-dots tracing
+// frame (the one that fixes a segment included: the fixed lines are copied with the shape), and
+// the tick of a song's last entry, which starts the menu buttons' slide back in.
+TEST(RealGameAllocations, SongBurstTraceAndSongEndTicksAllocateNothing) {
+  const std::map<real_game::FrameKind, Tally> tally = playAQuarterOfAnHour();
+  for (const real_game::FrameKind k : {real_game::FrameKind::Song, real_game::FrameKind::Burst,
+                                       real_game::FrameKind::Trace, real_game::FrameKind::SongEnd}) {
+    const auto it = tally.find(k);
+    if (it == tally.end()) {
+      ADD_FAILURE() << real_game::kindName(k) << ": autoplay never came to such a tick";
+      continue;
+    }
+    const Tally& t = it->second;
+    EXPECT_EQ(t.allocating, 0) << real_game::kindName(k) << ": " << t.allocating << " of " << t.ticks
+                               << " ticks allocated, up to " << t.most << " times";
+  }
 }
 
 }  // namespace
