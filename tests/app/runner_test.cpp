@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/options.h"
 #include "app/script.h"
 #include "engine/platform.h"
+#include "support/asset_copy.h"
+#include "support/file_bytes.h"
 #include "support/headless_run.h"
 
 namespace {
@@ -132,23 +133,11 @@ TEST(ClockTest, TicksCountFromYearOne) {
 // Runs the real program on the test assets and reads what it printed and traced.
 class RunnerProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir =
-        fs::temp_directory_path() /
-        ("singalong-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   int run(const std::string& args) {
     const std::string command = std::string(SINGALONG_BINARY) + " --headless --assets " +
                                 SINGALONG_TEST_DATA_DIR + " " + args + " 2>" + (dir / "stderr.txt").string();
     const int status = std::system(command.c_str());
-    std::ifstream in(dir / "stderr.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    err = text.str();
+    err = fileBytes(dir / "stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
@@ -159,7 +148,7 @@ class RunnerProgramTest : public ::testing::Test {
     return (dir / name).string();
   }
 
-  fs::path dir;
+  AssetCopy dir{"runner"};  // what the run reads and writes
   std::string err;
 };
 
@@ -220,7 +209,7 @@ TEST_F(RunnerProgramTest, FailuresExitNonZeroWithOneClearLine) {
   EXPECT_EQ(run("--duration soon"), 2);
   EXPECT_THAT(err, ::testing::HasSubstr("--duration takes a number of seconds"));
 
-  EXPECT_EQ(run("--duration 1 --script " + dir.string()), 2) << "a folder is no script";
+  EXPECT_EQ(run("--duration 1 --script " + dir.str()), 2) << "a folder is no script";
   EXPECT_THAT(err, ::testing::HasSubstr("cannot read the script"));
 
   // A full disk: the run says so and fails rather than leaving empty files behind.
@@ -236,10 +225,9 @@ TEST_F(RunnerProgramTest, FailuresExitNonZeroWithOneClearLine) {
 
 // The splash moves on to the game scene; without it the game must end, not wait for ever.
 TEST_F(RunnerProgramTest, AMissingSceneTheGameNeedsEndsTheRun) {
-  const fs::path assets = dir / "assets";
-  fs::copy(SINGALONG_ASSETS_DIR, assets, fs::copy_options::recursive);
-  fs::remove(assets / "scenes" / "sceneGame.json");
-  EXPECT_EQ(run("--duration 30 --assets " + assets.string()), 3);
+  const AssetCopy assets("runner_assets", SINGALONG_ASSETS_DIR);
+  assets.remove("scenes/sceneGame.json");
+  EXPECT_EQ(run("--duration 30 --assets " + assets.str()), 3);
   EXPECT_THAT(err, ::testing::HasSubstr("scenes/sceneGame.json: cannot read the scene file"));
   EXPECT_THAT(err, ::testing::HasSubstr("the scene \"sceneGame\" could not be loaded; the game ends"));
 }

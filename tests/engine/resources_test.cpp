@@ -9,6 +9,7 @@
 #include "engine/scene_loader.h"
 #include "platform/codecs/reference_decoders.h"
 #include "platform/headless/headless_platform.h"
+#include "support/asset_copy.h"
 #include "support/file_bytes.h"
 #include "support/log_capture.h"
 
@@ -184,27 +185,19 @@ TEST_F(ResourcesTest, DamagedFilesNeverCrashTheDecoders) {
 class ConfinementTest : public ResourcesTest {
  protected:
   void SetUp() override {
-    ResourcesTest::SetUp();
-    root = fs::path(::testing::TempDir()) / "singalong_confinement";
-    fs::remove_all(root);
-    fs::create_directories(root / "images");
-    fs::create_directories(root / "scenes");
     const fs::path data = SINGALONG_TEST_DATA_DIR;
-    fs::copy_file(data / "images/square.png", root / "images/square.png");
+    root.put(data / "images/square.png", "images/square.png");
+    fs::create_directories(root / "scenes");
     fs::create_symlink(root / "images/square.png", root / "images/alias.png");
     fs::create_symlink(data / "images/square.png", root / "images/outside.png");
     fs::create_directory_symlink(data / "images", root / "images/elsewhere");
     fs::create_symlink("/etc/passwd", root / "scenes/passwd.json");
   }
-  void TearDown() override {
-    ResourcesTest::TearDown();
-    fs::remove_all(root);
-  }
-  fs::path root;
+  AssetCopy root{"confinement"};
 };
 
 TEST_F(ConfinementTest, LinksLeadingOutOfTheAssetsAreRefused) {
-  engine::Resources confined(root.string(), &platform);
+  engine::Resources confined(root.str(), &platform);
   EXPECT_NE(confined.loadSprite("images/square"), nullptr);
   EXPECT_NE(confined.loadSprite("images/alias"), nullptr) << "a link within the assets is fine";
   EXPECT_TRUE(lines().empty());

@@ -2,19 +2,20 @@
 // letter box and says its name, keys do the same, and the board goes home when asked or when
 // nobody touches it. The board stores nothing.
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "characters/avatar.h"
 #include "content/song_catalog.h"
 #include "game/board_content.h"
 #include "game/manager_board.h"
 #include "game_fixture.h"
+#include "support/asset_copy.h"
 
 namespace {
 
@@ -34,17 +35,13 @@ class BoardTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    root_ = assetsWithEveryName();
-    if (root_ != SINGALONG_ASSETS_DIR) made_.push_back(root_);
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    for (const fs::path& folder : made_) fs::remove_all(folder);
+    root_ = SINGALONG_ASSETS_DIR;
+    withEveryName();
   }
 
   // The game's assets, in a copy of the test's own where a name clip the catalog lists is not
   // there yet: each missing one is a short beep, so every tile has a clip to play.
-  static std::string assetsWithEveryName() {
+  void withEveryName() {
     const fs::path real = SINGALONG_ASSETS_DIR;
     SongCatalog catalog;
     std::string error;
@@ -60,24 +57,18 @@ class BoardTest : public GameTest {
         }
       }
     }
-    if (missing.empty()) return real.string();
-    const fs::path root = ownFolder("assets");
-    fs::remove_all(root);
-    fs::copy(real, root, fs::copy_options::recursive);
-    for (const std::string& clip : missing) {
-      fs::create_directories((root / clip).parent_path());
-      fs::copy_file(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds" / "beep.ogg", root / (clip + ".ogg"));
-    }
-    return root.string();
+    if (missing.empty()) return;
+    const AssetCopy& copy = copyOfAssets("assets");
+    for (const std::string& clip : missing)
+      copy.put(fs::path(SINGALONG_TEST_DATA_DIR) / "sounds" / "beep.ogg", clip + ".ogg");
   }
 
-  // A folder of this test's own: CTest runs tests side by side, and other checkouts on the same
-  // machine run the same tests.
-  static fs::path ownFolder(const std::string& what) {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    return fs::path(::testing::TempDir()) /
-           ("singalong_board_" + what + "_" + name + "_" + std::to_string(static_cast<long>(getpid())));
+  // A copy of the assets in use, of the test's own and removed with it, which the game then
+  // plays from.
+  const AssetCopy& copyOfAssets(const std::string& purpose) {
+    copies_.push_back(std::make_unique<AssetCopy>("board_" + purpose, root_));
+    root_ = copies_.back()->str();
+    return *copies_.back();
   }
 
   void openBoard(int lang, int content = 0) {
@@ -111,7 +102,7 @@ class BoardTest : public GameTest {
     engine->frame();
   }
   std::string root_;
-  std::vector<fs::path> made_;
+  std::vector<std::unique_ptr<AssetCopy>> copies_;
 };
 
 struct LanguageCase {
@@ -289,13 +280,9 @@ TEST_F(BoardTest, AMinuteWithoutATouchOrAKeyGoesBackToTheMainScreenByItself) {
 
 TEST_F(BoardTest, ABoardWhosePicturesCannotBeLoadedGoesBackToTheMainScreen) {
   // As in a browser offline when the board first opens: its pictures do not arrive.
-  const fs::path bare = ownFolder("bare");
-  fs::remove_all(bare);
-  fs::copy(root_, bare, fs::copy_options::recursive);
-  fs::remove_all(bare / "images" / "letters");
-  fs::remove_all(bare / "images" / "numbers");
-  made_.push_back(bare);
-  root_ = bare.string();
+  const AssetCopy& bare = copyOfAssets("bare");
+  bare.remove("images/letters");
+  bare.remove("images/numbers");
   openBoard(0);
   frames(2);
   EXPECT_EQ(engine->scene().name(), "sceneGame");
@@ -305,13 +292,9 @@ TEST_F(BoardTest, ABoardWhosePicturesCannotBeLoadedGoesBackToTheMainScreen) {
 
 TEST_F(BoardTest, ALetterWhosePictureCannotBeLoadedHasNoTileAndItsKeyDoesNothing) {
   // As in a browser whose connection broke while the board's files came: some are missing.
-  const fs::path partial = ownFolder("partial");
-  fs::remove_all(partial);
-  fs::copy(root_, partial, fs::copy_options::recursive);
-  fs::remove(partial / "images" / "letters" / "Q.png");
-  fs::remove(partial / "images" / "numbers" / "3.png");
-  made_.push_back(partial);
-  root_ = partial.string();
+  const AssetCopy& partial = copyOfAssets("partial");
+  partial.remove("images/letters/Q.png");
+  partial.remove("images/numbers/3.png");
   openBoard(0);
   ASSERT_EQ(board().currentState(), ManagerBoard::STATE_PLAY);
   std::vector<std::string> letters = alphabet();
@@ -335,12 +318,8 @@ TEST_F(BoardTest, ALetterWhosePictureCannotBeLoadedHasNoTileAndItsKeyDoesNothing
 // One name clip missing from the assets costs only that name: the game starts and says which,
 // the tile is there and shows its letter, silent, and the songs play.
 TEST_F(BoardTest, ANameClipThatIsNotThereLeavesItsTileSilentAndTheGameWhole) {
-  const fs::path partial = ownFolder("no_k");
-  fs::remove_all(partial);
-  fs::copy(root_, partial, fs::copy_options::recursive);
-  fs::remove(partial / "sounds" / "names" / "en" / "K.ogg");
-  made_.push_back(partial);
-  root_ = partial.string();
+  const AssetCopy& partial = copyOfAssets("no_k");
+  partial.remove("sounds/names/en/K.ogg");
   openBoard(0);
   EXPECT_THAT(lines(), ::testing::Contains(::testing::HasSubstr(
                            "the clip \"names/en/K\" is missing; those names stay silent")));
@@ -353,7 +332,7 @@ TEST_F(BoardTest, ANameClipThatIsNotThereLeavesItsTileSilentAndTheGameWhole) {
   tap("/Canvas/ButtonHome");
   frames(2);
   ASSERT_EQ(engine->scene().name(), "sceneGame");
-  ASSERT_TRUE(runUntil([&] { return game().currentState() == 2; }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
   frames(90);
   tap("/Canvas/ButtonPlayAbc");
   ASSERT_TRUE(runUntil([&] { return song().isPlaying(); }, 2.0));
@@ -460,12 +439,8 @@ TEST_F(MainScreenBoardTest, KeysInTheMenuShowAndSayTheirLetterOrNumberAndNothing
 }
 
 TEST_F(MainScreenBoardTest, AKeyWhosePictureCannotBeLoadedShowsNoEmptyBox) {
-  const fs::path partial = ownFolder("no_q");
-  fs::remove_all(partial);
-  fs::copy(root_, partial, fs::copy_options::recursive);
-  fs::remove(partial / "images" / "letters" / "Q.png");
-  made_.push_back(partial);
-  root_ = partial.string();
+  const AssetCopy& partial = copyOfAssets("no_q");
+  partial.remove("images/letters/Q.png");
   menu(0);
   type(U'q');
   frames(2);
