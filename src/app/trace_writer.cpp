@@ -4,14 +4,18 @@
 
 #include "app/error_line.h"
 #include "engine/log.h"
+#include "platform/posix/posix.h"
 
 namespace app {
 
-TraceWriter::TraceWriter(const std::string& file) : out_(file, std::ios::trunc) {}
+TraceWriter::TraceWriter(const std::string& file) : out_(platform::posix::openForWriting(file, problem_)) {}
 
 TraceWriter::TraceWriter(std::function<void(const std::string&)> sink) : sink_(std::move(sink)) {}
 
-TraceWriter::~TraceWriter() { detach(); }
+TraceWriter::~TraceWriter() {
+  detach();
+  if (out_ != nullptr) std::fclose(out_);
+}
 
 void TraceWriter::attach(engine::Engine& engine) {
   engine_ = &engine;
@@ -36,8 +40,10 @@ void TraceWriter::end() { write({{"ev", "end"}}); }
 
 bool TraceWriter::finish() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (out_.is_open()) out_.close();
-  failed_ = failed_ || out_.fail();
+  if (out_ != nullptr) {
+    failed_ = std::fclose(out_) != 0 || failed_;
+    out_ = nullptr;
+  }
   return !failed_;
 }
 
@@ -51,11 +57,10 @@ void TraceWriter::write(nlohmann::ordered_json event) {
     sink_(text);
     return;
   }
-  if (failed_ || !out_.is_open()) return;
-  out_ << text << '\n';
-  out_.flush();
+  if (failed_ || out_ == nullptr) return;
   // A failed write is told once, when the run ends (the log itself is traced).
-  failed_ = out_.fail();
+  failed_ = std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fputc('\n', out_) == EOF ||
+            std::fflush(out_) != 0;
 }
 
 void TraceWriter::sceneLoaded(const std::string& name) { write({{"ev", "scene"}, {"name", name}}); }
@@ -91,7 +96,7 @@ bool openRunTrace(const std::string& file, std::unique_ptr<TraceWriter>& out) {
   if (file.empty()) return true;
   out = std::make_unique<TraceWriter>(file);
   if (out->ok()) return true;
-  printError("singalong: cannot write the trace " + file);
+  printError("singalong: cannot write the trace " + file + " (" + out->problem() + ")");
   return false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <fstream>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,7 +19,9 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
   // Hands each line (without its newline) to `sink` instead of a file (the browser's console).
   explicit TraceWriter(std::function<void(const std::string&)> sink);
   ~TraceWriter() override;
-  bool ok() const { return sink_ || (!failed_ && static_cast<bool>(out_)); }
+  bool ok() const { return sink_ || (!failed_ && out_ != nullptr); }
+  // Why the file could not be opened (empty when it was).
+  const std::string& problem() const { return problem_; }
   // Closes the file; false when any line could not be written (a full disk).
   bool finish();
 
@@ -37,7 +39,8 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
  private:
   void write(nlohmann::ordered_json event);
 
-  std::ofstream out_;
+  std::string problem_;  // before out_: opening the file fills it
+  std::FILE* out_ = nullptr;
   bool failed_ = false;
   std::function<void(const std::string&)> sink_;
   std::mutex mutex_;

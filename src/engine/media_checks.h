@@ -11,8 +11,10 @@
 namespace engine {
 
 // Limits past which a file is refused: far beyond any asset of the game, well below what would
-// exhaust memory.
-inline constexpr int kMaxPictureSide = 4096;
+// exhaust memory. A picture's side is held to 2048, the largest texture every OpenGL ES 2
+// device takes; a few kilobytes of PNG can say 4096 x 4096, 64 MB decoded, and two dozen such
+// letters would take a phone's page down.
+inline constexpr int kMaxPictureSide = 2048;
 inline constexpr int kMaxSoundChannels = 2;
 inline constexpr int kMinSampleRate = 8000;
 inline constexpr int kMaxSampleRate = 192000;

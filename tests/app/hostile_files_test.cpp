@@ -98,6 +98,20 @@ TEST_F(HostileFilesTest, PipesAndSwollenFilesAreRefusedInOneLineAndTheGamePlaysO
   EXPECT_TRUE(fs::is_fifo(settings)) << "the settings pipe is left as it is";
 }
 
+// The trace or a screenshot named after a pipe that nothing reads ends the run with its line
+// instead of waiting for a reader for good.
+TEST_F(HostileFilesTest, ATraceOrScreenshotThatIsAPipeNothingReadsEndsTheRunWithItsLine) {
+  pipeAt(dir / "t.jsonl");
+  EXPECT_EQ(run("--duration 2"), 2);
+  EXPECT_EQ(linesWith("cannot write the trace " + (dir / "t.jsonl").string() +
+                      " (it is a pipe that nothing reads from)"),
+            1);
+  fs::remove(dir / "t.jsonl");
+  pipeAt(dir / "shot.png");
+  EXPECT_EQ(run("--duration 2 --screenshot 1:" + (dir / "shot.png").string()), 6);
+  EXPECT_EQ(linesWith("it is a pipe that nothing reads from"), 1);
+}
+
 // A scene file the game needs is a pipe, or too large to be a scene: the run ends with its line
 // rather than waiting, or reading 50 MB of nested lists.
 TEST_F(HostileFilesTest, ASceneThatIsAPipeOrTooLargeEndsTheRunWithItsLine) {

@@ -80,6 +80,15 @@ TEST(MediaChecks, PngHeadersThatAreNotPngsAreRefused) {
   EXPECT_FALSE(engine::pictureSizeAllowed(w, h));
 }
 
+// A picture's side is held to what every OpenGL ES 2 device takes as a texture: a small PNG
+// saying 4096 x 4096 (64 MB decoded) in each letter's place would take the page down.
+TEST(MediaChecks, PictureSidesPastTheSmallestTextureLimitAreRefused) {
+  EXPECT_TRUE(engine::pictureSizeAllowed(2048, 2048));
+  EXPECT_TRUE(engine::pictureSizeAllowed(1600, 847)) << "the largest shipped picture";
+  for (const auto& [w, h] : {std::pair{4096, 4096}, {2049, 1}, {1, 2049}, {0, 10}, {10, -1}})
+    EXPECT_FALSE(engine::pictureSizeAllowed(w, h)) << w << "x" << h;
+}
+
 // An opaque picture is drawn without blending: it must never be one with a transparent pixel.
 TEST(MediaChecks, APictureIsOpaqueByItsFormatOnlyWhenNoPixelCanBeSeenThrough) {
   int opaque = 0;

@@ -143,7 +143,7 @@ TEST_F(ResourcesTest, AFailedLoadIsToldOncePerAsset) {
     EXPECT_EQ(resources.loadSprite("damaged/huge"), nullptr);
   }
   ASSERT_EQ(lines().size(), 3u);
-  EXPECT_THAT(lines()[2], ::testing::HasSubstr("5000x5000 pixels, past the largest picture of 4096x4096"));
+  EXPECT_THAT(lines()[2], ::testing::HasSubstr("5000x5000 pixels, past the largest picture of 2048x2048"));
 }
 
 // Every cut and many corruptions of a real file: each loads (and plays to its end) or is

@@ -72,6 +72,23 @@ engine::FileStatus readFile(const std::string& path, std::string& out, std::size
   return status;
 }
 
+std::FILE* openForWriting(const std::string& path, std::string& problem) {
+  // Opened without waiting, as writeFile does; blocking again once open, so no line is lost.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    problem = errno == ENXIO ? "it is a pipe that nothing reads from" : std::strerror(errno);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "w");
+  if (f == nullptr) {
+    problem = std::strerror(errno);
+    ::close(fd);
+  }
+  return f;
+}
+
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem) {
   // Opened without waiting: a pipe that nothing reads would hold the open, and the game, for good.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);

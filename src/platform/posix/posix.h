@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "engine/platform.h"
@@ -18,6 +19,10 @@ engine::FileStatus readFile(const std::string& path, std::string& out, std::size
 // failed (a full disk included), leaving no partial plain file behind. A pipe that nothing
 // reads from is refused at once rather than waited on.
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem);
+// Opens `path` to be written from its start, as a stream of lines (a trace): null with the
+// reason in `problem` when it cannot be, a pipe that nothing reads from included (refused at
+// once rather than waited on); a pipe that is read takes what is written.
+std::FILE* openForWriting(const std::string& path, std::string& problem);
 // The local date and time from the system clock and time zone, as engine ticks.
 std::int64_t localDateTimeTicks();
 // LC_ALL, LC_MESSAGES or LANG ("C" and "POSIX" say nothing); "en" when none is set.
