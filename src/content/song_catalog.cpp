@@ -43,16 +43,18 @@ std::vector<SongCatalog::Entry> readTable(const std::string& name, const json& r
     throw Refusal{where + " has " + std::to_string(rows.size()) + " entries; at most " +
                   std::to_string(SongCatalog::kMaxTableEntries) + " are allowed"};
   }
+  // Entries and languages are counted from 1 in messages, as a parent reading the file counts.
   std::vector<SongCatalog::Entry> out;
   std::size_t bursts = 0;
   for (const json& row : rows) {
     if (!row.is_array() || row.size() != 2 || !row[0].is_string() || !row[1].is_number() ||
         row[0].get_ref<const std::string&>().empty()) {
-      throw Refusal{where + ", entry " + std::to_string(out.size()) + ": expected [text, seconds]"};
+      throw Refusal{where + ", entry " + std::to_string(out.size() + 1) + ": expected [text, seconds]"};
     }
     const double t = row[1].get<double>();
     if (!(t >= 0.0 && t < 3600.0)) {
-      throw Refusal{where + ", entry " + std::to_string(out.size()) + ": the time must be 0 to 3600 seconds"};
+      throw Refusal{where + ", entry " + std::to_string(out.size() + 1) +
+                    ": the time must be 0 to 3600 seconds"};
     }
     // Times are the exact single-precision values the recordings were timed with; the file holds
     // the shortest decimals that convert back to them.
@@ -66,12 +68,12 @@ std::vector<SongCatalog::Entry> readTable(const std::string& name, const json& r
       } else if (entry.text == Data::CODE_AVATAR) {
         entry.kind = SongCatalog::EntryKind::Avatar;
         if (++bursts > SongCatalog::kMaxBurstsPerTable) {
-          throw Refusal{where + ", entry " + std::to_string(out.size()) + ": more than " +
+          throw Refusal{where + ", entry " + std::to_string(out.size() + 1) + ": more than " +
                         std::to_string(SongCatalog::kMaxBurstsPerTable) + " " +
                         std::string(Data::CODE_AVATAR) + " entries (each bursts 75 particle copies)"};
         }
       } else {
-        throw Refusal{where + ", entry " + std::to_string(out.size()) + ": \"" + entry.text +
+        throw Refusal{where + ", entry " + std::to_string(out.size() + 1) + ": \"" + entry.text +
                       "\" is no event (" + std::string(Data::CODE_CLEAR) + ", " +
                       std::string(Data::CODE_NOTES) + " or " + std::string(Data::CODE_AVATAR) + ")"};
       }
@@ -99,7 +101,7 @@ SongCatalog::Board readBoard(const json& board, const std::string& named) {
     const json& rows = member(board, side, json::value_t::array, where);
     if (rows.empty()) throw Refusal{where + " \"" + side + "\" lists nothing"};
     for (const json& row : rows) {
-      const std::string at = where + " \"" + side + "\", entry " + std::to_string(list->size());
+      const std::string at = where + " \"" + side + "\", entry " + std::to_string(list->size() + 1);
       if (!row.is_array() || row.size() != 2) throw Refusal{at + ": expected [picture, clip]"};
       SongCatalog::Named named_entry{resourcePath(row[0], at + ": the picture"),
                                      resourcePath(row[1], at + ": the clip")};
@@ -136,7 +138,7 @@ bool SongCatalog::parse(const std::string& text, SongCatalog& out, std::string& 
     const json& languages = member(j, "languages", json::value_t::array, "the catalog");
     if (languages.empty()) throw Refusal{"the catalog lists no language"};
     for (const json& l : languages) {
-      const std::string where = "language " + std::to_string(catalog.languages_.size());
+      const std::string where = "language " + std::to_string(catalog.languages_.size() + 1);
       if (!l.is_object()) throw Refusal{where + " must be an object"};
       Language lang;
       lang.code = member(l, "code", json::value_t::string, where).get<std::string>();
