@@ -72,15 +72,27 @@ engine::FileStatus readFile(const std::string& path, std::string& out, std::size
   return status;
 }
 
-std::FILE* openForWriting(const std::string& path, std::string& problem) {
-  // Opened without waiting, as writeFile does; blocking again once open, so no line is lost.
+namespace {
+
+// Opens `path` to be written from its start without waiting: a pipe that nothing reads would
+// hold the open, and the game, for good. Blocking again once open, so a pipe that is read takes
+// everything written. -1 with the reason in `problem`.
+int openToWrite(const std::string& path, std::string& problem) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     problem = errno == ENXIO ? "it is a pipe that nothing reads from" : std::strerror(errno);
-    return nullptr;
+    return -1;
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+std::FILE* openForWriting(const std::string& path, std::string& problem) {
+  const int fd = openToWrite(path, problem);
+  if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "w");
   if (f == nullptr) {
     problem = std::strerror(errno);
@@ -90,15 +102,8 @@ std::FILE* openForWriting(const std::string& path, std::string& problem) {
 }
 
 bool writeFile(const std::string& path, const std::string& bytes, std::string& problem) {
-  // Opened without waiting: a pipe that nothing reads would hold the open, and the game, for good.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    problem = errno == ENXIO ? "it is a pipe that nothing reads from" : std::strerror(errno);
-    return false;
-  }
-  // Written as usual from then on: a pipe that is read takes the whole file.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int fd = openToWrite(path, problem);
+  if (fd < 0) return false;
   struct stat info {};
   // Only a plain file is removed after a failed write, never a device or anything else.
   const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
