@@ -2,10 +2,18 @@
 // nothing), so the queue of a voice is really played, refilled and released.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -66,6 +74,80 @@ TEST_F(StreamingTest, ALoopingVoicePlaysOnPastItsEndUntilStopped) {
 }
 
 }  // namespace
+
+// What the device plays, written by OpenAL Soft's wave output (16-bit, 48 kHz): a stopped sound
+// fades out over a few frames instead of being cut, which clicks.
+class StopFadeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::setLogToStderr(false);
+    dir_ = std::filesystem::temp_directory_path() / ("singalong_wave_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "alsoft.conf") << "[general]\ndrivers=wave\nfrequency=48000\nchannels=mono\n"
+                                           "sample-type=int16\n[wave]\nfile="
+                                        << (dir_ / "out.wav").string() << "\n";
+    setenv("ALSOFT_CONF", (dir_ / "alsoft.conf").c_str(), 1);
+    unsetenv("ALSOFT_DRIVERS");
+  }
+  void TearDown() override {
+    unsetenv("ALSOFT_CONF");
+    std::filesystem::remove_all(dir_);
+    engine::setLogToStderr(true);
+  }
+  // The samples written, after the wave file's 44-byte header.
+  std::vector<float> recorded() {
+    std::ifstream in(dir_ / "out.wav", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> out;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+      std::int16_t v = 0;
+      std::memcpy(&v, bytes.data() + i, 2);
+      out.push_back(static_cast<float>(v) / 32768.0f);
+    }
+    return out;
+  }
+  static float rms(const std::vector<float>& x, std::size_t from, std::size_t to) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(to - from)));
+  }
+
+  std::filesystem::path dir_;
+  platform::headless::HeadlessPlatform platform_;
+  engine::Resources resources_{SINGALONG_TEST_DATA_DIR, &platform_};
+};
+
+TEST_F(StopFadeTest, AStoppedSoundFadesOutInsteadOfBeingCut) {
+  {
+    platform::openal::OpenAlAudio audio;
+    audio.openDevice();
+    if (!audio.hasDevice()) GTEST_SKIP() << "OpenAL Soft has no wave output here";
+    // A steady tone, looped, so the level just before the stop is the level well before it.
+    const engine::AudioClipPtr tone = resources_.loadAudio("sounds/beep");
+    ASSERT_NE(tone, nullptr);
+    const int voice = audio.play(*tone, true, 1.0f);
+    auto run = [&](double seconds) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+      while (std::chrono::steady_clock::now() < end) {
+        audio.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      }
+    };
+    run(1.5);
+    audio.stop(voice);
+    EXPECT_EQ(audio.activeVoices(), 0) << "a stopped voice is gone at once for the game";
+    run(0.5);
+  }
+  const std::vector<float> x = recorded();
+  std::size_t last = x.size();
+  while (last > 0 && std::fabs(x[last - 1]) < 1e-4f) --last;
+  ASSERT_GT(last, 48000u) << "the tone was heard";
+  const std::size_t ms = 48;
+  const float before = rms(x, last - 200 * ms, last - 100 * ms);
+  const float end = rms(x, last - 5 * ms, last);
+  ASSERT_GT(before, 0.01f);
+  EXPECT_LT(end, 0.25f * before) << "the last 5 ms before silence are a fade's tail, not the tone at full";
+}
 
 // The device opens by itself after the first frames, in the background; a sound asked for
 // meanwhile waits for it, and leaving meanwhile closes what was opened.

@@ -9,7 +9,7 @@ namespace platform::openal {
 
 using engine::log;
 
-OpenAlAudio::OpenAlAudio() = default;
+OpenAlAudio::OpenAlAudio() { fading_.reserve(8); }
 
 OpenAlAudio::Opened OpenAlAudio::open() {
   ALCdevice* device = alcOpenDevice(nullptr);
@@ -70,6 +70,8 @@ OpenAlAudio::~OpenAlAudio() {
   if (context_ == nullptr) return;
   for (auto& [id, v] : voices_) release(v);
   voices_.clear();
+  for (Fading& f : fading_) release(f.voice);
+  fading_.clear();
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(static_cast<ALCdevice*>(device_));
@@ -176,8 +178,32 @@ void OpenAlAudio::release(Voice& v) {
 void OpenAlAudio::stop(int voice) {
   auto it = voices_.find(voice);
   if (it == voices_.end()) return;
-  release(it->second);
+  // Cut at once only where nothing is heard (paused, or no device); otherwise the voice fades
+  // out over a few frames, its id already gone.
+  if (context_ == nullptr || paused_) {
+    release(it->second);
+  } else {
+    ALfloat gain = 0.0f;
+    alGetSourcef(it->second.source, AL_GAIN, &gain);
+    fading_.push_back({std::move(it->second), gain, clock()});
+  }
   voices_.erase(it);
+}
+
+void OpenAlAudio::fadeOut() {
+  const double now = clock();
+  std::erase_if(fading_, [&](Fading& f) {
+    // The device mixes a little ahead of what is heard, and takes a new gain only at its next
+    // piece: the voice stays, silent, for as long again before it stops, so the last gain
+    // given has been mixed and the stop cuts nothing.
+    const double t = (now - f.since) / kStopFadeSeconds;
+    if (t >= 2.0) {
+      release(f.voice);
+      return true;
+    }
+    alSourcef(f.voice.source, AL_GAIN, static_cast<ALfloat>(t >= 1.0 ? 0.0 : f.gain * (1.0 - t)));
+    return false;
+  });
 }
 
 void OpenAlAudio::setVolume(int voice, float volume) {
@@ -192,6 +218,7 @@ void OpenAlAudio::update() {
   if (!tried_ && ++updates_ >= kUpdatesBeforeOpening) beginOpening();
   finishOpening(false);
   if (context_ == nullptr) return;
+  fadeOut();
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (feed(it->second)) {
       ++it;
@@ -212,6 +239,10 @@ void OpenAlAudio::setPaused(bool paused) {
     paused_seconds_ += std::chrono::duration<double>(now - paused_at_).count();
   }
   if (context_ == nullptr) return;
+  if (paused) {
+    for (Fading& f : fading_) release(f.voice);
+    fading_.clear();
+  }
   for (auto& [id, v] : voices_) {
     ALint state = 0;
     alGetSourcei(v.source, AL_SOURCE_STATE, &state);

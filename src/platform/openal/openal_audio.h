@@ -49,6 +49,8 @@ class OpenAlAudio : public engine::AudioOutput {
   static constexpr int kFirstBuffers = 1;
   // Updates (frames) before the device opens by itself.
   static constexpr int kUpdatesBeforeOpening = 15;
+  // A stopped voice fades out over this long instead of being cut, which clicks.
+  static constexpr double kStopFadeSeconds = 0.05;
 
  private:
   struct Voice {
@@ -89,6 +91,15 @@ class OpenAlAudio : public engine::AudioOutput {
   void* context_ = nullptr;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::map<int, Voice> voices_;
+  // Stopped voices on their way out: each fades from `gain` to nothing from `since`.
+  struct Fading {
+    Voice voice;
+    float gain = 1.0f;
+    double since = 0.0;
+  };
+  std::vector<Fading> fading_;
+  // Lowers the fading voices' gain by the clock, and lets go of those that are silent.
+  void fadeOut();
   std::vector<std::int16_t> samples_;
   int next_voice_ = 1;
   // Time spent paused, which the clock leaves out, and when the current pause began.
