@@ -1,6 +1,8 @@
 """Rendering SVG to PNG and packing PNG files so that a rebuild gives the same bytes."""
+import os
 import struct
 import subprocess
+import tempfile
 import zlib
 
 _KEEP = {b"IHDR", b"PLTE", b"tRNS", b"IDAT", b"IEND"}
@@ -43,12 +45,32 @@ def repack(png):
     return out
 
 
+# optipng's level: -o2 tries eight filter and compression choices; -o5 and above try many
+# more for a few tenths of a percent smaller files at six times the build time.
+OPTIPNG_LEVEL = "-o2"
+
+
+def optimise(png):
+    """Shrink a PNG losslessly with optipng: the same pixels, in the smallest colour type and
+    bit depth that holds them exactly (an RGBA picture whose pixels are all opaque becomes RGB
+    or a palette), no metadata chunks. optipng picks the same output for the same input, so a
+    rebuild still gives the same bytes."""
+    with tempfile.TemporaryDirectory() as work:
+        source, result = os.path.join(work, "in.png"), os.path.join(work, "out.png")
+        with open(source, "wb") as f:
+            f.write(png)
+        subprocess.run(["optipng", "-quiet", OPTIPNG_LEVEL, "-strip", "all", "-out", result, source],
+                       check=True)
+        with open(result, "rb") as f:
+            return f.read()
+
+
 def render_svg(svg_text, out_path, width, height):
     """Render an SVG document to a PNG of exactly width x height pixels."""
     png = subprocess.run(
         ["rsvg-convert", "-w", str(width), "-h", str(height), "-f", "png"],
         input=svg_text.encode("utf-8"), stdout=subprocess.PIPE, check=True).stdout
-    data = repack(png)
+    data = optimise(repack(png))
     with open(out_path, "wb") as f:
         f.write(data)
     return data
