@@ -193,16 +193,26 @@ void OpenAlAudio::stop(int voice) {
 void OpenAlAudio::fadeOut() {
   const double now = clock();
   std::erase_if(fading_, [&](Fading& f) {
-    // The device mixes a little ahead of what is heard, and takes a new gain only at its next
-    // piece: the voice stays, silent, for as long again before it stops, so the last gain
-    // given has been mixed and the stop cuts nothing.
     const double t = (now - f.since) / kStopFadeSeconds;
-    if (t >= 2.0) {
-      release(f.voice);
-      return true;
+    if (t < 1.0) {
+      alSourcef(f.voice.source, AL_GAIN, static_cast<ALfloat>(f.gain * (1.0 - t)));
+      return false;
     }
-    alSourcef(f.voice.source, AL_GAIN, static_cast<ALfloat>(t >= 1.0 ? 0.0 : f.gain * (1.0 - t)));
-    return false;
+    // The device mixes ahead of what is heard and takes a new gain only at its next piece: the
+    // voice plays on at no gain until the device has mixed a stretch of that silence (or its
+    // queue ends), so the stop cuts nothing. A device that stalls is not waited on for long.
+    ALint state = 0;
+    ALint offset = 0;
+    alGetSourcei(f.voice.source, AL_SOURCE_STATE, &state);
+    alGetSourcei(f.voice.source, AL_SAMPLE_OFFSET, &offset);
+    if (f.silent_from < 0) {
+      alSourcef(f.voice.source, AL_GAIN, 0.0f);
+      f.silent_from = offset;
+      return false;
+    }
+    if (state == AL_PLAYING && offset - f.silent_from < kSilentSamplesBeforeStop && t < 10.0) return false;
+    release(f.voice);
+    return true;
   });
 }
 

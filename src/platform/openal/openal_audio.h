@@ -51,6 +51,9 @@ class OpenAlAudio : public engine::AudioOutput {
   static constexpr int kUpdatesBeforeOpening = 15;
   // A stopped voice fades out over this long instead of being cut, which clicks.
   static constexpr double kStopFadeSeconds = 0.05;
+  // Samples the device mixes at no gain before the voice stops: more than two of its pieces, so
+  // the silence has been mixed whatever the device's timing.
+  static constexpr int kSilentSamplesBeforeStop = 2048;
 
  private:
   struct Voice {
@@ -96,6 +99,7 @@ class OpenAlAudio : public engine::AudioOutput {
     Voice voice;
     float gain = 1.0f;
     double since = 0.0;
+    int silent_from = -1;  // the source's sample offset when its gain reached 0
   };
   std::vector<Fading> fading_;
   // Lowers the fading voices' gain by the clock, and lets go of those that are silent.
