@@ -3,32 +3,15 @@
 // and say their letter, and once fetched the board plays offline from the service worker.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serve, openPage } from './site.mjs';
+import { serve, openPage, builtSite, waitForEvent } from './site.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const site = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+const site = builtSite();
 let server;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'singalong.wasm')), `no web build in ${site}: run ./test, which builds it`);
   server = await serve(site);
 });
 after(() => server && server.close());
-
-const traceEvents = (lines) => lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
-
-async function waitForEvent(lines, match, timeout = 60000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const e = traceEvents(lines).find(match);
-    if (e) return e;
-    if (Date.now() > end) assert.fail('no such trace event came; the trace has:\n' + lines.slice(-20).join('\n'));
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
-}
 
 // Taps an object where the game shows it, again while `done` has not come (a loaded machine may
 // miss the first tap while the page is still busy).

@@ -5,16 +5,16 @@
 // is told about damaged ones the same way.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage } from './site.mjs';
+import { serve, openPage, builtSite } from './site.mjs';
 
 /* global AL, SingalongMedia */ // the page's own, read inside page.evaluate
 
 const here = dirname(fileURLToPath(import.meta.url));
-const built = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+const built = builtSite();
 const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
 const SONG = 'assets/sounds/song_english_letters_slow.ogg';
 const NUMBERS = 'assets/sounds/song_english_numbers_slow.ogg';
@@ -23,7 +23,6 @@ let server;
 let whole;
 
 before(async () => {
-  assert.ok(existsSync(join(built, 'singalong.wasm')), `no web build in ${built}: run ./test, which builds it`);
   site = mkdtempSync(join(tmpdir(), 'singalong-damaged-'));
   cpSync(built, site, { recursive: true });
   const picture = readFileSync(join(site, 'assets/images/letters/A.png'));

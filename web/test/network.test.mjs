@@ -6,22 +6,21 @@
 // game could not start, with a retry on a touch.
 import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage, traceEvents, waitFor } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor } from './site.mjs';
 
 /* global SingalongFetches */ // the page's own, read inside page.evaluate
 
 const here = dirname(fileURLToPath(import.meta.url));
-const site = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+const site = builtSite();
 const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
 const PHONE = { width: 844, height: 390, touch: true };
 // Where the pictures of failures are kept for a person to look at, when asked.
 const shots = process.env.SINGALONG_SCREENSHOTS;
 
 before(() => {
-  assert.ok(existsSync(join(site, 'singalong.wasm')), `no web build in ${site}: run ./test, which builds it`);
   if (shots) mkdirSync(shots, { recursive: true });
 });
 

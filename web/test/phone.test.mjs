@@ -4,37 +4,22 @@
 // window.singalong.rect and followed through the ?trace=1 console lines.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitForEvent } from './site.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const site = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+const site = builtSite();
 const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
 let server;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'singalong.wasm')), `no web build in ${site}: run ./test, which builds it`);
   server = await serve(site);
 });
 after(() => server && server.close());
 
 const PHONE = { width: 844, height: 390, touch: true, cpuSlowdown: 4 };
-
-function traceEvents(lines) {
-  return lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)));
-}
-
-async function waitForEvent(lines, match, timeout = 60000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const e = traceEvents(lines).find(match);
-    if (e) return e;
-    if (Date.now() > end) assert.fail('no such trace event came; the trace has:\n' + lines.slice(-20).join('\n'));
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
-}
 
 const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
 

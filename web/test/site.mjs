@@ -1,7 +1,9 @@
 // Serves the built page on loopback and drives it in the system's Chromium.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { dirname, extname, join, normalize } from 'node:path';
+import { existsSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { execFileSync } from 'node:child_process';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
@@ -9,6 +11,14 @@ import { chromium } from 'playwright-core';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.png': 'image/png', '.ogg': 'audio/ogg', '.json': 'application/json',
   '.webmanifest': 'application/manifest+json' };
+
+// The built page: SINGALONG_SITE, or the web build's site folder. Fails, saying how to make it,
+// when there is none.
+export function builtSite() {
+  const site = process.env.SINGALONG_SITE || join(dirname(fileURLToPath(import.meta.url)), '../../build/web/site');
+  if (!existsSync(join(site, 'singalong.wasm'))) throw new Error(`no web build in ${site}: run ./test, which builds it`);
+  return site;
+}
 
 // Serves `root` as a static host does: compressed for browsers that take gzip, with no cache
 // headers. Each request's path is noted in `requests` ({ path, at }); `handle(path, req, res)`
@@ -96,4 +106,9 @@ export async function waitFor(done, timeout, what, lines = []) {
     if (Date.now() > end) throw new Error(`${what} did not come; the page said last:\n${lines.slice(-15).join('\n')}`);
     await new Promise((ok) => setTimeout(ok, 100));
   }
+}
+
+// Waits for the first trace event that `match` accepts, up to `timeout` ms.
+export function waitForEvent(lines, match, timeout = 60000) {
+  return waitFor(() => traceEvents(lines).find(match), timeout, 'such a trace event', lines);
 }

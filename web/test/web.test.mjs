@@ -2,18 +2,13 @@
 // on ABC, keeps the choice, and starts again offline.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { PNG } from './png.mjs';
-import { serve, openPage } from './site.mjs';
+import { serve, openPage, builtSite } from './site.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const site = process.env.SINGALONG_SITE || join(here, '../../build/web/site');
+const site = builtSite();
 let server;
 
 before(async () => {
-  assert.ok(existsSync(join(site, 'singalong.wasm')), `no web build in ${site}: run ./test, which builds it`);
   server = await serve(site);
 });
 after(() => server && server.close());
