@@ -1,6 +1,7 @@
 #include "engine/camera.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -10,11 +11,25 @@ namespace engine {
 
 Camera* Camera::main() {
   if (!Engine::exists()) return nullptr;
+  // Looked up once per scene: the camera found stays the answer while it is still shown and
+  // still the main one; otherwise (or in a new scene) the scene is searched again.
+  static thread_local Handle<Camera> known;
+  static thread_local std::uint64_t known_scene = 0;
+  Engine& engine = Engine::current();
+  if (known_scene == engine.sceneSerial()) {
+    Camera* c = known.get();
+    if (c != nullptr && c->is_main && c->enabled && c->object().activeInHierarchy()) return c;
+  }
   static thread_local std::vector<Camera*> found;
   found.clear();
-  Engine::current().scene().findAllActive(found);
+  engine.scene().findAllActive(found);
+  known.reset();
+  known_scene = engine.sceneSerial();
   for (Camera* c : found) {
-    if (c->is_main && c->enabled) return c;
+    if (c->is_main && c->enabled) {
+      known = c->handleAs(c);
+      return c;
+    }
   }
   return nullptr;
 }

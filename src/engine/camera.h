@@ -15,7 +15,8 @@ struct Ray {
 // An orthographic camera looking along +z. orthographic_size is half the visible height in
 // world units; on a screen too narrow to show min_visible_width world units across at that
 // height, the camera shows more height instead, so that width is always seen. The main camera
-// is the first active camera with is_main set.
+// is the first active camera with is_main set, found once per scene and kept while it stays
+// active, enabled and main.
 class Camera : public Component {
  public:
   float orthographic_size = 5.0f;

@@ -67,8 +67,9 @@ class Component {
  protected:
   virtual void awake() {}
   virtual void start() {}
-  virtual void fixedTick() {}
-  virtual void frameTick() {}
+  // The defaults note that the component has no tick of its own, so the engine stops calling it.
+  virtual void fixedTick() { no_fixed_tick_ = true; }
+  virtual void frameTick() { no_frame_tick_ = true; }
   virtual void onDestroy() {}
 
   // Set by components that keep running while disabled (particle systems keep simulating).
@@ -85,6 +86,8 @@ class Component {
   const ComponentType* type_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;
+  bool no_fixed_tick_ = false;
+  bool no_frame_tick_ = false;
   std::size_t scene_index_ = 0;
   std::size_t start_slot_ = kNoStartSlot;  // index in the scene's list of starts to run
   static constexpr std::size_t kNoStartSlot = static_cast<std::size_t>(-1);

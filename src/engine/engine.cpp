@@ -77,7 +77,8 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
   scene_ = std::move(scene);
   scene_serial_ = ++g_scene_serials;
   ui_->sceneChanged(time_.time);
-  fitScreenCanvases(*scene_, platform_->screenSize());
+  fitted_screen_ = platform_->screenSize();
+  fitScreenCanvases(*scene_, fitted_screen_);
   scene_->awakeAll();
   if (observer_) observer_->sceneLoaded(scene_->name());
 }
@@ -116,13 +117,17 @@ void Engine::frame(double seconds) {
   ++time_.frame_count;
   platform_->timeAdvanced(time_.time);
   platform_->audio().update();
-  // A turned or resized screen lays the screen canvases out again before anything reads them.
-  fitScreenCanvases(*scene_, platform_->screenSize());
+  // A turned or resized screen lays the screen canvases out again before anything reads them;
+  // a canvas made since then sized itself as it woke.
+  if (screen.x != fitted_screen_.x || screen.y != fitted_screen_.y) {
+    fitted_screen_ = screen;
+    fitScreenCanvases(*scene_, fitted_screen_);
+  }
   const std::vector<Input::Event>& events = input_.beginFrame();
   fixedTicks();
   ui_->dispatch(*this, events);
   runStarts();
-  tickAll(&Component::frameTick);
+  tickAll(&Component::frameTick, &Component::no_frame_tick_);
   resumeRoutines();
   endOfFrame();
 }
@@ -152,6 +157,7 @@ void Engine::runStarts() {
     }
     if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
+    scene.ticking_changed_ = true;
     changed = true;
     c->start();
     if (scene_.get() != &scene) return;  // a start replaced the scene
@@ -170,14 +176,30 @@ void Engine::runStarts() {
   pending.resize(out);
 }
 
-void Engine::tickAll(void (Component::*hook)()) {
-  // Components that join during the pass wait for the next one (they have not started yet).
-  const std::size_t count = scene_->components().size();
+void Engine::tickAll(void (Component::*hook)(), bool Component::*no_tick) {
+  Scene& scene = *scene_;
+  if (scene.ticking_changed_) {
+    scene.ticking_changed_ = false;
+    scene.fixed_ticking_.clear();
+    scene.frame_ticking_.clear();
+    for (Component* c : scene.components_) {
+      if (c == nullptr || !c->started_) continue;
+      if (!c->no_fixed_tick_) scene.fixed_ticking_.push_back(c);
+      if (!c->no_frame_tick_) scene.frame_ticking_.push_back(c);
+    }
+  }
+  // Components that start during the pass wait for the next one; nothing leaves the scene before
+  // the end of the frame, so the list stays whole through the pass.
+  const std::vector<Component*>& ticking =
+      no_tick == &Component::no_fixed_tick_ ? scene.fixed_ticking_ : scene.frame_ticking_;
+  const std::size_t count = ticking.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = scene_->components()[i];
-    if (c == nullptr || !c->started_) continue;
+    Component* c = ticking[i];
     if (!c->object_->activeInHierarchy() || !(c->enabled || c->ticks_when_disabled_)) continue;
     (c->*hook)();
+    if (scene_.get() != &scene) return;  // the tick replaced the scene
+    // The default tick says the component has none of its own: the lists are made again without it.
+    if (c->*no_tick) scene.ticking_changed_ = true;
   }
 }
 
@@ -188,7 +210,7 @@ void Engine::fixedTicks() {
     ++time_.fixed_count;
     time_.fixed_time = static_cast<double>(time_.fixed_count) * fixed;
     runStarts();
-    tickAll(&Component::fixedTick);
+    tickAll(&Component::fixedTick, &Component::no_fixed_tick_);
   }
 }
 

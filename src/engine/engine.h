@@ -134,7 +134,7 @@ class Engine {
   void frameTicks();
   void resumeRoutines();
   void endOfFrame();
-  void tickAll(void (Component::*hook)());
+  void tickAll(void (Component::*hook)(), bool Component::*no_tick);
 
   std::unique_ptr<Platform> platform_;
   EngineConfig config_;
@@ -153,6 +153,7 @@ class Engine {
   bool quit_requested_ = false;
   std::string failed_scene_;
   std::uint64_t scene_serial_ = 0;
+  Vec2 fitted_screen_{};  // the screen size the scene's screen canvases were last fitted to
   bool waiting_for_landscape_ = false;
   SpritePtr portrait_picture_;
   EngineObserver* observer_ = nullptr;

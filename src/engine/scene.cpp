@@ -8,6 +8,7 @@ Scene::Scene(std::string name) : name_(std::move(name)) {
   components_.reserve(256);
   pending_destroy_.reserve(64);
   pending_starts_.reserve(256);
+  keepTickingRoom();
 }
 
 Scene::~Scene() {
@@ -87,6 +88,12 @@ void Scene::registerTree(Object& o) {
 void Scene::registerComponent(Component& c) {
   c.scene_index_ = components_.size();
   components_.push_back(&c);
+  keepTickingRoom();
+}
+
+void Scene::keepTickingRoom() {
+  if (fixed_ticking_.capacity() < components_.capacity()) fixed_ticking_.reserve(components_.capacity());
+  if (frame_ticking_.capacity() < components_.capacity()) frame_ticking_.reserve(components_.capacity());
 }
 
 void Scene::awakeTree(Object& o) {
@@ -116,6 +123,7 @@ void Scene::promiseComponents(std::ptrdiff_t delta) {
   if (delta <= 0) return;
   components_.reserve(components_.size() + promised_components_);
   pending_starts_.reserve(pending_starts_.size() + promised_components_);
+  keepTickingRoom();
   // Every object with a component may go in one frame (a burst's copies when they have played).
   pending_destroy_.reserve(components_.size() + promised_components_);
 }
@@ -148,6 +156,7 @@ void Scene::unregisterTree(Object& o) {
     if (c->scene_index_ < components_.size() && components_[c->scene_index_] == c.get()) {
       components_[c->scene_index_] = nullptr;
       needs_compact_ = true;
+      ticking_changed_ = true;
     }
     if (c->start_slot_ < pending_starts_.size() && pending_starts_[c->start_slot_] == c.get()) {
       pending_starts_[c->start_slot_] = nullptr;

@@ -73,6 +73,14 @@ class Scene {
   // ones that have (null slots: destroyed). `starts_added_` says the order needs restoring.
   std::vector<Component*> pending_starts_;
   bool starts_added_ = false;
+  // The started components with a fixed tick and with a frame tick of their own, in the order
+  // they joined, so a tick pass does not look at the many that have none (every copy made ahead,
+  // every picture). Made again from `components_` once something started, went or turned out to
+  // have no such tick. Their room grows with `components_`, so remaking them allocates nothing.
+  std::vector<Component*> fixed_ticking_;
+  std::vector<Component*> frame_ticking_;
+  bool ticking_changed_ = true;
+  void keepTickingRoom();
   bool needs_compact_ = false;
   std::size_t promised_components_ = 0;
 };

@@ -98,6 +98,33 @@ TEST_F(ProbeTest, CopiesMadeDuringATickAwakeAtOnceAndStartBeforeTheirFirstTick) 
               ElementsAre("spawner:fixed", "orig:fixed", "copy:fixed", "orig:frame", "copy:frame"));
 }
 
+// Spawner has a fixed tick and no frame tick: the passes that leave it out of one kind keep it in
+// the other, and keep everyone's order.
+TEST_F(ProbeTest, AComponentWithOneKindOfTickKeepsItAndEveryoneKeepsTheirOrder) {
+  load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tag": "a"}]},
+    {"name": "S", "components": [{"type": "Spawner"}],
+     "children": [{"name": "Original", "components": [{"type": "Probe", "tag": "orig"}]}]},
+    {"name": "B", "components": [{"type": "Probe", "tag": "b"}]}]})");
+  static_cast<Spawner*>(at("/S").components()[0].get())->spawned = true;  // it makes no copy here
+  frames(4);
+  takeCalls();
+  frames(3);  // t = 0.1167: ticks at 0.08 and 0.10
+  EXPECT_THAT(takeCalls(),
+              ElementsAre("a:fixed", "spawner:fixed", "orig:fixed", "b:fixed", "a:frame", "orig:frame",
+                          "b:frame", "a:fixed", "spawner:fixed", "orig:fixed", "b:fixed", "a:frame",
+                          "orig:frame", "b:frame", "a:frame", "orig:frame", "b:frame"));
+  at("/S").components()[0]->enabled = false;
+  at("/B").setActive(false);
+  frames(2);  // t = 0.15: the tick at 0.12 and 0.14
+  EXPECT_THAT(takeCalls(), ElementsAre("a:fixed", "orig:fixed", "a:frame", "orig:frame", "a:fixed",
+                                       "orig:fixed", "a:frame", "orig:frame"));
+  at("/S").components()[0]->enabled = true;
+  at("/B").setActive(true);
+  frames(1);  // t = 0.1667: the tick at 0.16
+  EXPECT_THAT(takeCalls(), ElementsAre("a:fixed", "spawner:fixed", "orig:fixed", "b:fixed", "a:frame",
+                                       "orig:frame", "b:frame"));
+}
+
 TEST_F(ProbeTest, DestroyTakesEffectAtTheEndOfTheFrame) {
   load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tag": "a"}],
     "children": [{"name": "B", "components": [{"type": "Probe", "tag": "b"}]}]},

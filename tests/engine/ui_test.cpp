@@ -162,6 +162,28 @@ TEST_F(ProbeTest, TheMainCameraCastsRaysThroughScreenPoints) {
   EXPECT_NEAR(back.y, 0.0f, 1e-3f);
 }
 
+TEST_F(ProbeTest, TheMainCameraIsTheNextOneOnceItIsOffGoneOrNoLongerMain) {
+  load(R"({"objects": [{"name": "First", "components": [{"type": "Camera"}]},
+    {"name": "Second", "components": [{"type": "Camera"}]},
+    {"name": "Third", "components": [{"type": "Camera"}]}]})");
+  auto camera = [&](const char* path) { return at(path).getComponent<engine::Camera>(); };
+  EXPECT_EQ(engine::Camera::main(), camera("/First"));
+  at("/First").setActive(false);
+  EXPECT_EQ(engine::Camera::main(), camera("/Second"));
+  camera("/Second")->is_main = false;
+  EXPECT_EQ(engine::Camera::main(), camera("/Third"));
+  camera("/Third")->enabled = false;
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+  camera("/Third")->enabled = true;
+  at("/Third").destroy();
+  frames(1);
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+  at("/First").setActive(true);
+  EXPECT_EQ(engine::Camera::main(), camera("/First"));
+  load(R"({"objects": [{"name": "Other", "components": [{"type": "Camera"}]}]})");
+  EXPECT_EQ(engine::Camera::main(), camera("/Other")) << "a new scene has its own";
+}
+
 TEST(InputTest, TypedCharactersLastOneFrameInOrder) {
   engine::Input input;
   input.keyTyped(U'a');
