@@ -60,8 +60,9 @@ GameRun::Frame GameRun::step(double seconds) {
   }
   if (options_.autoplay) driveAutoplay(engine, *input_);
   engine.frame(seconds);
-  // A landscape game on a portrait screen waits without its time passing; the run's clock goes on.
-  if (engine.waitingForLandscape()) waited_ += seconds;
+  // A landscape game on a portrait screen (or a hidden page) waits without its time passing; the
+  // run's clock goes on.
+  if (engine.waitingForLandscape() || engine.hidden()) waited_ += seconds;
   // The presenter has said which screenshot could not be written, and why.
   if (presenter_ && !presenter_->present(engine, only_for_screenshots_, runTime())) return end(6);
   return Frame::Shown;

@@ -101,6 +101,8 @@ void runWeb() {
     return;
   }
   g_engine = &run->engine();
+  // A hidden page's clock stops with its sound, so the song goes on in step when it is shown.
+  page.watchVisibility([run](bool hidden) { run->engine().setHidden(hidden); });
   platform::web::installPageHooks(objectRect);
   // The page takes no screenshots (the browser takes its own pictures of a page).
   run->drawWith(*renderer, nullptr);

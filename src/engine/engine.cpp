@@ -93,15 +93,22 @@ const Sprite* Engine::portraitPicture() {
   return portrait_picture_.get();
 }
 
+void Engine::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  // At once: a hidden page may get no frame until it is shown again.
+  platform_->audio().setPaused(hidden_ || waiting_for_landscape_);
+}
+
 void Engine::frame(double seconds) {
   const Vec2 screen = platform_->screenSize();
   const bool portrait = !config_.portrait_picture.empty() && screen.y > screen.x;
   if (portrait != waiting_for_landscape_) {
     waiting_for_landscape_ = portrait;
-    platform_->audio().setPaused(portrait);
+    platform_->audio().setPaused(portrait || hidden_);
   }
-  if (portrait) {
-    input_.beginFrame();  // touches on the picture do not reach the paused game
+  if (portrait || hidden_) {
+    input_.beginFrame();  // touches on the picture (or a hidden page) do not reach the paused game
     return;
   }
   // Time is counted in whole frames of the current length, so long runs do not drift.

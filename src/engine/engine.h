@@ -108,6 +108,11 @@ class Engine {
   bool waitingForLandscape() const { return waiting_for_landscape_; }
   // The picture a waiting game shows (null when there is none).
   const Sprite* portraitPicture();
+  // Told by a port whose page or window can be hidden (a browser tab in the background): while
+  // hidden, as while waiting for landscape, no time passes, nothing ticks and the sound is
+  // paused, so the game goes on where it was when it is shown again.
+  void setHidden(bool hidden);
+  bool hidden() const { return hidden_; }
 
   void quit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
@@ -155,6 +160,7 @@ class Engine {
   std::uint64_t scene_serial_ = 0;
   Vec2 fitted_screen_{};  // the screen size the scene's screen canvases were last fitted to
   bool waiting_for_landscape_ = false;
+  bool hidden_ = false;
   SpritePtr portrait_picture_;
   EngineObserver* observer_ = nullptr;
   std::unique_ptr<class Ui> ui_;

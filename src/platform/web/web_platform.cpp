@@ -101,6 +101,11 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* e, void*) {
   return EM_TRUE;
 }
 
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* arg) {
+  (*static_cast<std::function<void(bool)>*>(arg))(e->hidden != 0);
+  return EM_FALSE;
+}
+
 // The page's frame callback: the canvas's size first (read only when it may have changed), then
 // the game with the page's clock, which decides whether a frame is due.
 void loopStep(void* arg) {
@@ -239,6 +244,14 @@ void WebPlatform::connectInput(engine::Input& input) {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
   emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onKey);
+}
+
+void WebPlatform::watchVisibility(std::function<void(bool)> changed) {
+  // Lives for the whole page, as the callback does.
+  auto* callback = new std::function<void(bool)>(std::move(changed));
+  emscripten_set_visibilitychange_callback(callback, EM_FALSE, onVisibility);
+  EmscriptenVisibilityChangeEvent now{};
+  if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS) (*callback)(now.hidden != 0);
 }
 
 void WebPlatform::runMainLoop(std::function<void(double)> frame) {

@@ -62,6 +62,9 @@ class WebPlatform : public engine::Platform {
   // Starts decoding the pictures and sounds of the preloaded package under `folder`, so the
   // scenes find them decoded.
   void decodeAhead(const std::string& folder);
+  // `changed(hidden)` is called when the page is hidden (another tab, the phone locked) or shown
+  // again, and once now with how it stands.
+  void watchVisibility(std::function<void(bool)> changed);
   // Touches and mouse go to `input` from now on.
   void connectInput(engine::Input& input);
   // Follows the canvas's CSS size times the device pixel ratio.
