@@ -64,7 +64,7 @@ PACKAGE_PACKAGES=(dpkg-dev imagemagick lintian appstream desktop-file-utils file
 # The browser build and its test: Debian's emscripten (with node-acorn for its optimiser),
 # Node.js with npm for the page's Vorbis decoder and the test's packages, and Chromium to run
 # the page in. (Some Node.js packages bring npm along; Debian's own needs its npm package.)
-WEB_PACKAGES=(emscripten node-acorn nodejs chromium)
+WEB_PACKAGES=(emscripten node-acorn nodejs chromium brotli)
 ensure_npm() { command -v npm >/dev/null || ensure_packages npm; }
 
 jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Serves the browser version on this machine's network, compressed as a static web host serves
-it (gzip when the browser accepts it), so a phone fetches about half the bytes.
+it, so a phone fetches about half the bytes: the brotli or gzip copy the build wrote beside a file
+(scripts/precompress_site.py) when the browser accepts that, else the file gzip-compressed here.
 
-    scripts/serve_web.py PORT FOLDER
+    scripts/serve_web.py PORT FOLDER   (PORT 0: a free port, printed)
 """
 import gzip
 import http.server
@@ -13,6 +14,25 @@ from functools import partial
 
 # What compresses well; pictures and sounds are compressed already (a pack of them gains a little).
 COMPRESSIBLE = {".wasm", ".js", ".data", ".pack", ".html", ".json", ".webmanifest", ".css", ".svg"}
+# The copies made ahead, by the content coding each is in, the smallest first.
+PRECOMPRESSED = {".br": "br", ".gz": "gzip"}
+
+
+def accepted_codings(header):
+    """The content codings an Accept-Encoding header accepts (those not given q=0)."""
+    codings = set()
+    for item in header.split(","):
+        name, _, params = item.strip().partition(";")
+        q = params.strip()
+        if q.startswith("q="):
+            try:
+                if float(q[2:]) <= 0:
+                    continue
+            except ValueError:
+                continue
+        if name:
+            codings.add(name.strip().lower())
+    return codings
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -22,19 +42,32 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def send_head(self):
         path = self.translate_path(self.path)
-        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
-        if not (accepts and os.path.splitext(path)[1] in COMPRESSIBLE and os.path.isfile(path)):
+        if os.path.isdir(path) and self.path.split("?", 1)[0].endswith("/"):
+            path = os.path.join(path, "index.html")  # the page itself, compressed as its files are
+        codings = accepted_codings(self.headers.get("Accept-Encoding", ""))
+        if not (os.path.splitext(path)[1] in COMPRESSIBLE and os.path.isfile(path)):
             return super().send_head()
         info = os.stat(path)
-        key = (path, info.st_mtime_ns, info.st_size)
-        body = self.compressed.get(key)
+        coding, body = None, None
+        for suffix, name in PRECOMPRESSED.items():
+            copy = path + suffix
+            if name in codings and os.path.isfile(copy) and os.stat(copy).st_mtime_ns >= info.st_mtime_ns:
+                with open(copy, "rb") as f:
+                    coding, body = name, f.read()
+                break
+        if body is None and "gzip" in codings:
+            key = (path, info.st_mtime_ns, info.st_size)
+            body = self.compressed.get(key)
+            if body is None:
+                with open(path, "rb") as f:
+                    body = gzip.compress(f.read(), 9, mtime=0)
+                self.compressed[key] = body
+            coding = "gzip"
         if body is None:
-            with open(path, "rb") as f:
-                body = gzip.compress(f.read(), 9, mtime=0)
-            self.compressed[key] = body
+            return super().send_head()
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Encoding", coding)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Vary", "Accept-Encoding")
         self.send_header("Last-Modified", self.date_time_string(int(info.st_mtime)))
@@ -48,6 +81,8 @@ def main():
         return 2
     port, folder = int(sys.argv[1]), sys.argv[2]
     server = http.server.ThreadingHTTPServer(("", port), partial(Handler, directory=folder))
+    if port == 0:  # any free one: which, for whoever started it
+        print(f"serving {folder} at http://localhost:{server.server_address[1]}/", flush=True)
     server.serve_forever()
     return 0
 

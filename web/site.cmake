@@ -85,3 +85,10 @@ configure_file(web/sw.js.in ${SINGALONG_SITE}/sw.js @ONLY)
 foreach(icon icon_512 icon_192 icon_64)
   configure_file(assets/images/icons/${icon}.png ${SINGALONG_SITE}/${icon}.png COPYONLY)
 endforeach()
+
+# Brotli and gzip copies beside the site's compressible files, for hosts that send such copies as
+# they are (scripts/precompress_site.py; remade only for files that changed).
+add_custom_target(singalong_precompressed ALL
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/precompress_site.py ${SINGALONG_SITE}
+  COMMENT "Brotli and gzip copies of the browser build's files")
+add_dependencies(singalong_precompressed singalong)
