@@ -69,16 +69,16 @@ bool applyDueSteps(Engine& engine, RunnerInput& input, const std::vector<ScriptS
         break;
       case ScriptStep::Action::Down:
       case ScriptStep::Action::DownAt:
-        engine.input().pointerDown(at);
-        input.remember(at);
+        engine.input().pointerDown(at, step.finger);
+        input.remember(at, step.finger);
         break;
       case ScriptStep::Action::Move:
       case ScriptStep::Action::MoveTo:
-        engine.input().pointerMove(at);
-        input.remember(at);
+        engine.input().pointerMove(at, step.finger);
+        input.remember(at, step.finger);
         break;
       case ScriptStep::Action::Up:
-        engine.input().pointerUp(input.last());
+        engine.input().pointerUp(input.last(step.finger), step.finger);
         break;
       case ScriptStep::Action::Key:
         engine.input().keyTyped(step.character);

@@ -20,13 +20,15 @@ class RunnerInput : public engine::AutoplayInput {
   void moveTo(engine::Vec2 p) override;
   void release() override;
 
-  void remember(engine::Vec2 p) { last_ = p; }
-  engine::Vec2 last() const { return last_; }
+  // Where a finger of a script (0 or 1) was put last.
+  void remember(engine::Vec2 p, int finger = 0) { (finger == 1 ? second_ : last_) = p; }
+  engine::Vec2 last(int finger = 0) const { return finger == 1 ? second_ : last_; }
 
  private:
   engine::Engine& engine_;
   std::int64_t release_after_ = -1;
   engine::Vec2 last_;
+  engine::Vec2 second_;
 };
 
 // Runs every autoplay driver once, for the frame about to be played.

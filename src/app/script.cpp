@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 #include "app/classic_number.h"
 #include "engine/input.h"
@@ -30,7 +31,18 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
     if (!parseClassicNumber(w[0], step.time) || step.time < 0.0)
       return fail("expected a time in seconds first");
     if (w.size() < 2) return fail("expected an action after the time");
-    const std::string& action = w[1];
+    std::string action = w[1];
+    // A second finger: the finger actions with a 2.
+    constexpr std::pair<const char*, const char*> kSecondFinger[] = {{"down2", "down"},
+                                                                     {"move2", "move"},
+                                                                     {"up2", "up"},
+                                                                     {"down2-at", "down-at"},
+                                                                     {"move2-to", "move-to"}};
+    for (const auto& [second, first] : kSecondFinger) {
+      if (action != second) continue;
+      action = first;
+      step.finger = 1;
+    }
     auto expect = [&](std::size_t n) { return w.size() == n + 2; };
     double x = 0.0;
     double y = 0.0;

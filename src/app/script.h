@@ -16,6 +16,8 @@ struct ScriptStep {
   std::string object;
   engine::Vec2 point;
   char32_t character = 0;  // the key's character, for Key
+  // Which finger presses, moves or lifts: 0, or 1 for a second finger ("down2", "move2", "up2").
+  int finger = 0;
 };
 
 // Parses a script; false with a message naming the line in `error`. Steps come out in time order.

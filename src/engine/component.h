@@ -51,7 +51,14 @@ class Component {
   virtual bool catchesPointer() const { return false; }
   virtual bool handlesPointer() const { return false; }
   virtual void pointerPressed() {}  // a press began on the control
-  virtual void pointerClicked() {}  // a press that began on the control ended over it
+  virtual void pointerClicked() {}  // a press that began on the control ended within its margin
+  // The pressing finger left (false) or came back within (true) the control's press margin.
+  virtual void pointerDragged(bool /*inside*/) {}
+  virtual void pointerEnded() {}  // the press is over, clicked or not
+  // How far a press may drift off the control and still count, as a part of its size on each side.
+  virtual float pressMargin() const { return 0.0f; }
+  // Whether the control shows that it is pressed (its picture and what is on it sink and darken).
+  virtual bool showsPressed() const { return false; }
 
   // Routines run on the frame tick; they end with their owner.
   void startRoutine(std::unique_ptr<Routine> routine);

@@ -33,7 +33,25 @@ void DrawContext::quad(const Sprite* sprite, const Object& o, const Rect& r, con
   q.corners[2] = toScreen(t.transformPoint({r.x + r.width, r.y + r.height, 0.0f}));
   q.corners[3] = toScreen(t.transformPoint({r.x, r.y + r.height, 0.0f}));
   q.clip = clip_;
+  if (pressed_) pressLook(q);
   out_.quads.push_back(q);
+}
+
+DrawContext::PressedLook DrawContext::pushPressed(const Object& o, const Rect& r) {
+  const PressedLook previous{pressed_, pressed_centre_};
+  // A control pressed inside a pressed one sinks about the outer one's centre, once.
+  if (!pressed_) {
+    pressed_ = true;
+    pressed_centre_ = toScreen(o.transform().transformPoint(Vec3(r.center())));
+  }
+  return previous;
+}
+
+void DrawContext::pressLook(DrawQuad& q) const {
+  for (Vec2& c : q.corners) c = pressed_centre_ + (c - pressed_centre_) * kPressedScale;
+  q.color.r *= kPressedShade;
+  q.color.g *= kPressedShade;
+  q.color.b *= kPressedShade;
 }
 
 int DrawContext::pushClip(const Object& o, const Rect& r, bool ellipse) {
@@ -77,6 +95,10 @@ namespace {
 
 void addUiTree(const Object& o, DrawContext& ctx) {
   if (!o.activeInHierarchy()) return;
+  bool pressed = false;
+  for (const auto& c : o.components()) pressed = pressed || (c->enabled && c->showsPressed());
+  const DrawContext::PressedLook before =
+      pressed && o.rect() != nullptr ? ctx.pushPressed(o, o.rect()->rect()) : DrawContext::PressedLook{};
   for (const auto& c : o.components()) {
     if (c->enabled) c->draw(ctx);
   }
@@ -86,6 +108,7 @@ void addUiTree(const Object& o, DrawContext& ctx) {
   const int previous = masks ? ctx.pushClip(o, o.rect()->rect(), mask->ellipse) : 0;
   for (const Object* child : o.children()) addUiTree(*child, ctx);
   if (masks) ctx.restoreClip(previous);
+  if (pressed && o.rect() != nullptr) ctx.restorePressed(before);
 }
 
 struct WorldItem {

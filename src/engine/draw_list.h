@@ -74,6 +74,7 @@ class DrawContext {
   void add(const DrawQuad& q) {
     out_.quads.push_back(q);
     if (out_.quads.back().clip < 0) out_.quads.back().clip = clip_;
+    if (pressed_) pressLook(out_.quads.back());
   }
 
   // What is drawn from now on shows only inside `r` of `object` (its ellipse when `ellipse`),
@@ -82,12 +83,32 @@ class DrawContext {
   int pushClip(const Object& object, const Rect& r, bool ellipse);
   void restoreClip(int previous) { clip_ = previous; }
 
+  // What is drawn from now on shows pressed (a little smaller about `object`'s rectangle centre,
+  // and darker), until restorePressed with what this returns.
+  struct PressedLook {
+    bool on = false;
+    Vec2 centre;
+  };
+  PressedLook pushPressed(const Object& object, const Rect& r);
+  void restorePressed(PressedLook previous) {
+    pressed_ = previous.on;
+    pressed_centre_ = previous.centre;
+  }
+
+  // How much a pressed control shrinks, and how dark it gets (its colour times this).
+  static constexpr float kPressedScale = 0.92f;
+  static constexpr float kPressedShade = 0.78f;
+
  private:
+  void pressLook(DrawQuad& q) const;
+
   DrawList& out_;
   const Camera* camera_;  // null: canvas units
   Vec2 screen_;
   float scale_ = 1.0f;
   int clip_ = -1;
+  bool pressed_ = false;
+  Vec2 pressed_centre_;
 };
 
 // Fills `out` with what the current scene shows on a screen of the platform's size.

@@ -6,7 +6,6 @@
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/ring_fill.h"
-#include "engine/ui.h"
 
 namespace engine {
 
@@ -17,15 +16,21 @@ float HoldButton::progress() const {
 
 void HoldButton::pointerPressed() {
   holding_ = true;
+  finger_ = Engine::current().input().pressingFinger();
   held_for_ = 0.0;
   showProgress();
+}
+
+void HoldButton::pointerDragged(bool inside) {
+  if (!inside) letGo();
 }
 
 void HoldButton::frameTick() {
   if (!holding_) return;
   Engine& engine = Engine::current();
-  const Input& input = engine.input();
-  if (!input.held() || !Ui::contains(engine, object(), input.position())) {
+  // The holding finger's own lift and drift come through the UI; this catches a finger the
+  // platform lost without a lift.
+  if (!engine.input().fingerHeld(finger_)) {
     letGo();
     return;
   }

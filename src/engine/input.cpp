@@ -2,20 +2,96 @@
 
 namespace engine {
 
+Input::Finger* Input::find(int id) {
+  for (Finger& f : fingers_) {
+    if (f.id == id) return &f;
+  }
+  return nullptr;
+}
+
+const Input::Finger* Input::find(int id) const {
+  for (const Finger& f : fingers_) {
+    if (f.id == id) return &f;
+  }
+  return nullptr;
+}
+
+bool Input::fingerHeld(int finger) const {
+  const Finger* f = finger != kNoFinger ? find(finger) : nullptr;
+  return f != nullptr && f->down;
+}
+
+Vec2 Input::fingerPosition(int finger) const {
+  const Finger* f = finger != kNoFinger ? find(finger) : nullptr;
+  return f != nullptr ? f->position : position_;
+}
+
+bool Input::fingerReleasedThisFrame(int finger) const {
+  const Finger* f = finger != kNoFinger ? find(finger) : nullptr;
+  return f != nullptr && f->released;
+}
+
+bool Input::touchedThisFrame() const {
+  if (!frame_events_.empty()) return true;
+  for (const Finger& f : fingers_) {
+    if (f.id != kNoFinger && f.down) return true;
+  }
+  return false;
+}
+
+bool Input::apply(const Event& e) {
+  Finger* f = find(e.finger);
+  if (e.kind == EventKind::Down) {
+    const bool gets_pointer = pointer_finger_ == kNoFinger || pointer_finger_ == e.finger;
+    if (f == nullptr) {
+      if (!gets_pointer && !multi_touch_) return false;
+      f = find(kNoFinger);
+      if (f == nullptr) return false;
+      f->id = e.finger;
+    }
+    // A finger already down that comes down again (its lift was lost) presses afresh.
+    f->down = true;
+    f->position = e.position;
+    if (gets_pointer) {
+      pointer_finger_ = e.finger;
+      held_ = true;
+      pressed_ = true;
+      position_ = e.position;
+    }
+    return true;
+  }
+  if (f == nullptr || !f->down) {
+    // A mouse moving with no button down still shows where it is.
+    if (e.kind == EventKind::Move && pointer_finger_ == kNoFinger) position_ = e.position;
+    return false;
+  }
+  f->position = e.position;
+  if (e.kind == EventKind::Up) {
+    f->down = false;
+    f->released = true;
+  }
+  if (e.finger == pointer_finger_) {
+    position_ = e.position;
+    if (e.kind == EventKind::Up) {
+      held_ = false;
+      released_ = true;
+      pointer_finger_ = kNoFinger;
+    }
+  }
+  return true;
+}
+
 const std::vector<Input::Event>& Input::beginFrame() {
   pressed_ = false;
   released_ = false;
   frame_events_.clear();
+  // Fingers lifted in the last frame are forgotten now.
+  for (Finger& f : fingers_) {
+    if (f.id != kNoFinger && !f.down) f = Finger{};
+    f.released = false;
+  }
   for (const Event& e : queue_) {
-    position_ = e.position;
-    if (e.kind == EventKind::Down) {
-      held_ = true;
-      pressed_ = true;
-    } else if (e.kind == EventKind::Up) {
-      held_ = false;
-      released_ = true;
-    }
-    frame_events_.push_back(e);
+    if (apply(e)) frame_events_.push_back(e);
   }
   queue_.clear();
   typed_.swap(typed_queue_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/handle.h"
@@ -15,9 +16,15 @@ class Object;
 class Scene;
 
 // Hands pointer presses to the controls of the canvases. A press goes to the topmost graphic
-// under the pointer that takes presses (canvases by sorting order, then draw order: later
+// under the finger that takes presses (canvases by sorting order, then draw order: later
 // siblings and children on top); the nearest button or press trigger on it or above it
 // handles the press. So a hidden control never receives a press, and a covered one neither.
+//
+// Each finger has its own press: a second finger neither ends nor steals the first one's, and a
+// control pressed by one finger takes no second press until that finger lifts. While a finger
+// stays down, the control it pressed hears whether the finger is still within its press margin
+// (a part of its size around it, so a small hand's drift is not a slip off it), and the press
+// counts as a click when the finger lifts within it.
 //
 // A press that lands on a new scene within its first moment, from a finger that was pressing on
 // the old one just before, is the rest of a gesture aimed at the old screen (a child's double
@@ -43,14 +50,26 @@ class Ui {
   // Where an object shows on the screen: a UI object's rectangle centre, or a world object's
   // position through the main camera.
   static Vec2 screenPosition(Engine& engine, const Object& o);
-  // Whether a screen point lies in a UI object's layout rectangle as it shows on the screen.
-  static bool contains(Engine& engine, const Object& o, Vec2 screen);
+  // Whether a screen point lies in a UI object's layout rectangle as it shows on the screen,
+  // widened on each side by `margin` times its width (left and right) and height (top, bottom).
+  static bool contains(Engine& engine, const Object& o, Vec2 screen, float margin = 0.0f);
 
  private:
+  struct Press {
+    int finger = Input::kNoFinger;
+    Handle<Component> control;
+    bool inside = false;
+  };
+
   Component* hitInTree(Object& o, Vec2 canvas_point);
   Component* handlerFor(Component* caught);
+  Press* pressOf(int finger);
+  void press(Engine& engine, const Input::Event& e);
+  // The finger moved (`lifted`: and lifted) while pressing a control.
+  void follow(Engine& engine, Press& p, Vec2 screen, bool lifted);
+  void endAll();
 
-  Handle<Component> pressed_;
+  std::array<Press, Input::kMaxFingers> presses_{};
   std::vector<const Canvas*> canvases_;
   double last_press_at_ = -1.0e9;
   double settle_until_ = -1.0e9;  // presses before this engine time press nothing

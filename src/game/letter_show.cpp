@@ -80,6 +80,12 @@ void LetterShow::stop() {
   if (engine::AudioSource* voice = parts_.voice.get()) voice->stop();
 }
 
+void LetterShow::empty() {
+  KelMono::showMe(parts_.letter.get(), false);
+  setPopScale(1.0f);
+  shown_at_ = -1.0;
+}
+
 void LetterShow::setPopScale(float s) {
   if (engine::Image* letter = parts_.letter.get()) letter->transform().setLocalScale({s, s, 1.0f});
 }

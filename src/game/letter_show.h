@@ -52,6 +52,8 @@ class LetterShow {
   // Puts the box away (hidden, the picture at its full size) and silences the name; a dance
   // under way ends without the rest rocking, for whoever moves the characters next.
   void stop();
+  // Takes the picture out of the box; the box stays as it is.
+  void empty();
 
   bool dancing() const { return dance_until_ >= 0.0; }
 

@@ -100,7 +100,7 @@ void ManagerBoard::makeTiles(int side, std::vector<NameTile>& names, engine::Obj
       tile->board = handleAs(this);
       tile->side = side;
       tile->index = index;
-      if (engine::Image* image = tile->picture.get()) image->setSprite(picture);
+      tile->showSign(picture);
     }
     tiles[side].push_back(copy.handle());
   }
@@ -131,6 +131,8 @@ void ManagerBoard::layOut() {
 }
 
 void ManagerBoard::showSide(int side) {
+  // The other side's letter does not stay in the box.
+  if (side != side_shown) letter_show.empty();
   side_shown = side;
   setShown(letters_side, side == SIDE_LETTERS);
   setShown(numbers_side, side == SIDE_NUMBERS);
@@ -178,7 +180,7 @@ void ManagerBoard::frameTick() {
   const engine::Input& in = e.input();
   const std::vector<char32_t>& typed = in.typedThisFrame();
   // A board nobody touches (the child has gone) goes back to the main screen by itself.
-  if (in.held() || in.pressedThisFrame() || in.releasedThisFrame() || !typed.empty()) {
+  if (in.touchedThisFrame() || !typed.empty()) {
     last_touch_time = e.time().time;
   } else if (e.time().time - last_touch_time >= static_cast<double>(idle_return_seconds)) {
     goHome();

@@ -15,6 +15,7 @@
 #include "traceo/dot_end.h"
 #include "traceo/dot_start.h"
 #include "traceo/line_sounds.h"
+#include "traceo/reach_box.h"
 #include "traceo/shape.h"
 #include "util/kel_math.h"
 #include "util/kel_random.h"
@@ -103,13 +104,13 @@ void ManagerTraceo::goHome() {
 void ManagerTraceo::frameTick() {
   engine::Engine& e = engine::Engine::current();
   // A visit nobody touches (the child has gone, or the device lies on the table) ends by itself.
-  if (e.input().held() || e.input().pressedThisFrame() || e.input().releasedThisFrame()) {
+  if (e.input().touchedThisFrame()) {
     last_touch_time = e.time().time;
   } else if (e.time().time - last_touch_time >= static_cast<double>(idle_return_seconds)) {
     goHome();
   }
-  // The pointer's release flag lasts one frame; keep it when no fixed tick ran to see it.
-  if (e.input().releasedThisFrame() && last_tick_frame != e.time().frame_count) {
+  // The tracing finger's release flag lasts one frame; keep it when no fixed tick ran to see it.
+  if (e.input().fingerReleasedThisFrame(trace_finger) && last_tick_frame != e.time().frame_count) {
     release_unseen = true;
   }
 }
@@ -117,7 +118,7 @@ void ManagerTraceo::frameTick() {
 void ManagerTraceo::fixedTick() {
   engine::Engine& e = engine::Engine::current();
   last_tick_frame = e.time().frame_count;
-  const bool released = e.input().releasedThisFrame() || release_unseen;
+  const bool released = e.input().fingerReleasedThisFrame(trace_finger) || release_unseen;
   release_unseen = false;
 
   if (game_state == GAME_STATE_SETUP_SHAPE) {
@@ -203,8 +204,12 @@ void ManagerTraceo::prepareLines() {
 }
 
 void ManagerTraceo::startLine() {
+  // The finger that pressed follows the line until it lifts; other fingers do not matter.
+  const engine::Input& input = engine::Engine::current().input();
+  trace_finger = input.pressingFinger();
   const engine::Vec3 p = GetCurrentMousePosition().value_or(engine::Vec3());
   line_pos_start = p;
+  line_pos_curr = p;
   if (engine::LineRenderer* l = line_render.get()) {
     // The count first, so vertex 0 exists to be set even when the line had none.
     l->setPositionCount(1);
@@ -217,7 +222,7 @@ void ManagerTraceo::startLine() {
   // that is already up again (pressed and released within the frame) is a release the line has
   // not seen yet: the next tick abandons the trace. A finger still down makes any earlier release
   // of this frame an older gesture's.
-  release_unseen = !engine::Engine::current().input().held();
+  release_unseen = !input.fingerHeld(trace_finger);
   if (DotStart* s = dot_start.get()) {
     if (engine::Canvas* c = canvas.get()) s->object().setParent(&c->object(), true);
   }
@@ -228,17 +233,15 @@ void ManagerTraceo::startLine() {
 void ManagerTraceo::lineFollow(bool released) {
   engine::LineRenderer* line = line_render.get();
   const bool drawn = line != nullptr && line->enabled;
-  if (engine::Engine::current().input().held() && drawn) {
+  if (engine::Engine::current().input().fingerHeld(trace_finger) && drawn) {
     const engine::Vec3 p = GetCurrentMousePosition().value_or(engine::Vec3());
+    // The way the finger went since the last tick: a fast swipe through the marker counts.
+    const engine::Vec3 was = line_pos_curr;
     line_pos_curr = p;
     line->setPositionCount(2);
     line->setPosition(1, p);
 
-    const engine::Vec3 e = worldPosition(dot_end);
-    if (e.x - kReachHalfWidth < p.x && p.x < e.x + kReachHalfWidth && e.y - kReachHalfWidth < p.y &&
-        p.y < e.y + kReachHalfWidth) {
-      game_state = GAME_STATE_SNAP;
-    }
+    if (pathReachesBox(was, p, worldPosition(dot_end), kReachHalfWidth)) game_state = GAME_STATE_SNAP;
 
     const float angle = angleBetween(p - line_pos_start, vec_current_line);
     const float dist_sq = KelMath::getDist(line_pos_start, p);
@@ -395,7 +398,8 @@ void ManagerTraceo::setPhase(int new_phase) {
 std::optional<engine::Vec3> ManagerTraceo::GetCurrentMousePosition() const {
   const engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) return std::nullopt;
-  const engine::Ray ray = camera->screenPointToRay(engine::Engine::current().input().position());
+  const engine::Input& input = engine::Engine::current().input();
+  const engine::Ray ray = camera->screenPointToRay(input.fingerPosition(trace_finger));
   // The plane through the origin with normal (0, 0, 1).
   if (std::fabs(ray.direction.z) < 1e-6f) return std::nullopt;
   const float t = -ray.origin.z / ray.direction.z;

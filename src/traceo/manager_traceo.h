@@ -10,6 +10,7 @@
 #include "engine/component.h"
 #include "engine/graphic.h"
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/line_renderer.h"
 #include "engine/object.h"
 #include "engine/particle_system.h"
@@ -99,7 +100,7 @@ class ManagerTraceo : public engine::Component {
   // The timed routine that ends a celebration.
   void wait();
   void setPhase(int new_phase);
-  // The pointer's point on the world plane z = 0, or none when the camera's ray misses it.
+  // The tracing finger's point on the world plane z = 0, or none when the camera's ray misses it.
   std::optional<engine::Vec3> GetCurrentMousePosition() const;
 
   int num_shapes_to_show_arrows_count = 0;
@@ -122,6 +123,8 @@ class ManagerTraceo : public engine::Component {
   // A release in a frame without a fixed tick is kept for the next tick, so a lifted finger is
   // never missed (the live line would otherwise stay drawn, frozen).
   bool release_unseen = false;
+  // The finger whose press began the trace (the pointer's, when begun without a press).
+  int trace_finger = engine::Input::kNoFinger;
   // Engine time of the last touch (or of the scene's start).
   double last_touch_time = 0.0;
   std::int64_t last_tick_frame = -1;

@@ -77,7 +77,7 @@ TEST_F(HoldButtonTest, AFullHoldActsOnceAndAFingerSlidOffLetsGo) {
   engine->frame();
 
   hold(1.0, false);
-  engine->input().pointerMove(engine->canvasToScreen({300.0f, 0.0f}));  // off the button
+  engine->input().pointerMove(engine->canvasToScreen({420.0f, 0.0f}));  // past its margin
   engine->frame();
   EXPECT_EQ(ring->fill, 0.0f);
   engine->input().pointerMove(centre);  // and back on: the hold does not resume

@@ -229,8 +229,13 @@ TEST_F(TraceoFlowTest, TheEndMarkerCountsAsReachedOnlyStrictlyInsideItsBox) {
                         {0.0f, -0.76f, false}, {0.74f, 0.76f, false}, {0.74f, -0.74f, true}};
   for (const Case& c : cases) {
     const engine::Vec3 e = world(END);
+    const engine::Vec3 d(c.dx, c.dy, 0.0f);
     press(world(START));
-    dragTo(e + engine::Vec3(c.dx, c.dy, 0.0f), 1);  // one jump, so no point on the way is tested
+    // Round the marker well away from it, then straight towards it, stopping at the case's point:
+    // no part of this way but its end can be in the box.
+    dragTo(e + engine::Vec3(4.0f, -4.0f, 0.0f));
+    dragTo(e + d * 4.0f);
+    dragTo(e + d);
     EXPECT_EQ(fixedLines().size(), c.reached ? 1u : 0u) << c.dx << ", " << c.dy;
     lift();
   }

@@ -48,6 +48,8 @@ using platform::web::WebPlatform;
 
 WebPlatform* g_platform = nullptr;
 
+// Every finger goes to the engine under its own id (the touch's identifier moved past the mouse's
+// finger 0); the engine decides which finger has the pointer and whether the others count.
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
   WebPlatform& web = *g_platform;
   engine::Input* input = web.input();
@@ -56,17 +58,13 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
     const engine::Vec2 p = web.toPixels(t.targetX, t.targetY);
+    const int finger = WebPlatform::fingerOf(t.identifier);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-      if (web.touch_id != -1 && !input->multiTouch()) continue;
-      web.touch_id = t.identifier;
-      input->pointerDown(p);
-    } else if (t.identifier == web.touch_id) {
-      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        input->pointerMove(p);
-      } else {
-        input->pointerUp(p);
-        web.touch_id = -1;
-      }
+      input->pointerDown(p, finger);
+    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+      input->pointerMove(p, finger);
+    } else {
+      input->pointerUp(p, finger);  // lifted, or cancelled by the browser
     }
   }
   if (type == EMSCRIPTEN_EVENT_TOUCHEND) singalong_unlock_audio();

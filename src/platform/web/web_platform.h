@@ -75,7 +75,11 @@ class WebPlatform : public engine::Platform {
   // CSS pixels relative to the canvas, to drawing-buffer pixels.
   engine::Vec2 toPixels(long x, long y) const;
   engine::Input* input() const { return input_; }
-  long touch_id = -1;  // the one finger followed while multi-touch is off
+  // The engine's finger for a touch's identifier: past the mouse's finger 0, and never the
+  // engine's "no finger" for any identifier a browser gives.
+  static int fingerOf(long identifier) {
+    return static_cast<int>(static_cast<unsigned long>(identifier) % 0x7ffffffeUL) + 1;
+  }
 
  private:
   engine::Vec2 size_{1.0f, 1.0f};
