@@ -35,7 +35,7 @@ void BM_DecodeSong(benchmark::State& state) {
   std::stringstream text;
   text << in.rdbuf();
   const auto bytes = std::make_shared<const std::string>(text.str());
-  std::vector<std::int16_t> piece(4096 * 2);
+  std::vector<std::int16_t> piece(std::size_t{4096} * 2);
   for (auto _ : state) {
     std::unique_ptr<engine::SoundStream> s = platform::codecs::openOgg(bytes, "bench");
     long long frames = 0;

@@ -52,9 +52,12 @@ BUILD_PACKAGES=(cmake g++ make pkg-config nlohmann-json3-dev libstb-dev libgtest
 # The fuzzers: Debian's clang with its libFuzzer and sanitizer runtimes.
 FUZZ_PACKAGES=(clang libclang-rt-dev)
 
-# What the tests need besides: a virtual display with software OpenGL for the window test, and
-# clang-format (with git to list the sources) for the source check.
-TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 clang-format git)
+# What the tests need besides: a virtual display with software OpenGL for the window test,
+# clang-format (with git to list the sources) for the source check, and the analysers of
+# scripts/analyse.sh (clang-tidy 14 is the one that parses what g++ 12 and the web's clang 14
+# compile).
+TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 clang-format git cppcheck clang-tidy-14
+  python3-pyflakes)
 
 # Making and checking the Debian package: dpkg-shlibdeps (dpkg-dev) finds its dependencies,
 # ImageMagick halves the 256 px icon into the 128 px one, lintian, appstreamcli and

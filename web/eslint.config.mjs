@@ -1,5 +1,7 @@
-// The lint of the page's JavaScript: the web platform's library files (run inside emscripten's
-// output, beside its runtime), the service worker, the browser tests and the browser benchmarks.
+// The lint of every JavaScript file of the repository: the web platform's library files (run
+// inside emscripten's output, beside its runtime), the page's start script, the service worker,
+// the browser tests and the browser benchmarks. Run from the repository's root over all of it
+// (npm run lint); a file that no block below names still gets the recommended rules.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -13,6 +15,11 @@ const emscripten = Object.fromEntries([
 ].map((name) => [name, 'readonly']));
 
 export default [
+  { ignores: ['build/**', '**/node_modules/**'] },
+  {
+    files: ['**/*.js', '**/*.mjs', '**/*.cjs'],
+    ...js.configs.recommended,
+  },
   {
     files: ['src/platform/web/*.js'],
     ...js.configs.recommended,
@@ -22,6 +29,12 @@ export default [
       // A library item named $Name is the global Name, which the library's functions use.
       'no-unused-vars': ['error', { args: 'none', caughtErrors: 'none' }],
     },
+  },
+  {
+    // Written into the page by the build and run as a plain script, beside emscripten's Module.
+    files: ['web/start.js'],
+    ...js.configs.recommended,
+    languageOptions: { ecmaVersion: 2017, sourceType: 'script', globals: globals.browser },
   },
   {
     files: ['web/sw.js.in'],

@@ -315,7 +315,7 @@ void Engine::endOfFrame() {
   if (!next) {
     // The game cannot go on without a scene it asks for: it ends, as when the first scene
     // cannot load, rather than showing the old one for ever.
-    log("the scene \"" + name + "\" could not be loaded; the game ends");
+    engine::log("the scene \"" + name + "\" could not be loaded; the game ends");
     failed_scene_ = name;
     quit_requested_ = true;
     return;

@@ -184,14 +184,15 @@ bool firstTelling(const std::string& key) {
 
 void reportUndecodable(std::string_view what, const std::string& path) {
   if (!firstTelling(std::string(what) + ":" + path)) return;
-  log("resources: cannot decode the " + std::string(what) + " \"" + path + "\"");
+  engine::log("resources: cannot decode the " + std::string(what) + " \"" + path + "\"");
 }
 
 void reportStoppedEarly(const std::string& name, double at_seconds) {
   if (!firstTelling("stops early:" + name)) return;
   char at[32];
   std::snprintf(at, sizeof at, "%.1f", at_seconds);
-  log("resources: the sound \"" + name + "\" stops early, at " + at + " s: its file is cut short or damaged");
+  engine::log("resources: the sound \"" + name + "\" stops early, at " + at +
+              " s: its file is cut short or damaged");
 }
 
 }  // namespace engine

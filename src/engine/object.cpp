@@ -95,10 +95,9 @@ Object& Object::addChild(std::unique_ptr<Object> child, bool keep_world) {
 std::unique_ptr<Component> makeComponent(const ComponentType& type) { return type.make(); }
 
 Component& Object::addComponent(std::unique_ptr<Component> component, const ComponentType& type) {
-  Component& c = *component;
+  Component& c = *components_.emplace_back(std::move(component));
   c.object_ = this;
   c.type_ = &type;
-  components_.push_back(std::move(component));
   if (scene_ != nullptr) {
     scene_->registerComponent(c);
     if (active_in_hierarchy_ && !c.awoken_) scene_->awakeComponent(c);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <string_view>
 
 namespace engine {
@@ -32,8 +33,10 @@ void setCurrentPlatform(Platform* platform) { g_platform.store(platform, std::me
 
 std::int64_t ticksFromCivil(int year, int month, int day, int hour, int minute, double second) {
   const std::int64_t days = daysFromYearOne(year, month, day);
-  const std::int64_t whole = days * 86400 + hour * 3600 + minute * 60;
-  return whole * 10000000LL + static_cast<std::int64_t>(second * 1e7 + 0.5);
+  const std::int64_t whole = days * 86400 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60;
+  // The nearest tick, below zero as above it (adding a half and truncating rounds negative
+  // seconds toward zero).
+  return whole * 10000000LL + std::llround(second * 1e7);
 }
 
 std::int64_t localDateTimeTicks() {

@@ -27,7 +27,7 @@ bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
     return false;
   }
   if (!j.is_object() || !j.contains("first_scene") || !j["first_scene"].is_string()) {
-    log("project: " + file + " needs {\"first_scene\": name}");
+    engine::log("project: " + file + " needs {\"first_scene\": name}");
     return false;
   }
   out.first_scene = j["first_scene"].get<std::string>();

@@ -154,6 +154,18 @@ ComponentType makeComponentType(const char* spelled, Defs... defs) {
   return type;
 }
 
+// The registration macro's call: the spelled name first, then the fields and commands, which may
+// be none. Called as ComponentTypeOf<T>{"T"}(defs...), so an empty list needs no comma trick
+// that only some preprocessors (and no analyser) understand.
+template <class T>
+struct ComponentTypeOf {
+  const char* spelled;
+  template <class... Defs>
+  ComponentType operator()(Defs... defs) const {
+    return makeComponentType<T>(spelled, defs...);
+  }
+};
+
 }  // namespace detail
 
 }  // namespace engine
@@ -163,12 +175,11 @@ ComponentType makeComponentType(const char* spelled, Defs... defs) {
 
 // Declares a component type once, next to its class: its name (the class name without
 // namespace), its scene-settable fields and its commands. Use at global scope in the .cpp.
-#define REGISTER_COMPONENT(Type, ...)                                                \
-  template <>                                                                        \
-  const ::engine::ComponentType& engine::componentType<Type>() {                     \
-    static const ::engine::ComponentType type =                                      \
-        ::engine::detail::makeComponentType<Type>(#Type __VA_OPT__(, ) __VA_ARGS__); \
-    return type;                                                                     \
-  }                                                                                  \
-  static const ::engine::ComponentRegistrar SINGALONG_CONCAT(component_registrar_,   \
+#define REGISTER_COMPONENT(Type, ...)                                                                        \
+  template <>                                                                                                \
+  const ::engine::ComponentType& engine::componentType<Type>() {                                             \
+    static const ::engine::ComponentType type = ::engine::detail::ComponentTypeOf<Type>{#Type}(__VA_ARGS__); \
+    return type;                                                                                             \
+  }                                                                                                          \
+  static const ::engine::ComponentRegistrar SINGALONG_CONCAT(component_registrar_,                           \
                                                              __LINE__)(::engine::componentType<Type>())

@@ -99,7 +99,7 @@ FileStatus Resources::readFile(const std::string& file, std::string& out, std::s
   // comparison is of real paths, so a root that is itself a link is fine.
   const Platform* platform = platform_ != nullptr ? platform_ : currentPlatform();
   if (platform == nullptr) {
-    log("resources: no platform to read " + file + " with");
+    engine::log("resources: no platform to read " + file + " with");
     return FileStatus::Unreadable;
   }
   std::error_code ec;

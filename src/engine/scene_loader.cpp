@@ -267,7 +267,7 @@ std::unique_ptr<Scene> parseScene(const std::string& text, const std::string& fi
 std::unique_ptr<Scene> loadSceneFile(Resources& resources, const std::string& name) {
   const std::string file = "scenes/" + name + ".json";
   if (!Resources::isSafePath(name)) {
-    log("scene refused: \"" + name + "\": a scene is named by a path inside the assets folder");
+    engine::log("scene refused: \"" + name + "\": a scene is named by a path inside the assets folder");
     return nullptr;
   }
   std::string text;

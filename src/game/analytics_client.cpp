@@ -36,7 +36,8 @@ std::string AnalyticsClient::statusName(int status) {
   return kStatusNames[static_cast<std::size_t>(status)];
 }
 
-void AnalyticsClient::checkAndFixDependenciesAsync(std::function<void(int)> done, engine::Component* host) {
+void AnalyticsClient::checkAndFixDependenciesAsync(const std::function<void(int)>& done,
+                                                   engine::Component* host) {
   joinFinished();
   std::function<int()> probe = probe_ ? probe_ : availableProbe;
   const Completion completion =

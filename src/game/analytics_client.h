@@ -54,7 +54,7 @@ class AnalyticsClient {
   // Starts the check and returns at once; `done` receives the status later. With NEXT_FRAME
   // completion the result is delivered by a routine of `host` (at once when there is no host).
   // Main thread only.
-  void checkAndFixDependenciesAsync(std::function<void(int)> done, engine::Component* host);
+  void checkAndFixDependenciesAsync(const std::function<void(int)>& done, engine::Component* host);
 
   // The collection switch; safe from any thread.
   void setAnalyticsCollectionEnabled(bool on) { collection_enabled_.store(on); }

@@ -505,8 +505,7 @@ void ManagerGame::frameTick() {
   engine::SpritePtr picture = res.loadSprite(key_waiting->picture);
   if (picture) {
     const engine::Color32 box = nextBoxColor(col_box_ctr, col_red, col_green, col_blue);
-    letter_show.show(std::move(picture), res.loadAudio(key_waiting->clip), box,
-                     engine::Engine::current().time().time);
+    letter_show.show(picture, res.loadAudio(key_waiting->clip), box, engine::Engine::current().time().time);
   }
   key_waiting.reset();
 }

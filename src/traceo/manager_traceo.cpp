@@ -123,7 +123,7 @@ void ManagerTraceo::fixedTick() {
 
   if (game_state == GAME_STATE_SETUP_SHAPE) {
     setupShape();
-  } else if (game_state == GAME_STATE_WAITING) {
+  } else if (game_state == GAME_STATE_WAITING) {  // NOLINT(bugprone-branch-clone): waits, as WAIT does
     // Nothing to do until the child presses (startLine).
   } else if (game_state == GAME_STATE_LINE_FOLLOW) {
     lineFollow(released);

@@ -38,7 +38,7 @@ TEST(ScriptTest, ParsesEveryAction) {
   EXPECT_EQ(steps[1].action, ScriptStep::Action::Tap);
   EXPECT_EQ(steps[1].object, "/Canvas/ButtonPlayAbc");
   EXPECT_EQ(steps[1].line, 2);
-  EXPECT_EQ(steps[2].point, engine::Vec2(10.0f, 20.0f));
+  EXPECT_EQ(steps[2].point, (engine::Vec2{10.0f, 20.0f}));
   EXPECT_FLOAT_EQ(steps[3].point.x, 30.5f);
   EXPECT_EQ(steps[5].action, ScriptStep::Action::DownAt);
   EXPECT_EQ(steps[6].action, ScriptStep::Action::MoveTo);
@@ -80,7 +80,7 @@ TEST(RunnerArgsTest, ReadsOptionsAndRefusesBadOnes) {
   EXPECT_EQ(*o.clock_ticks, engine::ticksFromCivil(2026, 12, 22, 18, 30, 0.5));
   EXPECT_DOUBLE_EQ(o.duration, 12.5);
   EXPECT_TRUE(o.autoplay);
-  EXPECT_EQ(o.size, engine::Vec2(800.0f, 600.0f));
+  EXPECT_EQ(o.size, (engine::Vec2{800.0f, 600.0f}));
 
   const std::vector<std::vector<std::string>> bad = {
       {"--clock", "yesterday"},
@@ -128,6 +128,11 @@ TEST(ClockTest, TicksCountFromYearOne) {
   EXPECT_EQ(engine::ticksFromCivil(2000, 3, 1, 0, 0, 0) - engine::ticksFromCivil(2000, 2, 28, 0, 0, 0),
             2 * 864000000000LL)
       << "2000 is a leap year";
+  // Fractions of a second round to the nearest tick, below zero as above it.
+  const std::int64_t noon = engine::ticksFromCivil(2000, 1, 1, 12, 0, 0);
+  EXPECT_EQ(engine::ticksFromCivil(2000, 1, 1, 12, 0, 0.25) - noon, 2500000);
+  EXPECT_EQ(engine::ticksFromCivil(2000, 1, 1, 12, 0, -0.25) - noon, -2500000);
+  EXPECT_EQ(engine::ticksFromCivil(2000, 1, 1, 12, 0, -0.00000008) - noon, -1);
 }
 
 // Runs the real program on the test assets and reads what it printed and traced.

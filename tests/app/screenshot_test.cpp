@@ -47,7 +47,7 @@ TEST_F(ScreenshotTest, SavesTheFrameAsTheScreenShowsIt) {
   EXPECT_EQ(w, 40);
   EXPECT_EQ(h, 20);
   auto pixel = [&](int x, int y) {
-    const unsigned char* p = png + (y * w + x) * 4;
+    const unsigned char* p = png + static_cast<std::ptrdiff_t>(y * w + x) * 4;
     return std::vector<int>{p[0], p[1], p[2], p[3]};
   };
   EXPECT_THAT(pixel(20, 1), ::testing::ElementsAre(128, 0, 0, 255));

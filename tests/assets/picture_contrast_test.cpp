@@ -132,7 +132,7 @@ TEST(PictureContrastTest, EveryLetterAndNumberFillStandsOutOnEveryBoxColour) {
     engine::Object* letter_object = scene.find("/Canvas/LetterBoxWood/Letter");
     ASSERT_TRUE(box_object != nullptr && letter_object != nullptr);
     EXPECT_EQ(box_object->rect()->rect().size(),
-              engine::Vec2(static_cast<float>(box.width), static_cast<float>(box.height)));
+              (engine::Vec2{static_cast<float>(box.width), static_cast<float>(box.height)}));
     EXPECT_EQ(SceneLayout::worldCentre(*box_object), SceneLayout::worldCentre(*letter_object));
   }
   int pictures = 0;
@@ -161,9 +161,9 @@ Picture sign(Rgb ring, Rgb fill) {
     for (int y = inset; y < p.height - inset; ++y) {
       for (int x = inset; x < p.width - inset; ++x) {
         const std::size_t i = p.at(x, y);
-        p.rgba[i] = static_cast<std::uint8_t>(c.r * 255.0 + 0.5);
-        p.rgba[i + 1] = static_cast<std::uint8_t>(c.g * 255.0 + 0.5);
-        p.rgba[i + 2] = static_cast<std::uint8_t>(c.b * 255.0 + 0.5);
+        p.rgba[i] = static_cast<std::uint8_t>(std::lround(c.r * 255.0));
+        p.rgba[i + 1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0));
+        p.rgba[i + 2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0));
         p.rgba[i + 3] = 255;
       }
     }
@@ -241,8 +241,10 @@ TEST(PictureContrastTest, TheFinishedDotPicturesStandOutOnTheCelebrationBackgrou
   int measured = 0;
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const engine::Vec2 at{area.x + (x + 0.5f) / picture.width * area.width,
-                            area.y + area.height - (y + 0.5f) / picture.height * area.height};
+      const engine::Vec2 at{
+          area.x + (static_cast<float>(x) + 0.5f) / static_cast<float>(picture.width) * area.width,
+          area.y + area.height -
+              (static_cast<float>(y) + 0.5f) / static_cast<float>(picture.height) * area.height};
       if (at.x < reach.x - line_width || at.x > reach.x + reach.width + line_width ||
           at.y < reach.y - line_width || at.y > reach.y + reach.height + line_width)
         continue;

@@ -82,10 +82,10 @@ TEST(DesktopWindowTest, MasksTheEyesLikeTheHeadlessRenderer) {
 // hides (and then does not clear), moves a picture into an earlier batch of its texture only
 // when nothing between overlaps it, and shades the sky and plain colours without a texture.
 fs::path layeredAssets() {
-  const fs::path dir = fs::temp_directory_path() / ("singalong-layers-" + std::to_string(getpid()));
+  fs::path dir = fs::temp_directory_path() / ("singalong-layers-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::copy(SINGALONG_TEST_DATA_DIR, dir, fs::copy_options::recursive);
-  std::vector<unsigned char> rgb(64 * 32 * 3);
+  std::vector<unsigned char> rgb(std::size_t{64} * 32 * 3);
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 64; ++x) {
       unsigned char* p = &rgb[static_cast<std::size_t>((y * 64 + x) * 3)];

@@ -167,6 +167,7 @@ TEST_F(ProbeTest, FindsActiveObjectsCarryingAComponentInHierarchyOrder) {
   std::vector<Probe*> found;
   engine->scene().findAllActive(found);
   std::vector<std::string> tags;
+  tags.reserve(found.size());
   for (Probe* p : found) tags.push_back(p->tag);
   EXPECT_THAT(tags, ElementsAre("a", "a1", "b"));
 }

@@ -59,7 +59,7 @@ TEST(MediaChecks, HeadersAgreeWithTheReferenceDecodersOnEveryShippedFile) {
 
 TEST(MediaChecks, PngHeadersThatAreNotPngsAreRefused) {
   const std::string good = fileBytes(fs::path(SINGALONG_TEST_DATA_DIR) / "images/square.png");
-  auto with = [&](std::size_t at, std::string bytes) {
+  auto with = [&](std::size_t at, const std::string& bytes) {
     return good.substr(0, at) + bytes + good.substr(at + bytes.size());
   };
   const std::vector<std::pair<std::string, std::string>> cases = {

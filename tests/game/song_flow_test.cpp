@@ -103,7 +103,7 @@ TEST_P(EverySongTest, EveryEntryShowsOnTheFirstTickAtItsTimeInTheBoxColourCycle)
   // The letter takes its picture's size.
   const engine::Sprite& last = *component<engine::Image>(LETTER).sprite;
   EXPECT_EQ(at(LETTER).rect()->size_delta,
-            engine::Vec2(static_cast<float>(last.width), static_cast<float>(last.height)));
+            (engine::Vec2{static_cast<float>(last.width), static_cast<float>(last.height)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

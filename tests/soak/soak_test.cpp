@@ -116,8 +116,9 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
   EXPECT_THAT(lines(), ::testing::IsEmpty()) << "nothing went wrong";
   // From the half hour (every song of every language and speed has been heard) to the end:
   // flat, give or take what an allocator keeps around.
-  EXPECT_LT(heap_at_end, heap_at_warm + 256 * 1024) << "live heap " << heap_at_warm << " -> " << heap_at_end;
-  EXPECT_LT(resident_at_end, resident_at_warm + 16 * 1024 * 1024)
+  EXPECT_LT(heap_at_end, heap_at_warm + std::size_t{256} * 1024)
+      << "live heap " << heap_at_warm << " -> " << heap_at_end;
+  EXPECT_LT(resident_at_end, resident_at_warm + std::size_t{16} * 1024 * 1024)
       << "resident " << resident_at_warm << " -> " << resident_at_end;
 }
 

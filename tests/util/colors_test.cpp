@@ -99,6 +99,7 @@ TEST(ColorsTest, RandomIndexCoversAllColoursAndNeverMax) {
 TEST(ColorsTest, RandomColourTakesOneDrawPerCall) {
   KelRandom::SetSeed(8);
   std::vector<engine::Color> colours;
+  colours.reserve(20);
   for (int i = 0; i < 20; ++i) colours.push_back(Colors::GetRandomColorWorld());
   const int after = KelRandom::GetInt(1 << 30);
 

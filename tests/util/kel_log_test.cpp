@@ -68,6 +68,7 @@ TEST_F(KelLogTest, ErrorMayBeCalledFromSeveralThreads) {
   constexpr int kThreads = 4;
   constexpr int kCalls = 50;
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([] {
       for (int i = 0; i < kCalls; ++i) KelLog::Error("worker");

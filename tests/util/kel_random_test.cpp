@@ -16,6 +16,7 @@ namespace {
 
 std::vector<int> draws(int count, int max) {
   std::vector<int> out;
+  out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) out.push_back(KelRandom::GetInt(max));
   return out;
 }

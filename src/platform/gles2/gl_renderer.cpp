@@ -156,7 +156,7 @@ GlRenderer::GlRenderer(PictureUploader& pictures) : pictures_(pictures) {
   glDeleteShader(vs);
   // WebGL draws only from buffer objects, so the frame's vertices go through one.
   glGenBuffers(1, &vertex_buffer_);
-  vertices_.reserve(6 * 1024);
+  vertices_.reserve(std::size_t{6} * 1024);
 }
 
 GlRenderer::~GlRenderer() {
@@ -300,6 +300,8 @@ void GlRenderer::draw(const DrawList& list) {
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
+  // GL takes a buffer offset where a pointer stands.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
   glEnableVertexAttribArray(kPos);
   glEnableVertexAttribArray(kUv);

@@ -94,6 +94,7 @@ std::string GlfwPlatform::defaultSettingsFile() const { return posix::userSettin
 
 void GlfwPlatform::setIcon(const std::vector<engine::Pixels>& pictures) {
   std::vector<GLFWimage> images;
+  images.reserve(pictures.size());
   for (const engine::Pixels& p : pictures) {
     images.push_back({p.width, p.height, const_cast<unsigned char*>(p.rgba.data())});
   }
