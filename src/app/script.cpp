@@ -47,14 +47,14 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
     double x = 0.0;
     double y = 0.0;
     if (action == "tap" || action == "down-at" || action == "move-to") {
-      if (!expect(1)) return fail(action + " takes one object");
+      if (!expect(1)) return fail(w[1] + " takes one object");
       step.action = action == "tap"       ? ScriptStep::Action::Tap
                     : action == "down-at" ? ScriptStep::Action::DownAt
                                           : ScriptStep::Action::MoveTo;
       step.object = w[2];
     } else if (action == "down" || action == "move") {
       if (!expect(2) || !parseClassicNumber(w[2], x) || !parseClassicNumber(w[3], y))
-        return fail(action + " takes x and y pixels");
+        return fail(w[1] + " takes x and y pixels");
       step.action = action == "down" ? ScriptStep::Action::Down : ScriptStep::Action::Move;
       step.point = {static_cast<float>(x), static_cast<float>(y)};
     } else if (action == "key") {
@@ -62,7 +62,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& out, std::str
         return fail("key takes one character");
       step.action = ScriptStep::Action::Key;
     } else if (action == "up" || action == "quit") {
-      if (!expect(0)) return fail(action + " takes no arguments");
+      if (!expect(0)) return fail(w[1] + " takes no arguments");
       step.action = action == "up" ? ScriptStep::Action::Up : ScriptStep::Action::Quit;
     } else {
       return fail("unknown action \"" + action + "\"");

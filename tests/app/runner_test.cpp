@@ -46,6 +46,23 @@ TEST(ScriptTest, ParsesEveryAction) {
   EXPECT_EQ(steps[7].character, U'\u00F1');
 }
 
+TEST(ScriptTest, ASecondFingerHasItsOwnActions) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(app::parseScript(
+      "1 down2 5 6\n2 move2 7 8\n3 up2\n4 down2-at Letter\n5 move2-to Letter\n6 down 1 2\n", steps, error))
+      << error;
+  const ScriptStep::Action actions[] = {ScriptStep::Action::Down,   ScriptStep::Action::Move,
+                                        ScriptStep::Action::Up,     ScriptStep::Action::DownAt,
+                                        ScriptStep::Action::MoveTo, ScriptStep::Action::Down};
+  ASSERT_EQ(steps.size(), 6u);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(steps[i].action, actions[i]) << i;
+    EXPECT_EQ(steps[i].finger, i < 5 ? 1 : 0) << i;
+  }
+  EXPECT_EQ(steps[1].point, engine::Vec2(7.0f, 8.0f));
+}
+
 TEST(ScriptTest, ABadLineIsRefusedNamingTheLine) {
   const std::pair<const char*, const char*> cases[] = {
       {"1 tap A\nsoon tap B\n", "script line 2: expected a time in seconds first"},
@@ -54,6 +71,9 @@ TEST(ScriptTest, ABadLineIsRefusedNamingTheLine) {
       {"1 down 10\n", "script line 1: down takes x and y pixels"},
       {"1 move 10 ten\n", "script line 1: move takes x and y pixels"},
       {"1 up now\n", "script line 1: up takes no arguments"},
+      {"1 down2 10\n", "script line 1: down2 takes x and y pixels"},
+      {"1 up2 now\n", "script line 1: up2 takes no arguments"},
+      {"1 tap2 A\n", "script line 1: unknown action \"tap2\""},
       {"1 key ab\n", "script line 1: key takes one character"},
       {"1 key\n", "script line 1: key takes one character"},
       {"-1 quit\n", "script line 1: expected a time in seconds first"},

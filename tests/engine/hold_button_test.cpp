@@ -85,6 +85,26 @@ TEST_F(HoldButtonTest, AFullHoldActsOnceAndAFingerSlidOffLetsGo) {
   EXPECT_EQ(counter->count, 1);
 }
 
+TEST_F(HoldButtonTest, TheHoldGoesOnWhileAnotherFingerTapsAndTheHolderDriftsWithinTheButtonsSize) {
+  engine::Input& input = engine->input();
+  input.setMultiTouch(true);
+  input.pointerDown(centre, 1);
+  const engine::Vec2 elsewhere = engine->canvasToScreen({-1000.0f, 500.0f});
+  for (int frame = 0; frame < 90; ++frame) {
+    // A child taps elsewhere every few frames; the parent's finger wanders up to 280 units off
+    // the centre of a 200-unit button (its own size past its edge is 300).
+    if (frame % 6 == 0) input.pointerDown(elsewhere, 2);
+    if (frame % 6 == 1) input.pointerUp(elsewhere, 2);
+    input.pointerMove(engine->canvasToScreen({280.0f * static_cast<float>(frame % 30) / 29.0f, 0.0f}), 1);
+    engine->frame();
+    if (frame == 60) {
+      EXPECT_NEAR(ring->fill, 61.0f / 90.0f, 0.02f);
+    }
+  }
+  EXPECT_EQ(counter->count, 1) << "the hold acted after its 1.5 seconds";
+  EXPECT_TRUE(input.fingerHeld(1));
+}
+
 TEST_F(HoldButtonTest, TheRingFillsClockwiseFromTwelveOClock) {
   ring->fill = 0.25f;
   ASSERT_EQ(ringQuads(), 6);

@@ -12,6 +12,7 @@
 
 #include "characters/avatar.h"
 #include "content/song_catalog.h"
+#include "engine/draw_list.h"
 #include "game/board_content.h"
 #include "game/manager_board.h"
 #include "game_fixture.h"
@@ -468,6 +469,68 @@ TEST(BoardContentTest, KeysFindTheirTileByLetterOrDigit) {
       EXPECT_EQ(t->token, token);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The height and width on the screen of a tile's sign as drawn.
+struct SignSize {
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+class BoardSignTest : public BoardTest {
+ protected:
+  SignSize signOf(const std::string& tile) {
+    engine::DrawList list;
+    engine::buildDrawList(*engine, list);
+    const engine::Sprite* sprite = component<engine::Image>(tile + "/Picture").sprite.get();
+    for (const engine::DrawQuad& q : list.quads) {
+      if (q.sprite != sprite) continue;
+      return {q.corners[1].x - q.corners[0].x, q.corners[0].y - q.corners[3].y};
+    }
+    ADD_FAILURE() << tile << " shows no sign";
+    return {};
+  }
+};
+
+TEST_F(BoardSignTest, EveryTileShowsItsSignAtOneHeightTwoLetterSignsIncluded) {
+  for (const engine::Vec2 size : {engine::Vec2(1280, 720), engine::Vec2(1024, 768), engine::Vec2(844, 390)}) {
+    screen_size = size;
+    openBoard(1);  // Spanish: CH, LL, NN and RR among the letters
+    const std::string letters = LETTERS;
+    const SignSize a = signOf(letters + "/A");
+    ASSERT_GT(a.height, 0.0f);
+    for (const char* token : {"CH", "LL", "RR", "M", "W", "Z"}) {
+      const SignSize s = signOf(letters + "/" + token);
+      EXPECT_NEAR(s.height, a.height, 0.5f) << token << " at " << size.x << "x" << size.y;
+      const SignSize tile = {at(letters + "/" + token).rect()->rect().width * engine->canvasScale(), 0.0f};
+      EXPECT_LE(s.width * 0.7f, tile.width) << token << ": the letters themselves stay on the tile";
+    }
+    EXPECT_GT(signOf(letters + "/CH").width, a.width * 1.5f) << "a two-letter sign is wider, not smaller";
+    tap("/Canvas/ButtonNumbers");
+    const std::string numbers = NUMBERS;
+    EXPECT_NEAR(signOf(numbers + "/10").height, signOf(numbers + "/1").height, 0.5f);
+  }
+}
+
+TEST_F(BoardTest, SwitchingSidesEmptiesTheBox) {
+  openBoard(0);
+  tap(std::string(LETTERS) + "/B");
+  ASSERT_TRUE(at(BOARD_LETTER).activeInHierarchy());
+  tap("/Canvas/ButtonNumbers");
+  EXPECT_FALSE(at(BOARD_LETTER).activeInHierarchy()) << "the letter does not stay with the numbers";
+  tap(std::string(NUMBERS) + "/7");
+  EXPECT_TRUE(at(BOARD_LETTER).activeInHierarchy());
+  EXPECT_EQ(shownPicture(), "images/numbers/7");
+  tap("/Canvas/ButtonLetters");
+  EXPECT_FALSE(at(BOARD_LETTER).activeInHierarchy());
+  // A key still shows its letter from either side.
+  type(U'k');
+  EXPECT_TRUE(at(BOARD_LETTER).activeInHierarchy());
+  EXPECT_EQ(shownPicture(), "images/letters/K");
 }
 
 }  // namespace
