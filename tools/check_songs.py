@@ -6,6 +6,8 @@
 - match: the weakest correlation of a name's voice with the mix at that place (0 where the
   mix matches the voice better at another lag);
 - pitch: the worst median deviation (cents) of a sung note from its note;
+- hole: the most the mix falls in the 50 ms before a name below its level over the beat
+  before (tools/measure.py): at most 6 dB;
 - loudness (LUFS integrated) and true peak (dBTP) of the decoded mix, and the file size;
 - for English: the share of sung names that pocketsphinx (en-us model, a grammar of only the
   26 letter names or the 10 number words, a dictionary with only each name's own
@@ -17,6 +19,8 @@
 
     tools/check_songs.py [--lead] [--muffled] [--voices DIR] [song_file ...]
     tools/check_songs.py --names
+
+It exits with 1 when a song misses an aim and 2 on a song it does not know.
 
 --lead recognises the English names in the lead voice alone instead of the mix; --muffled
 checks a clearly worse render of the Spanish and German lead voices (low-passed at 900 Hz),
@@ -184,12 +188,17 @@ def main():
     only = [a for a in args if not a.startswith("--")]
     refs = {}
     score, songs = make_songs.load(root)
+    unknown = sorted(set(only) - {song["file"] for song in songs})
+    if unknown:
+        print("no such song: %s (the songs: %s)" % (", ".join(unknown),
+                                                    ", ".join(s["file"] for s in songs)))
+        return 2
     ok = True
     can_recognise = have_recogniser()
     if "--names" in args:
         return check_names(root, score, can_recognise)
-    print("%-28s %7s %6s %6s %7s %6s %6s %s" % ("song", "onset", "match", "pitch", "LUFS",
-                                                  "dBTP", "KB", "recognised"))
+    print("%-28s %7s %6s %6s %6s %7s %6s %6s %s" % ("song", "onset", "match", "pitch", "hole",
+                                                      "LUFS", "dBTP", "KB", "recognised"))
     for song in songs:
         if only and song["file"] not in only:
             continue
@@ -211,6 +220,8 @@ def main():
                                         make_songs.hz(key))
             if cents == cents:
                 worst_pitch = max(worst_pitch, abs(cents))
+        beat = score["tables"][song["table"]]["beat"]
+        hole = max(measure.hole_db(mix, rate, start, beat) for _, _, start, _, _ in notes)
         lufs, peak = master.loudness(mix, rate), master.true_peak_db(mix)
         size = os.path.getsize(path)
         heard, heard_enough = "", True
@@ -241,11 +252,11 @@ def main():
             kind = "letters" if "letters" in song["file"] else "numbers"
             heard_enough = understood >= UNDERSTOOD_AT_LEAST[kind] * total
         good = (worst_onset <= 0.03 and worst_match >= measure.MIN_MATCH and worst_pitch <= 25
-                and abs(lufs - master.SONG_LUFS) <= 1.0 and peak <= -1.0 and size <= 500 * 1024
+                and hole <= measure.MAX_HOLE_DB and abs(lufs - master.SONG_LUFS) <= 1.0 and peak <= -1.0 and size <= 500 * 1024
                 and heard_enough)
         ok = ok and good
-        print("%-28s %5.0fms %6.2f %5.1fc %7.1f %6.1f %6d %s%s" % (
-            song["file"], worst_onset * 1000, worst_match, worst_pitch, lufs, peak,
+        print("%-28s %5.0fms %6.2f %5.1fc %4.0fdB %7.1f %6.1f %6d %s%s" % (
+            song["file"], worst_onset * 1000, worst_match, worst_pitch, hole, lufs, peak,
             size // 1024, heard, "" if good else "  <- out of limits"))
     return 0 if ok else 1
 

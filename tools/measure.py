@@ -133,3 +133,20 @@ def pitch_cents(stem, rate, start, end, freq):
         devs.append(1200 * math.log2(period / found))
         t += hop / rate
     return float(np.median(devs)) if devs else math.nan
+
+
+HOLE_BEFORE = 0.050   # the stretch before a name in which the mix must not fall away
+MAX_HOLE_DB = 6.0
+
+
+def hole_db(mix, rate, at, beat):
+    """How far the mix falls, in dB, in the HOLE_BEFORE before a name at `at` below its level
+    over the beat before it (mean power of each stretch). A band that stops and ducks before
+    the voice comes in, with no voice there, falls 10 dB and more."""
+    mono = mix.mean(axis=1) if mix.ndim == 2 else mix
+    a, b = int(round((at - beat) * rate)), int(round(at * rate))
+    if a < 0 or b > len(mono):
+        return 0.0
+    h = b - int(round(HOLE_BEFORE * rate))
+    beat_db = 10 * math.log10(float(np.mean(mono[a:b] ** 2)) + 1e-12)
+    return beat_db - 10 * math.log10(float(np.mean(mono[h:b] ** 2)) + 1e-12)

@@ -405,4 +405,29 @@ TEST(SoundMeasureTest, LoudnessTruePeakOnsetsAndPitchOfKnownSignals) {
   EXPECT_NEAR(assets_test::pitchCents(x, rate, 0.6, 0.9, 262.0 * std::pow(2.0, 30 / 1200.0)), -30.0, 2.0);
 }
 
+// The tools measure the songs in Python (tools/measure.py, tools/master.py), these tests in
+// C++: on the same known signal (tests/assets/voice/known_signal.ogg, tools/known_signal.py)
+// both read the same loudness, true peak, starts and pitch, and the starts and pitch are the
+// true ones.
+TEST(SoundMeasureTest, ToolsAndTestsReadTheSameFiguresInAKnownSignal) {
+  const Decoded known = assets_test::decode((kVoices / "known_signal.ogg").string());
+  ASSERT_GT(known.frames(), 0u);
+  const nlohmann::json figures = readJson(kVoices / "known_signal.json");
+  const auto& tools = figures["tools"];
+  EXPECT_NEAR(assets_test::loudness(known), tools["lufs"].get<double>(), 0.05);
+  EXPECT_NEAR(assets_test::truePeakDb(known), tools["true_peak_db"].get<double>(), 0.2);
+  const std::vector<double> x = known.mono();
+  const std::vector<double> onsets = assets_test::voiceOnsets(x, known.rate);
+  ASSERT_EQ(onsets.size(), tools["onsets"].size());
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    EXPECT_NEAR(onsets[i], tools["onsets"][i].get<double>(), 0.003) << "start " << i;
+    EXPECT_NEAR(onsets[i], figures["truth"]["onsets"][i].get<double>(), 0.01) << "start " << i;
+  }
+  const double middle = figures["truth"]["onsets"][1];
+  const double cents = assets_test::pitchCents(x, known.rate, middle + 0.1, middle + 0.4,
+                                               figures["truth"]["tone_hz"].get<double>());
+  EXPECT_NEAR(cents, tools["pitch_cents"].get<double>(), 1.0);
+  EXPECT_NEAR(cents, 0.0, 2.0);
+}
+
 }  // namespace
