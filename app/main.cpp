@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The singalong program: the game in a window, or with --headless the same game with no window
 // and no sound device, on a simulated clock.
 #include <iostream>
@@ -12,21 +13,21 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::cout << app::usage() << "\n";
-      return 0;
-    }
-  }
   app::Options options;
   options.assets = app::defaultAssetsDir();  // --assets overrides it
-  for (const std::string& a : args) options.headless = options.headless || a == "--headless";
-  if (!options.headless) options.duration = 0.0;  // a window stays until it is closed
   std::string error;
   if (!app::parseOptions(args, options, error)) {
     app::printError("singalong: " + error);
     std::cerr << app::usage() << "\n";
     return 2;
+  }
+  if (options.help) {
+    std::cout << app::helpText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << app::versionText();
+    return 0;
   }
   return options.headless ? app::runHeadless(options) : app::runDesktop(options);
 }

@@ -89,6 +89,7 @@ void options(const std::uint8_t* data, std::size_t size) {
   check(o.size.x >= 1.0f && o.size.y >= 1.0f && o.size.x <= app::kMaxScreenSide &&
             o.size.y <= app::kMaxScreenSide,
         "a screen size past the limits");
+  check(o.duration >= 0.0 && o.duration <= app::kMaxDurationSeconds, "a duration past the limits");
 }
 
 // The first byte chooses the parser; the rest is its text.

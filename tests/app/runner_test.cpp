@@ -102,31 +102,45 @@ TEST(RunnerArgsTest, ReadsOptionsAndRefusesBadOnes) {
   EXPECT_TRUE(o.autoplay);
   EXPECT_EQ(o.size, (engine::Vec2{800.0f, 600.0f}));
 
-  const std::vector<std::vector<std::string>> bad = {
-      {"--clock", "yesterday"},
-      {"--clock", "2026-13-01T00:00"},
-      {"--duration", "-1"},
-      {"--duration", "5s"},
-      {"--size", "800"},
-      {"--size", "0x600"},
-      {"--size", "16384x16384"},
-      {"--size", "8193x100"},
-      {"--clock", "2026-02-31T12:00"},
-      {"--clock", "2025-02-29T12:00"},
-      {"--clock", "2026-01-01T-1:00"},
-      {"--clock", "2026-1-01T00:00"},
-      {"--clock", "2026-01-01T1:00"},
-      {"--clock", "2026-01-01T00:00:5"},
-      {"--clock", "2026-01-01T00:00:05."},
-      {"--clock", "2026-01-01T24:00"},
-      {"--trace"},
-      {"--colour", "red"},
+  // Each refused with a message naming what is wrong.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+      {{"--clock", "yesterday"}, "--clock takes"},
+      {{"--clock", "2026-13-01T00:00"}, "--clock takes"},
+      {{"--duration", "-1"}, "--duration takes"},
+      {{"--duration", "5s"}, "--duration takes"},
+      {{"--duration=1e308"}, "from 0 to 604800 (a week)"},
+      {{"--duration", "604800.5"}, "from 0 to 604800 (a week)"},
+      {{"--size", "800"}, "--size takes"},
+      {{"--size", "0x600"}, "--size takes"},
+      {{"--size", "16384x16384"}, "from 1x1 to 8192x8192"},
+      {{"--size", "8193x100"}, "--size takes"},
+      {{"--clock", "2026-02-31T12:00"}, "--clock takes"},
+      {{"--clock", "2025-02-29T12:00"}, "--clock takes"},
+      {{"--clock", "2026-01-01T-1:00"}, "--clock takes"},
+      {{"--clock", "2026-1-01T00:00"}, "--clock takes"},
+      {{"--clock", "2026-01-01T1:00"}, "--clock takes"},
+      {{"--clock", "2026-01-01T00:00:5"}, "--clock takes"},
+      {{"--clock", "2026-01-01T00:00:05."}, "--clock takes"},
+      {{"--clock", "2026-01-01T24:00"}, "--clock takes"},
+      {{"--trace"}, "--trace needs a value (FILE)"},
+      {{"--headless", "--screenshot"}, "--screenshot needs a value"},
+      {{"--colour", "red"}, "unknown option \"--colour\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--s", "x"}, "could be any of --settings, --size, --scene, --script, --screenshot"},
+      {{"--headless", "extra"}, "unexpected argument \"extra\""},
+      {{"--", "--headless"}, "unexpected argument \"--headless\""},
+      // Two outputs on one file would overwrite each other, whatever the spelling of its name.
+      {{"--trace", "out/F", "--screenshot", "1:out/F"}, "--trace and --screenshot would both write to"},
+      {{"--trace=./F", "--screenshot=1:F"}, "write to \"F\""},
+      {{"--screenshot", "1:a.png", "--screenshot", "2:out/../a.png"},
+       "two --screenshot options would both write to"},
+      {{"--settings", "s.json", "--trace", "s.json"}, "--trace and --settings would both write to"},
   };
-  for (const auto& args : bad) {
+  for (const auto& [args, message] : bad) {
     app::Options ignored;
-    EXPECT_FALSE(app::parseOptions(args, ignored, error))
-        << args[0] << " " << (args.size() > 1 ? args[1] : "");
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(app::parseOptions(args, ignored, error)) << ::testing::PrintToString(args);
+    EXPECT_THAT(error, ::testing::HasSubstr(message)) << ::testing::PrintToString(args);
   }
 
   for (const char* clock : {"2024-02-29T23:59:59.25", "2026-01-01 00:00", "0001-01-01T00:00:00"}) {
@@ -135,9 +149,64 @@ TEST(RunnerArgsTest, ReadsOptionsAndRefusesBadOnes) {
   }
   app::Options large;
   EXPECT_TRUE(app::parseOptions({"--size", "8192x8192"}, large, error)) << error;
-  app::Options ignored;
-  EXPECT_FALSE(app::parseOptions({"--size", "16384x16384"}, ignored, error));
-  EXPECT_THAT(error, ::testing::HasSubstr("from 1x1 to 8192x8192"));
+}
+
+// GNU conventions: "--opt=value" as well as "--opt value", an unambiguous prefix for the name,
+// "--" before nothing, --help and --version as switches.
+TEST(RunnerArgsTest, TakesTheGnuForms) {
+  struct Case {
+    std::vector<std::string> args;
+    double duration;
+    std::string trace;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--duration=1"}, 1.0, ""},
+      {{"--headless", "--duration", "1"}, 1.0, ""},
+      {{"--head", "--dur=2.5", "--tra=t.jsonl"}, 2.5, "t.jsonl"},
+      {{"--headless", "--duration=604800"}, 604800.0, ""},
+      {{"--headless", "--trace=--odd-name"}, 10.0, "--odd-name"},
+      {{"--headless", "--trace", "-"}, 10.0, "-"},
+      {{"--headless", "--"}, 10.0, ""},
+      // The window stays until it is closed unless a duration is given.
+      {{}, 0.0, ""},
+      {{"--duration", "3"}, 3.0, ""},
+  };
+  for (const Case& c : cases) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(app::parseOptions(c.args, o, error)) << ::testing::PrintToString(c.args) << ": " << error;
+    EXPECT_DOUBLE_EQ(o.duration, c.duration) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(o.trace_file, c.trace) << ::testing::PrintToString(c.args);
+  }
+  // Different files for each output are fine; the same parse twice gives the same result.
+  for (int i = 0; i < 2; ++i) {
+    app::Options o;
+    std::string error;
+    ASSERT_TRUE(app::parseOptions(
+        {"--trace", "t", "--screenshot", "1:a.png", "--screenshot=2:b.png", "-h", "--version"}, o, error))
+        << error;
+    EXPECT_EQ(o.screenshots.size(), 2u);
+    EXPECT_TRUE(o.help);
+    EXPECT_TRUE(o.version);
+  }
+}
+
+// Every option --help and the manual describe is one the parser takes.
+TEST(RunnerArgsTest, TakesEveryOptionItDescribes) {
+  for (const app::OptionSpec& spec : app::optionTable()) {
+    std::vector<std::string> args = {std::string("--") + spec.name};
+    if (spec.value != nullptr) {
+      const std::string name = spec.name;
+      args.push_back(name == "size"         ? "640x480"
+                     : name == "duration"   ? "1"
+                     : name == "clock"      ? "2026-12-22T18:30:00"
+                     : name == "screenshot" ? "1:shot.png"
+                                            : "x");
+    }
+    app::Options o;
+    std::string error;
+    EXPECT_TRUE(app::parseOptions(args, o, error)) << spec.name << ": " << error;
+  }
 }
 
 TEST(ClockTest, TicksCountFromYearOne) {
