@@ -1,8 +1,11 @@
-# Installing the desktop game and making its Debian package:
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installing the desktop game and making its Debian packages:
 #   cmake --build --preset release --target package   ->  build/release/singalong_<version>_<arch>.deb
-# The package holds the program (/usr/games/singalong), its assets (/usr/share/games/singalong,
-# found by the program without --assets), a menu entry, the icons, AppStream metadata, a manual
-# page and the copyright and changelog files. Its dependencies come from dpkg-shlibdeps.
+#                                                          build/release/singalong-data_<version>_all.deb
+# singalong holds the program (/usr/games/singalong), its menu entry, AppStream metadata and
+# manual page; its dependencies come from dpkg-shlibdeps. singalong-data holds what is the same
+# on every architecture: the assets (/usr/share/games/singalong, found by the program without
+# --assets) and the icons. Each has its copyright and changelog files.
 
 # Where the project is published. Placeholders under the reserved .example domain until the
 # maintainers choose real ones; the AppStream id must then stay the same for good.
@@ -11,7 +14,8 @@ set(SINGALONG_PACKAGE_MAINTAINER "Singalong maintainers <maintainers@singalong.e
 set(SINGALONG_HOMEPAGE "https://singalong.example/" CACHE STRING "Home page named by the package")
 set(SINGALONG_SCREENSHOT_URL "https://singalong.example/screenshots/menu.png"
     CACHE STRING "Screenshot named by the AppStream metadata")
-set(SINGALONG_APPSTREAM_ID "example.singalong.Singalong" CACHE STRING "AppStream component id")
+# The AppStream component id, in lower case as AppStream asks; the desktop entry is named after it.
+set(SINGALONG_APPSTREAM_ID "example.singalong.singalong")
 
 # The version comes from project(); the game compares the same text at start (appVersionText).
 set(SINGALONG_VERSION "${SINGALONG_VERSION_TEXT}")
@@ -35,28 +39,33 @@ if(_singalong_date_status)
 endif()
 
 # The files made for the package: the desktop entry and the metadata (when configuring), the
-# 128 px icon (halved from the 256 px one) and the gzipped manual page and changelog (when
-# installing).
+# manual page (from the program's own option table) and the gzipped changelog (when installing).
 set(SINGALONG_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${SINGALONG_PACKAGING_OUT})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(SINGALONG_INSTALLED_BINARY ${CPACK_PACKAGING_INSTALL_PREFIX}/games/singalong)
-configure_file(${CMAKE_SOURCE_DIR}/packaging/singalong.desktop.in ${SINGALONG_PACKAGING_OUT}/singalong.desktop @ONLY)
+# The desktop entry is named after the AppStream component, as the AppStream and freedesktop
+# specifications ask; its window class is the one the program's window has.
+set(SINGALONG_DESKTOP_FILE ${SINGALONG_APPSTREAM_ID}.desktop)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/singalong.desktop.in ${SINGALONG_PACKAGING_OUT}/${SINGALONG_DESKTOP_FILE} @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/singalong.metainfo.xml.in
                ${SINGALONG_PACKAGING_OUT}/${SINGALONG_APPSTREAM_ID}.metainfo.xml @ONLY)
-set(SINGALONG_ICON_DIR ${CMAKE_SOURCE_DIR}/assets/images/icons)
-add_custom_command(OUTPUT ${SINGALONG_PACKAGING_OUT}/icon_128.png
-  COMMAND convert ${SINGALONG_ICON_DIR}/icon_256.png -filter Lanczos -resize 128x128 -strip
-          -define png:exclude-chunks=date,time ${SINGALONG_PACKAGING_OUT}/icon_128.png
-  DEPENDS ${SINGALONG_ICON_DIR}/icon_256.png VERBATIM)
-add_custom_command(OUTPUT ${SINGALONG_PACKAGING_OUT}/singalong.6.gz
-  COMMAND sh -c "gzip -9n -c '${CMAKE_SOURCE_DIR}/packaging/singalong.6' > singalong.6.gz"
-  WORKING_DIRECTORY ${SINGALONG_PACKAGING_OUT} DEPENDS ${CMAKE_SOURCE_DIR}/packaging/singalong.6 VERBATIM)
+
+add_executable(singalong_man_page app/man_page.cpp)
+target_link_libraries(singalong_man_page PRIVATE singalong_core)
+singalong_warnings(singalong_man_page)
+add_custom_command(OUTPUT ${SINGALONG_PACKAGING_OUT}/singalong.6 ${SINGALONG_PACKAGING_OUT}/singalong.6.gz
+  COMMAND singalong_man_page ${CMAKE_SOURCE_DIR}/packaging/singalong.6.in ${CMAKE_SOURCE_DIR}/assets
+          ${SINGALONG_RELEASE_DATE} ${SINGALONG_VERSION} > singalong.6
+  COMMAND sh -c "gzip -9n -c singalong.6 > singalong.6.gz"
+  WORKING_DIRECTORY ${SINGALONG_PACKAGING_OUT}
+  DEPENDS singalong_man_page ${CMAKE_SOURCE_DIR}/packaging/singalong.6.in ${CMAKE_SOURCE_DIR}/assets/songs.json
+  VERBATIM)
 add_custom_command(OUTPUT ${SINGALONG_PACKAGING_OUT}/changelog.gz
   COMMAND sh -c "gzip -9n -c '${SINGALONG_CHANGELOG}' > changelog.gz"
   WORKING_DIRECTORY ${SINGALONG_PACKAGING_OUT} DEPENDS ${SINGALONG_CHANGELOG} VERBATIM)
-add_custom_target(singalong_package_files DEPENDS ${SINGALONG_PACKAGING_OUT}/icon_128.png
-  ${SINGALONG_PACKAGING_OUT}/singalong.6.gz ${SINGALONG_PACKAGING_OUT}/changelog.gz)
+add_custom_target(singalong_package_files DEPENDS ${SINGALONG_PACKAGING_OUT}/singalong.6.gz
+  ${SINGALONG_PACKAGING_OUT}/changelog.gz)
 
 # Installing (and so packaging) builds only the game and these files, not every target: the
 # tests and benchmarks have no place in the package. The package rule runs CPack outside make's
@@ -73,41 +82,78 @@ install(CODE "
                   RESULT_VARIABLE status)
   if(status)
     message(FATAL_ERROR \"building the game for installing it failed\")
-  endif()")
+  endif()" COMPONENT program)
 
-install(TARGETS singalong RUNTIME DESTINATION games)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/games/singalong)
-install(FILES ${SINGALONG_PACKAGING_OUT}/singalong.desktop DESTINATION share/applications)
-install(FILES ${SINGALONG_PACKAGING_OUT}/${SINGALONG_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
-foreach(size 64 256 512)
-  install(FILES ${SINGALONG_ICON_DIR}/icon_${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
-          RENAME singalong.png)
+install(TARGETS singalong RUNTIME DESTINATION games COMPONENT program)
+# After the strip of packaging: the compiler's version notes have no use in a package.
+install(CODE "execute_process(COMMAND objcopy --remove-section=.comment --remove-section=.note
+                                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/singalong\")"
+        COMPONENT program)
+install(FILES ${SINGALONG_PACKAGING_OUT}/${SINGALONG_DESKTOP_FILE} DESTINATION share/applications COMPONENT program)
+install(FILES ${SINGALONG_PACKAGING_OUT}/${SINGALONG_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo
+        COMPONENT program)
+install(FILES ${SINGALONG_PACKAGING_OUT}/singalong.6.gz DESTINATION share/man/man6 COMPONENT program)
+
+# The assets without the icons: the page's icons stay out, and the two the window shows are
+# links to the menu entry's, so each icon is in the package once.
+set(SINGALONG_ICON_DIR ${CMAKE_SOURCE_DIR}/assets/images/icons)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/games/singalong COMPONENT data
+        PATTERN icons EXCLUDE)
+foreach(size 16 24 32 48 128)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/singalong_${size}.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME singalong.png COMPONENT data)
 endforeach()
-install(FILES ${SINGALONG_PACKAGING_OUT}/icon_128.png DESTINATION share/icons/hicolor/128x128/apps
-        RENAME singalong.png)
-install(FILES ${SINGALONG_PACKAGING_OUT}/singalong.6.gz DESTINATION share/man/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${SINGALONG_PACKAGING_OUT}/changelog.gz
-        DESTINATION share/doc/singalong)
+foreach(size 64 256)
+  install(FILES ${SINGALONG_ICON_DIR}/icon_${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+          RENAME singalong.png COMPONENT data)
+  install(CODE "
+    set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/games/singalong/images/icons\")
+    file(MAKE_DIRECTORY \"\${dir}\")
+    file(CREATE_LINK ../../../../icons/hicolor/${size}x${size}/apps/singalong.png \"\${dir}/icon_${size}.png\" SYMBOLIC)"
+    COMPONENT data)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/singalong.svg DESTINATION share/icons/hicolor/scalable/apps
+        COMPONENT data)
+
+foreach(component program data)
+  set(package singalong)
+  if(component STREQUAL data)
+    set(package singalong-data)
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${SINGALONG_PACKAGING_OUT}/changelog.gz
+          DESTINATION share/doc/${package} COMPONENT ${component})
+endforeach()
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program data)
 set(CPACK_PACKAGE_NAME singalong)
 set(CPACK_PACKAGE_VERSION "${SINGALONG_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Singalong developers")
 set(CPACK_PACKAGE_CONTACT "${SINGALONG_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sing-along game for small children")
-# The long description, wrapped as Debian wants it (no line over 80 columns).
-set(CPACK_PACKAGE_DESCRIPTION [=[
-The child presses ABC or 123: the alphabet song or the counting song plays,
-in English, Mexican Spanish or German, slow or fast, and the letters or
-numbers pop into a wooden letter box in time with the music while two cartoon
-characters dance beside it. After some songs the child joins the dots of a
-picture with the mouse or a finger.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SINGALONG_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SINGALONG_HOMEPAGE}")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME singalong)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "singalong-data (= ${SINGALONG_VERSION})")
+set(CPACK_DEBIAN_DATA_PACKAGE_NAME singalong-data)
+set(CPACK_DEBIAN_DATA_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_DATA_PACKAGE_SHLIBDEPS OFF)
+# The long descriptions, wrapped as Debian wants them (no line over 80 columns); the first line
+# is the summary.
+set(CPACK_COMPONENT_PROGRAM_DESCRIPTION [=[sing-along game for small children
+The child presses ABC or 123: the alphabet song or the counting song plays,
+in English, Mexican Spanish or German, slow or fast, and the letters or
+numbers pop into a wooden letter box in time with the music while two cartoon
+characters dance beside it. After some songs the child joins the dots of a
+picture with the mouse or a finger.]=])
+set(CPACK_COMPONENT_DATA_DESCRIPTION [=[sing-along game for small children - data files
+The pictures, songs, sounds and scenes of Singalong, the sing-along game for
+small children, and its icons. They are the same on every architecture; the
+singalong package holds the program.]=])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -4,9 +4,15 @@ A source ending in .svg.in is a template: {NAME} placeholders are filled from th
 "vars" (the characters share their eye lids and mouths this way, in their own colours) and
 from its "parts": SVG fragments read from files beside the sources (the language buttons
 share one template and each draws its own flag this way).
+
+The menu entry's icons for the package, at the sizes the game itself does not use, go to
+packaging/icons/ (the 64 and 256 px ones are the game's own): a PNG for each size and a
+scalable SVG, with the icon's letters turned into outlines so it needs no font.
 """
 import json
 import os
+
+import subprocess
 
 from pngtools import render_svg
 
@@ -39,4 +45,25 @@ def build(root):
         os.makedirs(os.path.dirname(out), exist_ok=True)
         render_svg(svg, out, width, height)
         made.append(out)
+    made += build_desktop_icons(root, src_dir, manifest["desktop_icons"])
+    return made
+
+
+def build_desktop_icons(root, src_dir, entry):
+    src = os.path.join(src_dir, entry["src"])
+    with open(src, encoding="utf-8") as f:
+        svg = f.read()
+    out = os.path.join(root, entry["out"])
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    made = []
+    for size in entry["sizes"]:
+        path = "%s_%d.png" % (out, size)
+        render_svg(svg, path, size, size)
+        made.append(path)
+    # Cairo's SVG output draws text as glyph outlines.
+    scalable = subprocess.run(["rsvg-convert", "-f", "svg", src], stdout=subprocess.PIPE,
+                              check=True).stdout
+    with open(out + ".svg", "wb") as f:
+        f.write(scalable)
+    made.append(out + ".svg")
     return made

@@ -42,6 +42,10 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   // needs no depth or stencil buffer (a software GL driver keeps them in main memory).
   glfwWindowHint(GLFW_DEPTH_BITS, 0);
   glfwWindowHint(GLFW_STENCIL_BITS, 0);
+  // The window's class, which the menu entry's StartupWMClass names so the desktop pairs the
+  // window with its entry and icon.
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, "Singalong");
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "singalong");
   window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
   if (window_ == nullptr) {
     std::cerr << "singalong: cannot open an OpenGL ES 2.0 window here; try ./play --headless\n";
