@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Resident memory of the desktop game over several songs and connect-the-dots visits, to show
 # whether it stays flat: the window plays itself (--autoplay) with real sound, OpenAL Soft
 # writing it in real time to a WAV file (its "wave" output), on a virtual display when there is

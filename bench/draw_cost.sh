@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What drawing a frame costs a software rasteriser: the CPU that Mesa's llvmpipe threads use per
 # second (100 % = one core) while the desktop window shows the menu and while it plays a song,
 # both at 60 frames a second, against bench_empty_window drawing one picture over the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each frame of the real game draws, as the GL renderer plans it (headless, no GL): in the
 // menu and in a song at 1280x720, per frame on average, the quads of the draw list and those
 // drawn, the draw calls, and the pixels covered and blended in screens (1 = every pixel once),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floors for the desktop start-up and draw-cost figures: a GLFW window with an OpenGL ES 2.0
 // context, made as the game makes its window, that only clears and swaps at 60 frames a second
 // (paced as the game paces itself); with --draw it also draws, each frame, one 600 x 600

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame cost of the engine layer: how long one frame takes with many UI objects, and how long a
 // scene file takes to load. Run: build/release/bench/bench_engine
 #include <benchmark/benchmark.h>

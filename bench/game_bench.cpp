@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real game's frames, headless, played by the autoplay drivers: a steady song tick, the
 // tick that makes a burst's copies, a tracing frame, each scene's load, the real-time factor of
 // whole songs, and the heap allocations per kind of tick.

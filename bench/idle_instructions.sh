@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Instructions per frame of the untouched main screen, headless (no drawing): the game run for
 # 12 s and for 24 s under callgrind, the difference over the 720 frames between (the splash and
 # the loads fall in the first 12 s of both). The characters' blinks and looks are random, so the

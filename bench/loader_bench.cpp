@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource loader's costs on inputs at its limits: scenes nested to the deepest allowed
 // (load time must grow about linearly with the number of objects, not with the cube of the
 // depth) and decoding a whole song.

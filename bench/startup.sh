@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up figures, to repeat after a change:
 #   desktop: time from launch to the first frame on the screen, and resident memory after 10 s,
 #            of the game's window, of a do-nothing GLFW + GLES window on the same GL driver, and

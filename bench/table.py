@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the short table of a Google Benchmark JSON file (./test --bench)."""
 import json
 import sys

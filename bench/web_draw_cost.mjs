@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What drawing a frame costs the browser's software GL: the CPU that headless Chromium's GPU
 // process (SwiftShader, where WebGL draws) uses per second (100 % = one core) while the page
 // shows the menu and while it plays a song, against a page whose WebGL canvas draws one picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A slow link in front of a web server, shaped at the server side so that every response the
 // browser gets (the service worker's included) crosses it: each response waits `latencyMs` after
 // its request before its first byte, then all responses share one link of `bytesPerSecond`,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build on a phone's slow link: a cold profile (no cache, no service worker) in
 // headless Chromium at 844x390 with touch and the CPU slowed 4x, every response shaped at the
 // server (bench/web_link_shaper.mjs: one 1.6 Mbit/s link, 150 ms before each response), behind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browser start-up figures of the web build in headless Chromium (playwright-core with the
 // system's Chromium), at normal speed and with the CPU slowed 4x: bytes transferred and requests
 // before the menu is drawn, when the first frame (the splash) and the menu come after navigation,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # nlohmann-json and stb come from Debian's packages. The web build must never see /usr/include
 # as a whole (it would shadow the emscripten sysroot), so each is reached through its own folder.
 set(SINGALONG_SHIM_DIR ${CMAKE_BINARY_DIR}/third_party_include)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Implementation unit for the stb code from Debian's libstb-dev headers that tests use: the PNG
    and Vorbis decoders of tests that read the asset files themselves, and the PNG writer of tests
    that make small pictures. */

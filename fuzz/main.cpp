@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One libFuzzer program per target: SINGALONG_FUZZ_TARGET names it (see targets.h).
 
 #include <cstdio>

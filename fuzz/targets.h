@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The fuzz targets: each takes any bytes and must neither crash, leak, hang nor trip a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The static analysis of the sources, run by ./test after the debug build (whose compilation
 # database clang-tidy reads): cppcheck over every C++ file, clang-tidy with the bugprone and
 # performance checks of .clang-tidy, and pyflakes over the Python tools. Any finding fails.

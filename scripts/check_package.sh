@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian packages (singalong and singalong-data) from the release preset and checks
 # them as a user's machine would see them: lintian has nothing to say even when pedantic, the
 # AppStream metadata and the menu entry validate and are named after the component id, every

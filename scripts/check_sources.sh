@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the C++ sources before a build: every file formatted as the repository's .clang-format
-# says, and the layers depending one way (app -> game, platform -> engine; the engine and the
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Checks the sources before a build: every code file starts with its SPDX licence line, every
+# C++ file is formatted as the repository's .clang-format says, and the layers depend one way (app -> game, platform -> engine; the engine and the
 # game know no platform, and only src/platform includes a platform's headers).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +10,16 @@ mapfile -t sources < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c
 if ! clang-format --dry-run --Werror "${sources[@]}" 2>/tmp/singalong-format.txt; then
   grep -E '^[^ ].*: (error|warning):' /tmp/singalong-format.txt | cut -d: -f1 | sort -u | sed 's/^/  not formatted: /' >&2
   echo "Format them with: clang-format -i FILE… (the repository's .clang-format)" >&2
+  exit 1
+fi
+
+# The licence line REUSE and the distributions read, in the first lines of each code file.
+mapfile -t code < <(git ls-files -co --exclude-standard -- '*.cpp' '*.h' '*.c' '*.py' '*.sh' '*.js' '*.mjs' \
+  '*.cmake' 'CMakeLists.txt' | grep -v -E '^(build|web/node_modules)/')
+unlicensed=$(for f in "${code[@]}"; do head -n 3 "$f" | grep -q 'SPDX-License-Identifier: ' || echo "$f"; done)
+if [ -n "$unlicensed" ]; then
+  echo "No licence line in the first lines (add \"// SPDX-License-Identifier: GPL-3.0-or-later\", or # for scripts):" >&2
+  printf '  %s\n' $unlicensed >&2
   exit 1
 fi
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer programs (the "fuzz" preset: Debian's clang, AddressSanitizer, UBSan)
 # and runs each for SECONDS (default 3): seeds from the shipped assets and fuzz/corpus/<target>/,
 # kept in the corpus even when they add no coverage (Debian's libpng and libvorbis are not

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by ./play and ./test: install the Debian packages the build needs when they are missing.
 # Usage: ensure_packages pkg…
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a brotli (NAME.br) and a gzip (NAME.gz) copy beside each compressible file of the built
 site, so a static host can send them as they are (nginx's brotli_static and gzip_static, or a
 host that looks for such files) and scripts/serve_web.py sends them without compressing anything.

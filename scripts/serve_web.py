@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Serves the browser version on this machine's network, compressed as a static web host serves
 it, so a phone fetches about half the bytes: the brotli or gzip copy the build wrote beside a file
 (scripts/precompress_site.py) when the browser accepts that, else the file gzip-compressed here.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The band of a song: the arrangement of art/songs/score.json written as MIDI and played by
 FluidSynth with a General MIDI SoundFont, in stereo at 44.1 kHz.
 

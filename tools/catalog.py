@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The song catalog (assets/songs.json) as the art tools see it: every song the game plays,
 with its clip name, language code and entry-time table."""
 import json

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measure the finished songs as a listener would, song by song:
 
 - onset: the worst distance (ms) from an entry time to the sung start of its name, found in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How well the sung names of a lead voice can be told apart, for languages without a
 recogniser here (Spanish, German).
 

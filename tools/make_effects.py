@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Menu music, dot-picture music and effect sounds: art/sounds/effects.json -> assets/sounds/."""
 import json
 import math

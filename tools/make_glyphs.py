@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Letter and number sprites: art/glyphs/ -> assets/images/letters, assets/images/numbers."""
 import json
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The said names: every letter and number of each language sung on its own, and the
 language's own name, -> assets/sounds/names/<code>/<token>.ogg (language.ogg for the name).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Scene pictures: art/pictures/*.svg listed in art/pictures/pictures.json -> assets/images/.
 
 A source ending in .svg.in is a template: {NAME} placeholders are filled from the entry's

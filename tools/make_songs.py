@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The songs of assets/songs.json, made from art/songs/score.json -> assets/sounds/song_*.ogg.
 
 Each song: a four-bar instrumental introduction that plays the first half of the tune, then

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Loudness, true peak and mastering of every sound the game plays.
 
 Loudness is measured as ITU-R BS.1770-4 / EBU R 128 integrated loudness (K-weighting,

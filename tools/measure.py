@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures of a finished song, the same as tests/assets/ makes them (keep the two in step).
 
 - Sung starts: found in the lead voice alone (tests/assets/voice/<song>.ogg): a rise of at

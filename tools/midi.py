@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A Standard MIDI File writer for the band arrangements (format 1, one track per channel).
 
 Events are given in seconds; the file runs at 60 quarter notes a minute with 2000 ticks to the

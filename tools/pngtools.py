@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Rendering SVG to PNG and packing PNG files so that a rebuild gives the same bytes."""
 import os
 import struct

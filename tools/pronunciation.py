@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What each letter or number is sung as, and whether the synthesizers made its name of it.
 
 art/songs/score.json lists, per language and token, the text the voice is given and the name

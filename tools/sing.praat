@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sings a voice line: the spoken names in src$ are given the pitch of the PitchTier and the
 # timing of the DurationTier by Praat's pitch-synchronous overlap-add, which keeps the
 # formants of the speech.

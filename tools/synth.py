@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small additive instruments for the menu music, the dot-picture music and the effect
 sounds (the songs' band is played by FluidSynth, see band.py)."""
 import math

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The singing voice: names sung by Festival or spoken by espeak-ng, sung as one line by Praat.
 
 Festival's singing mode sings each name on its note for the length of the note; espeak-ng

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lint of every JavaScript file of the repository: the web platform's library files (run
 // inside emscripten's output, beside its runtime), the page's start script, the service worker,
 // the browser tests and the browser benchmarks. Run from the repository's root over all of it

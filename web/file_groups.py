@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Sorts the assets of the browser build into what the page fetches when, from the scene files
 and the song catalog, so a new picture or scene needs no list kept by hand:
 

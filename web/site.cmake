@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The browser page: WebGL, WebAudio through emscripten's OpenAL, the files the first frame needs
 # preloaded into the page's file system, every other one fetched when the game asks for it.
 # Output in build/web/site, ready to serve.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the game in the page (written into index.html by the build). The code (singalong.js,
 // singalong.wasm) and the start package (singalong.data: what the splash shows) are fetched at
 // once and in parallel, the code compiled as it arrives; on a first visit each is kept for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "behaviours/kel_look_at.h"
 
 #include <cmath>

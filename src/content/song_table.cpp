@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/song_table.h"
 
 #include "content/stored_settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The decoders a port hands the resource loader, through its platform (Platform::decoders): the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The most the game reads of a file of each kind, whole, into memory: far above any file it

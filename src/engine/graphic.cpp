@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/graphic.h"
 
 #include "engine/draw_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the loader and every decoder check of an asset file without decoding it: a PNG's size,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner's --autoplay: on the main screen's menu it taps the ABC and the 123 play
 // button in turn, through the normal input path, as a child would.
 #include "engine/autoplay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/board_tile.h"
 
 #include "engine/rect_transform.h"

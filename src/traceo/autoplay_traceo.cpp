@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner's --autoplay in the connect-the-dots scene: a finger presses the start
 // marker, drags to the end marker over a few frames, lifts, and does it again for every
 // segment, so a run goes through whole visits and back to the main screen.

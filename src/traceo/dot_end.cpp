@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "traceo/dot_end.h"
 
 #include "engine/registry.h"

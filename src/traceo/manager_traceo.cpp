@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "traceo/manager_traceo.h"
 
 #include <algorithm>

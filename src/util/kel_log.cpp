@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "util/kel_log.h"
 
 #include "engine/log.h"

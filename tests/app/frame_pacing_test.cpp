@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one pacing policy of the window and the page, and the frame every run shares: how the
 // port's clock becomes the game's frames.
 #include "app/frame_pacing.h"

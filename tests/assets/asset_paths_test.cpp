@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every picture and sound that the song tables and the scene files name is in assets/ and
 // can be decoded.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Measures of the effect sounds: what a player makes of a sound above a frequency (the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu music, the dot-picture music and the effect sounds as they ship, decoded: each at
 // its loudness under the peak ceiling; the loops join without a click; nothing a child would
 // hear as a whistle above 12 kHz on a device that raises them to its own rate; the answers to

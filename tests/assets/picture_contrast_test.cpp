@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letters and numbers stand out on every colour of the letter box, and the finished dot
 // picture on its celebration background: measured on the shipped pictures, placed where the real
 // scenes put them.

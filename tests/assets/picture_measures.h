@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Measures of the shipped pictures as a child sees them: colours decoded with the engine's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Measures of the decoded sounds, the same as tools/measure.py and tools/master.py make them:

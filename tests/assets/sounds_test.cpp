@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound assets as they ship, decoded: every song of the catalog (assets/songs.json) sings
 // each name where its table entry is due, on its note, at one loudness and within its size
 // (the music and effect sounds are checked in effects_test.cpp).

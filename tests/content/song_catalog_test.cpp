@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The song catalog file: what it gives the game, and the mistakes it refuses with one message.
 #include "content/song_catalog.h"
 

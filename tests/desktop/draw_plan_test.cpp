@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the GL renderer plans a frame: what it leaves out, what it draws without blending, how it
 // batches, and what it counts. The pixels themselves are window_test's.
 #include "platform/gles2/draw_plan.h"

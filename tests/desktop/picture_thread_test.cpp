@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's decoding thread: what it hands the renderer is the picture, premultiplied,
 // whether the thread or the caller decoded it; a damaged file is said once and never uploaded.
 #include "platform/codecs/picture_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop window draws what the headless renderer draws: both screenshots of the same
 // moment must match. Runs the real program under a virtual X display.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A control that acts only when held, and the ring that shows how long is left.
 #include "engine/hold_button.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scene read ahead: loadScene takes it as it was read, a failure is said once (when read),
 // and a read-ahead that another load overtook is let go. A port that fetches a scene's files
 // apart (the browser) has the scene entered, and read ahead, only once they are all there.

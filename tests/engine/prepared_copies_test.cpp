@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies made ahead and handed out later: what a taken copy holds, and where it goes.
 #include "engine/prepared_copies.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Component types as game code adds them: a type that draws and takes presses by itself works
 // in a scene without any change to the engine, and a second type with a name already taken is
 // refused, naming both.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Steady-state frames must not touch the heap: this program counts every operator new.
 #include <gtest/gtest.h>
 

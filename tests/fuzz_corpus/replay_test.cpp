@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inputs saved in fuzz/corpus/<target>/ (seeds, and every crash, leak or hang a fuzzer
 // found once) replayed through the fuzz targets in the sanitized debug build: a fault fixed
 // stays fixed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner's --autoplay presses the play buttons as a child would.
 #include <gmock/gmock.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter board on the real scenes: every tile of every language shows its picture in the
 // letter box and says its name, keys do the same, and the board goes home when asked or when
 // nobody touches it. The board stores nothing.

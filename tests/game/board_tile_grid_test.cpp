@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter board's grid: the largest cells for a count of tiles in an area, rows as even as
 // the cells allow, a short last row centred.
 #include <gtest/gtest.h>

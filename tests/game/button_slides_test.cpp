@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play buttons' slides: never cancelled, two of one button may run at once; and the menu
 // that comes back when the song chosen cannot play.
 #include <gmock/gmock.h>

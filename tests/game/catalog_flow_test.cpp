@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A language added to the song catalog alone: its entry, its recordings and its button picture,
 // with no change to the game's code or scenes.
 #include <gmock/gmock.h>

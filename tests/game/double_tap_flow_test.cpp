@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child's double tap on a button that changes the scene: the second tap is aimed at the old
 // screen and must not press what the new screen shows in the same place.
 #include <gmock/gmock.h>

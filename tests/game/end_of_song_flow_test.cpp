@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What happens when a song ends: the play count, the hand-over to the dot pictures, the particle
 // copies, and songs whose audio cannot be played.
 #include <gmock/gmock.h>

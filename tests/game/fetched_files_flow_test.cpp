@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen on a port that fetches its files apart (the browser): the menu asks ahead for
 // the two songs a press can start, a song waits for files still on their way and never starts
 // without them, and its end leads to connect-the-dots only with that scene's files all there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page hidden during a song (another tab, the phone locked): no time passes and the song
 // waits where it was, then goes on with its letters in step; hidden while turned upright, it
 // stays paused until it is both shown and turned back.

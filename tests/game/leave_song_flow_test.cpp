@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grown-up leaves a song early with the small home button, held for a moment; a child's tap
 // on it does nothing.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the menu and the song look like around the letters: notes, rattles, settings buttons,
 // sliding play buttons, dancing characters and the particle burst.
 #include <gmock/gmock.h>

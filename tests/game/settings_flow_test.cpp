@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings across starts, and the two settings buttons of the menu.
 #include <gmock/gmock.h>
 

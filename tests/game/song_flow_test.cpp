@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child presses a play button and watches the song: which letter or number shows when.
 #include <gmock/gmock.h>
 

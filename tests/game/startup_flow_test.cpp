@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main screen writes when it is created: the debug announcement, the analytics check;
 // and the splash scene that leads to it.
 #include <gmock/gmock.h>

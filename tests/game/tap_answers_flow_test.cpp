@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a child hears and sees when tapping things that used to answer nothing: the characters
 // hop and giggle or boing, and a changed speed or language is heard, not only shown.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real scenes drawn headless at the screen sizes children's devices have (16:9, 4:3 and
 // 16:10 tablets and desktops, a phone held both ways): facts about what the frame shows, taken
 // from the draw list the renderers draw and from the CPU renderer's pixels. Each run also saves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streaming playback through OpenAL Soft's null output (a device that plays in real time into
 // nothing), so the queue of a voice is really played, refilled and released.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An hour of play, simulated: autoplay presses the play buttons as a child would, and now and
 // then the speed and language buttons too. Nothing may pile up (objects, memory) and nothing
 // may go wrong (no log line) over the hour.

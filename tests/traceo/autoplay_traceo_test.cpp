@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The headless runner's --autoplay traces the dot pictures with a finger, segment by segment,
 // through a whole visit and back to the main screen.
 #include <gmock/gmock.h>

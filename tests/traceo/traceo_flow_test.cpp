@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flow tests on the real connect-the-dots scene: a finger presses the start marker and drags,
 // and the tests check what the child sees and hears.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Variants of the real scene with other shapes and values, for the rules that the scene's own
 // content does not reach: text order of names, two-dot shapes, no shapes, no arrow, a strict
 // direction tolerance.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The letter board in the browser, on a phone (844 x 390, touch): its button opens it, its
 // pictures and name clips are fetched when it first opens, a touched tile and a typed key show
 // and say their letter, and once fetched the board plays offline from the service worker.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's decoders. Damaged files on the site, as a broken cache or host might serve them:
 // the decoders refuse them, the game says so once in the console and plays on (a cut letter
 // picture, a song cut short a little after its first letters). And a browser whose audio

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tab hidden for 25 s in the middle of a song (another tab, the phone locked): the song's
 // clock stops with its sound, and once shown again it goes on from where it was, its letters
 // in step. Headless Chromium never hides a page, so the page is hidden as a browser does it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build on a real network as a phone meets it: a first visit moves each file once
 // (the service worker keeps what the page fetched), the menu fetches the next songs ahead and a
 // press puts its own song first, connect-the-dots is never entered without its files (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a child does on a phone (844 x 390, touch, the CPU slowed four times): a real touch on
 // ABC, then the first letters come on time by the song's clock; in connect-the-dots a finger
 // drag from the start marker to the end marker fixes a segment. The page is found through

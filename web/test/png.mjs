@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the 8-bit RGBA or RGB PNGs that Chromium's screenshots are, with node's zlib.
 import { inflateSync } from 'node:zlib';
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/serve_web.py sends each file in the smallest coding the browser accepts: the brotli or
 // gzip copy the build wrote beside it while that copy is not older than the file, else the file
 // gzip-compressed there; and the built site holds copies that decode to its files.

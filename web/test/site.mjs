@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Serves the built page on loopback and drives it in the system's Chromium.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';

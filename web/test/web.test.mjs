@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build, as a phone would use it: it starts, draws the main screen, answers a tap
 // on ABC, keeps the choice, and starts again offline.
 import { test, before, after } from 'node:test';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/codecs/png_encoder.h"
 
 #include <png.h>

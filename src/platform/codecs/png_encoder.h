@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // PNG files of the game's own frames (screenshots), written by libpng, the reference encoder the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Xiph's libvorbisfile and libpng (Debian's), made and fuzzed for files from anywhere: the

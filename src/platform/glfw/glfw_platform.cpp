@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/glfw/glfw_platform.h"
 
 #define GLFW_INCLUDE_ES2

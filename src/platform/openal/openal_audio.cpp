@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/openal/openal_audio.h"
 
 #include <AL/al.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a POSIX system supplies to every port that runs on one (the desktop window, the headless

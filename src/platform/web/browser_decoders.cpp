@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser build's decoders: the browser's own, made and hardened for pictures and sounds
 // from anywhere. A PNG goes through WebCodecs' ImageDecoder (or createImageBitmap) and is
 // uploaded by WebGL straight into its texture; an Ogg Vorbis file goes through WebAudio's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's own decoders for the game's pictures and sounds (browser_decoders.cpp): one
 // entry per file, a picture until the renderer uploads it, a sound while a clip of it exists.
 /* global SingalongMedia */

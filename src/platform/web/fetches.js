@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* global SingalongFetches, SingalongMedia */
 // Files left out of the start package, fetched from the site into the page's file system at the
 // same path: a group of files (a scene's: web/file_groups.py lists them in

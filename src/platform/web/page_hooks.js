@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the page's address asks for, and window.singalong.rect for tests and for checking a
 // deployed page.
 mergeInto(LibraryManager.library, {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page facts the web platform asks for: stored settings, the browser's language, the sound
 // unlocked by a tap, and whether the canvas may have changed size.
 /* global SingalongCanvasWatch:writable */
