@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several fingers at once, and presses that drift: who owns the pointer and which control acts.
 #include <gmock/gmock.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main screen under small and big hands: presses that drift, a hold while another finger
 // taps, and the music resting on a screen nobody touches.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end marker's reach box, tested along the way the finger went between two ticks.
 #include "traceo/reach_box.h"
 

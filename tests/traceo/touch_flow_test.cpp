@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connect-the-dots as small hands play it: a second finger during a trace, a swipe faster than
 // the ticks, taps that miss the character, and the hint for a child who waits.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connect-the-dots driven by the headless runner's script, two fingers at once, as the runner's
 // finger presses: what the child hears.
 #include <gmock/gmock.h>
