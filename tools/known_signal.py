@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A signal whose measures are known, measured by the tools, for the asset tests to measure
 again: the tools (tools/measure.py, tools/master.py) and the C++ asset tests
 (tests/assets/sound_measures.h) measure the songs each in their own code, and this keeps

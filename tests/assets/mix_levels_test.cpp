@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How loud each sound plays in the game: its decoded loudness plus the volume the scene gives
 // its audio source. The menu and the letter board's music sit 4 LU under the songs, so a song
 // starts as a lift and not as a jump; every effect and said name stays within 2 LU of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two fingers on a phone's screen in the browser (844 x 390, touch): a thumb that lands, moves
 // and lifts during a trace in connect-the-dots neither takes the line nor ends it, and a press on
 // a button shows it is pressed before the finger lifts. The page is found through
