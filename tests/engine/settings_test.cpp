@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/log.h"
+#include "platform/posix/posix.h"
 #include "platform/posix/settings_file.h"
 #include "support/log_capture.h"
 
@@ -229,3 +230,52 @@ TEST(SettingsTest, ReadingAKeyAsTheOtherKindGivesTheDefault) {
 }
 
 }  // namespace
+
+// Where the settings live: only an absolute folder from the environment is taken, so a game
+// started with HOME unset or empty (a service, a cron job, from "/") never writes into the
+// folder it was started in or the root; the password database is asked only when both fail.
+TEST(SettingsFolderTest, ComesFromTheFirstAbsoluteFolderOrNone) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* database;
+    const char* folder;
+    bool database_asked;
+  } const cases[] = {
+      {"/x/conf", "/home/kid", "/db", "/x/conf/singalong", false},
+      {"rel/conf", "/home/kid", "/db", "/home/kid/.config/singalong", false},
+      {"", "/home/kid", "/db", "/home/kid/.config/singalong", false},
+      {nullptr, "/home/kid", "/db", "/home/kid/.config/singalong", false},
+      {nullptr, nullptr, "/db/kid", "/db/kid/.config/singalong", true},
+      {nullptr, "", "/db/kid", "/db/kid/.config/singalong", true},
+      {"", ".", "/db/kid", "/db/kid/.config/singalong", true},
+      {nullptr, nullptr, "", "", true},
+      {nullptr, "", "relative", "", true},
+  };
+  for (const Case& c : cases) {
+    bool asked = false;
+    const std::string folder = platform::posix::settingsFolder(c.xdg, c.home, [&] {
+      asked = true;
+      return std::string(c.database);
+    });
+    EXPECT_EQ(folder, c.folder) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    EXPECT_EQ(asked, c.database_asked) << c.folder;
+  }
+  EXPECT_FALSE(platform::posix::passwordDatabaseHome().empty()) << "the user running the tests has a home";
+}
+
+TEST(SettingsFolderTest, NoFolderKeepsTheSettingsInMemory) {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string saved_xdg = xdg ? xdg : "", saved_home = home ? home : "";
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", "", 1);
+  EXPECT_EQ(platform::posix::userSettingsFile([] { return std::string(); }), "");
+  EXPECT_EQ(platform::posix::userSettingsFile([] { return std::string("/db"); }),
+            "/db/.config/singalong/settings.json");
+  if (xdg) ::setenv("XDG_CONFIG_HOME", saved_xdg.c_str(), 1);
+  if (home)
+    ::setenv("HOME", saved_home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+}

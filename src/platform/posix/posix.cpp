@@ -2,6 +2,7 @@
 #include "platform/posix/posix.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #if __has_include(<execinfo.h>)
 #include <execinfo.h>
@@ -166,11 +168,37 @@ std::string callStack() {
 #endif
 }
 
-std::string userSettingsFile() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && *xdg == '/') return std::string(xdg) + "/singalong/settings.json";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : ".") + "/.config/singalong/settings.json";
+std::string passwordDatabaseHome() {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  int error = 0;
+  // A buffer too small says ERANGE: grow it, up to a size no real entry reaches.
+  while ((error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (error != 0 || found == nullptr || found->pw_dir == nullptr) return {};
+  return found->pw_dir;
+}
+
+std::string settingsFolder(const char* xdg_config_home, const char* home,
+                           const std::function<std::string()>& password_home) {
+  // Only an absolute folder is taken: a relative or empty one would put the file wherever the
+  // game happens to be started (the root folder, for a service).
+  const auto absolute = [](const std::string& folder) { return !folder.empty() && folder[0] == '/'; };
+  if (xdg_config_home != nullptr && absolute(xdg_config_home))
+    return std::string(xdg_config_home) + "/singalong";
+  if (home != nullptr && absolute(home)) return std::string(home) + "/.config/singalong";
+  const std::string from_database = password_home ? password_home() : std::string();
+  if (absolute(from_database)) return from_database + "/.config/singalong";
+  return {};
+}
+
+std::string userSettingsFile(const std::function<std::string()>& password_home) {
+  const std::string folder =
+      settingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), password_home);
+  return folder.empty() ? folder : folder + "/settings.json";
 }
 
 std::string storeFile(const std::string& settings_file, const std::string& store) {

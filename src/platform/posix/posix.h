@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "engine/platform.h"
@@ -30,9 +31,17 @@ std::int64_t localDateTimeTicks();
 std::string environmentLanguage();
 // The call-stack text from the C library (glibc's backtrace), for the engine log.
 std::string callStack();
-// The settings file in the user's config folder: $XDG_CONFIG_HOME/singalong/settings.json, or
-// ~/.config/singalong/settings.json.
-std::string userSettingsFile();
+// The home folder that the password database gives the user running the game; empty when it
+// has none.
+std::string passwordDatabaseHome();
+// The game's settings folder: "<XDG_CONFIG_HOME>/singalong" when that is absolute, else
+// "<HOME>/.config/singalong" when HOME is absolute, else the same under the password database's
+// home (asked only then); empty when none of them gives an absolute folder.
+std::string settingsFolder(const char* xdg_config_home, const char* home,
+                           const std::function<std::string()>& password_home);
+// The settings file in the user's settings folder (above, from the environment), "settings.json";
+// empty when there is no such folder, and the settings are then kept in memory only.
+std::string userSettingsFile(const std::function<std::string()>& password_home = passwordDatabaseHome);
 // The file of the settings store `store` kept beside the settings file `settings_file`: the file
 // itself for the game's settings, "<name>.<store><extension>" beside it for any other store.
 std::string storeFile(const std::string& settings_file, const std::string& store);
