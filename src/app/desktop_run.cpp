@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/game_run.h"
+#include "app/stop_signals.h"
 #include "engine/resources.h"
 #include "platform/codecs/picture_thread.h"
 #include "platform/codecs/png_encoder.h"
@@ -36,6 +37,7 @@ void keepLargeBlocksApart() {
 }  // namespace
 
 int runDesktop(const Options& options) {
+  const StopSignals stop_signals;
   auto owned = std::make_unique<platform::glfw::GlfwPlatform>();
   platform::glfw::GlfwPlatform& window = *owned;
   window.setSettingsFile(options.settings_file);
@@ -53,6 +55,7 @@ int runDesktop(const Options& options) {
   if (!window.open(static_cast<int>(options.size.x), static_cast<int>(options.size.y), "Singalong"))
     return run.finish(5);
   window.connectInput(engine.input());
+  window.onConnectionLost([&run] { return run.finish(5); });
   platform::gles2::PixelsUploader uploader(pictures);
   platform::gles2::GlRenderer renderer(uploader);
   run.drawWith(renderer, platform::codecs::encodePng);
@@ -95,7 +98,8 @@ int runDesktop(const Options& options) {
     std::this_thread::sleep_until(start + std::chrono::duration_cast<clock::duration>(
                                               std::chrono::duration<double>(run.nextFrameDue(seconds()))));
   }
-  return run.finish();  // the renderer goes before the engine and its window
+  // A window lost to the X server ends the run as a quit does, with the status of no window.
+  return run.finish(window.lost() ? 5 : 0);  // the renderer goes before the engine and its window
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include "app/game_run.h"
 
 #include "app/boot.h"
+#include "app/stop_signals.h"
 
 namespace app {
 
@@ -42,7 +43,11 @@ double GameRun::nextFrameDue(double now) const { return pacing_.nextDue(now); }
 GameRun::Frame GameRun::frameAt(double now) {
   if (ended_ || !ok()) return Frame::Ended;
   const std::optional<double> seconds = pacing_.frameAt(now, engine_->targetFrameRate());
-  if (!seconds) return engine_->quitRequested() ? end(0) : Frame::Skipped;
+  if (!seconds) {
+    if (const int signal_number = StopSignals::received(); signal_number != 0)
+      return end(128 + signal_number);
+    return engine_->quitRequested() ? end(0) : Frame::Skipped;
+  }
   return step(*seconds);
 }
 
@@ -53,6 +58,7 @@ GameRun::Frame GameRun::nextFrame() {
 
 GameRun::Frame GameRun::step(double seconds) {
   engine::Engine& engine = *engine_;
+  if (const int signal_number = StopSignals::received(); signal_number != 0) return end(128 + signal_number);
   if (engine.quitRequested() || runTime() + 1e-9 >= duration_) return end(0);
   input_->beforeFrame();
   if (input_step_) {

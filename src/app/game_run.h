@@ -19,8 +19,9 @@ namespace app {
 // opens the trace the options ask for, boots the game, and then, for each frame, takes the frame's
 // length from the one pacing policy (or one target frame on a simulated clock), lets the run's
 // own input and the autoplay drivers press, runs the engine's frame, draws it and writes the
-// screenshots due, and decides the run's end: --duration reached, a quit, a scene that could not
-// load, a screenshot that could not be written. A port's run keeps only its own: opening the
+// screenshots due, and decides the run's end: --duration reached, a quit, a stop signal noted by
+// StopSignals (status 128 + the signal), a scene that could not load, a screenshot that could not
+// be written. A port's run keeps only its own: opening the
 // window or canvas, polling its input and showing the frame drawn.
 class GameRun {
  public:

@@ -9,6 +9,7 @@
 #include "app/game_run.h"
 #include "app/runner_input.h"
 #include "app/script.h"
+#include "app/stop_signals.h"
 #include "engine/file_limits.h"
 #include "engine/ui.h"
 #include "platform/codecs/png_encoder.h"
@@ -95,6 +96,7 @@ bool applyDueSteps(Engine& engine, RunnerInput& input, const std::vector<ScriptS
 }  // namespace
 
 int runHeadless(const Options& options) {
+  const StopSignals stop_signals;
   std::vector<ScriptStep> script;
   if (!readScript(options.script_file, script)) return 2;
 

@@ -48,8 +48,11 @@ const std::vector<std::pair<int, const char*>>& exitStatusTable() {
       {2, "bad arguments or an unreadable script"},
       {3, "a scene or another file the game needs failed to load"},
       {4, "a script names an object that is not there"},
-      {5, "no window could be opened (without --headless)"},
+      {5, "no window could be opened, or the window was lost (without --headless)"},
       {6, "the trace or a screenshot could not be written (a full disk)"},
+      {129, "SIGHUP stopped the run; it ended as a quit does, its trace complete"},
+      {130, "SIGINT (Ctrl-C) stopped the run, ending it the same way"},
+      {143, "SIGTERM stopped the run, ending it the same way"},
   };
   return table;
 }

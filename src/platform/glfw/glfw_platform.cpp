@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <iostream>
 
+#include "engine/log.h"
 #include "platform/codecs/reference_decoders.h"
+#include "platform/glfw/x_errors.h"
 #include "platform/posix/posix.h"
 
 namespace platform::glfw {
@@ -27,6 +29,7 @@ engine::Vec2 cursor(GLFWwindow* window, const int (&window_size)[2], const int (
 
 GlfwPlatform::~GlfwPlatform() {
   if (window_ == nullptr) return;
+  watchXErrors();  // a window already lost gives one more error as it goes
   glfwDestroyWindow(window_);
   glfwTerminate();
 }
@@ -53,6 +56,7 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
     glfwTerminate();
     return false;
   }
+  watchXErrors();
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);
   glfwSetWindowUserPointer(window_, this);
@@ -95,7 +99,18 @@ engine::Vec2 GlfwPlatform::screenSize() const {
   return {static_cast<float>(std::max(framebuffer_[0], 1)), static_cast<float>(std::max(framebuffer_[1], 1))};
 }
 
-std::string GlfwPlatform::defaultSettingsFile() const { return posix::userSettingsFile(); }
+std::string GlfwPlatform::defaultSettingsFile() const {
+  std::string file = posix::userSettingsFile();
+  // Asked once for each store (the settings, the analytics beside them): told once.
+  if (file.empty() && !told_no_settings_folder_) {
+    told_no_settings_folder_ = true;
+    engine::log(
+        "settings: no settings folder (XDG_CONFIG_HOME and HOME are not absolute folders, and the user has "
+        "no "
+        "home); playing without remembering the settings");
+  }
+  return file;
+}
 
 void GlfwPlatform::setIcon(const std::vector<engine::Pixels>& pictures) {
   std::vector<GLFWimage> images;
@@ -128,10 +143,17 @@ void GlfwPlatform::connectInput(engine::Input& input) {
 }
 
 bool GlfwPlatform::pollEvents() {
+  watchXErrors();
   glfwPollEvents();
-  return glfwWindowShouldClose(window_) == GLFW_FALSE;
+  return !lost() && glfwWindowShouldClose(window_) == GLFW_FALSE;
 }
 
-void GlfwPlatform::swapBuffers() { glfwSwapBuffers(window_); }
+void GlfwPlatform::swapBuffers() {
+  if (!lost()) glfwSwapBuffers(window_);
+}
+
+bool GlfwPlatform::lost() const { return xWindowLost(); }
+
+void GlfwPlatform::onConnectionLost(std::function<int()> end_run) { watchXErrors(end_run); }
 
 }  // namespace platform::glfw

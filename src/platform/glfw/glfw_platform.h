@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,12 +38,18 @@ class GlfwPlatform : public posix::PosixPlatform {
   void setIcon(const std::vector<engine::Pixels>& pictures);
   // Mouse presses, drags and releases, and typed characters, go to `input` from now on.
   void connectInput(engine::Input& input);
-  // Handles window events; false once the window is asked to close.
+  // Handles window events; false once the window is asked to close or is lost.
   bool pollEvents();
   void swapBuffers();
+  // Whether the X server has taken the window away (said once on the log).
+  bool lost() const;
+  // Called when the connection to the X server breaks: ends the run and gives its exit status,
+  // with which the process then ends at once.
+  void onConnectionLost(std::function<int()> end_run);
 
  protected:
-  // The user's settings file in their config folder.
+  // The user's settings file in their config folder; empty (settings in memory, said once in
+  // the log) when there is no such folder.
   std::string defaultSettingsFile() const override;
 
  private:
@@ -53,6 +60,7 @@ class GlfwPlatform : public posix::PosixPlatform {
   int window_size_[2] = {1, 1};              // in screen coordinates, as the mouse is given
   int framebuffer_[2] = {1, 1};              // in pixels: the engine's screen
   bool key_repeating_ = false;               // the latest key event was a held key's repeat
+  mutable bool told_no_settings_folder_ = false;
 };
 
 }  // namespace platform::glfw
