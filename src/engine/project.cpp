@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/file_limits.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -20,11 +21,8 @@ bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
     return false;
   }
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    // Syntax errors, and numbers past a double's range (1e400).
-    log("project: " + file + " is not valid JSON: " + e.what());
+  if (std::string why; !parseJsonText(text, j, why)) {
+    log("project: " + file + " " + why);
     return false;
   }
   if (!j.is_object() || !j.contains("first_scene") || !j["first_scene"].is_string()) {

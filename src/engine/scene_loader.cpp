@@ -6,6 +6,7 @@
 
 #include "engine/field_codecs.h"
 #include "engine/file_limits.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -181,13 +182,10 @@ void readRects(Object& o, const json& j, LoadContext& ctx) {
 }
 
 json parseJson(const std::string& text, LoadContext& ctx) {
-  try {
-    return json::parse(text);
-  } catch (const json::exception& e) {
-    // Syntax errors, and numbers past a double's range (2e308), which the parser reports as
-    // out of range rather than as a syntax error.
-    ctx.fail(std::string("not valid JSON: ") + e.what());
-  }
+  json j;
+  std::string why;
+  if (!parseJsonText(text, j, why)) ctx.fail(why);
+  return j;
 }
 
 std::unique_ptr<Object> parseTemplate(const std::string& text, const std::string& file);

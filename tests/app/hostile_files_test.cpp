@@ -162,8 +162,7 @@ TEST_F(HostileFilesTest, TheProjectFilesValuesAreCheckedAndNamed) {
       {R"("fixed_ticks_per_second": 0.001)", "from 10 to 1000, not 0.001"},
       {R"("fixed_ticks_per_second": "fast")", "from 10 to 1000, not \"fast\""},
       {R"("fixed_ticks_per_second": 1e400)",
-       "project.json is not valid JSON: [json.exception.out_of_range.406] "
-       "number overflow parsing '1e400'"},
+       "project.json is not valid JSON: it holds a number too large to read"},
   };
   for (const auto& [setting, says] : cases) {
     std::ofstream(assets / "project.json", std::ios::trunc)
@@ -183,6 +182,36 @@ TEST_F(HostileFilesTest, TheProjectFilesValuesAreCheckedAndNamed) {
   EXPECT_THAT(err[0],
               HasSubstr("scene refused: \"../../tests/data/scenes/tiny\": a scene is named by a path inside "
                         "the assets folder"));
+}
+
+// A data file that is not JSON (empty, cut short, garbled) is said in one line of the game's own,
+// naming the file and where it goes wrong, never in the JSON library's words.
+TEST_F(HostileFilesTest, JsonFaultsAreSaidInTheGamesOwnWords) {
+  const struct {
+    const char* file;
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {"project.json", "", "project.json is empty"},
+      {"project.json",
+       "{\"first_scene\": ", "project.json is not valid JSON: it ends before what it opened is closed"},
+      {"project.json", "{\"first_scene\": sceneMenu}",
+       "project.json is not valid JSON: something unexpected at line 1, column 17"},
+      {"songs.json", "\n\n", "songs.json: is empty"},
+      {"songs.json", "{\"tables\": {}\n,,}",
+       "songs.json: is not valid JSON: something unexpected at line 2, column 2"},
+      {"scenes/sceneMenu.json", "", "scenes/sceneMenu.json: is empty"},
+  };
+  for (const auto& c : cases) {
+    const std::string saved = fileBytes(assets / c.file);
+    std::ofstream(assets / c.file, std::ios::binary | std::ios::trunc) << c.text;
+    EXPECT_EQ(run("--duration 1"), 3) << c.file << ": " << c.text;
+    ASSERT_FALSE(err.empty()) << c.file;
+    EXPECT_THAT(err[0], HasSubstr(c.says)) << c.file << ": " << c.text;
+    for (const std::string& line : err)
+      EXPECT_THAT(line, ::testing::Not(HasSubstr("json.exception"))) << line;
+    std::ofstream(assets / c.file, std::ios::binary | std::ios::trunc) << saved;
+  }
 }
 
 }  // namespace

@@ -17,9 +17,14 @@ struct BadScene {
 
 // Each broken file is refused with one message naming the file, the object path and the field.
 const BadScene kBadScenes[] = {
-    {"not JSON", R"({"objects": [)", ": not valid JSON"},
+    {"not JSON", R"({"objects": [)",
+     ": is not valid JSON: it ends before what it opened is closed (line 1, column 14)"},
+    {"empty", "  \n", ": is empty"},
+    {"not JSON in the middle", "{\"objects\": [\n  {name: 1}]}",
+     ": is not valid JSON: something unexpected at line 2, column 5"},
     {"no object list", R"({"things": []})", ": a scene file is {\"objects\": [ … ]}"},
-    {"number past a double's range", R"({"objects": [2e308]})", ": not valid JSON"},
+    {"number past a double's range", R"({"objects": [2e308]})",
+     ": is not valid JSON: it holds a number too large to read"},
     {"unknown component type",
      R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
      ": object \"/A/B\": field \"components\": unknown component type \"Nope\""},
