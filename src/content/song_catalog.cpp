@@ -11,6 +11,7 @@
 
 #include "content/song_table.h"
 #include "engine/file_limits.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -96,6 +97,15 @@ std::string resourcePath(const json& j, const std::string& where) {
 SongCatalog::Board readBoard(const json& board, const std::string& named) {
   const std::string where = named + ": \"board\"";
   if (!board.is_object()) throw Refusal{where + " must be an object"};
+  // Counted before any row is read, so a list of a million tiles costs nothing.
+  std::size_t tiles = 0;
+  for (const char* side : {"letters", "numbers"}) {
+    if (auto it = board.find(side); it != board.end() && it->is_array()) tiles += it->size();
+  }
+  if (tiles > SongCatalog::kMaxBoardTiles) {
+    throw Refusal{where + " lists " + std::to_string(tiles) + " tiles; at most " +
+                  std::to_string(SongCatalog::kMaxBoardTiles) + " are allowed"};
+  }
   SongCatalog::Board out;
   for (const auto& [side, folder, list] : {std::tuple{"letters", "images/letters/", &out.letters},
                                            std::tuple{"numbers", "images/numbers/", &out.numbers}}) {
@@ -126,8 +136,9 @@ std::string primarySubtag(std::string_view language) {
 }  // namespace
 
 bool SongCatalog::parse(const std::string& text, SongCatalog& out, std::string& error) {
-  const json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  json j;
+  if (!engine::parseJsonText(text, j, error)) return false;
+  if (!j.is_object()) {
     error = "not a JSON object";
     return false;
   }
@@ -157,7 +168,7 @@ bool SongCatalog::parse(const std::string& text, SongCatalog& out, std::string& 
         if (!d.is_string()) throw Refusal{named + ": \"device\" lists texts"};
         lang.device.push_back(primarySubtag(d.get<std::string>()));
       }
-      lang.button = member(l, "button", json::value_t::string, named).get<std::string>();
+      lang.button = resourcePath(member(l, "button", json::value_t::string, named), named + ": \"button\"");
       const json& songs = member(l, "songs", json::value_t::object, named);
       for (int c = 0; c < 2; ++c) {
         const json& content = member(songs, kContents[c], json::value_t::object, named + ": \"songs\"");
@@ -165,7 +176,8 @@ bool SongCatalog::parse(const std::string& text, SongCatalog& out, std::string& 
           const std::string song_where = named + ": songs \"" + kContents[c] + "\" \"" + kSpeeds[s] + "\"";
           const json& song = member(content, kSpeeds[s], json::value_t::object, song_where);
           Song& out_song = lang.songs[c][s];
-          out_song.clip = member(song, "clip", json::value_t::string, song_where).get<std::string>();
+          out_song.clip = resourcePath(member(song, "clip", json::value_t::string, song_where),
+                                       song_where + ": \"clip\"");
           out_song.table = member(song, "table", json::value_t::string, song_where).get<std::string>();
           if (catalog.tables_.count(out_song.table) == 0) {
             throw Refusal{song_where + ": no table \"" + out_song.table + "\""};

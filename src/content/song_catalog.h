@@ -21,6 +21,8 @@ class SongCatalog {
   // looked at as the song loads, and each burst makes 75 particle copies.
   static constexpr std::size_t kMaxTableEntries = 1000;
   static constexpr std::size_t kMaxBurstsPerTable = 8;
+  // The most tiles a language's "board" lists, letters and numbers together.
+  static constexpr std::size_t kMaxBoardTiles = 100;
 
   // What a table entry is: a picture to show in the letter box, or which of the three events.
   enum class EntryKind { Picture, Clear, Notes, Avatar };

@@ -138,7 +138,33 @@ bool Resources::held(const Sprite& sprite) const {
   return it != lent_.end() && !it->second.expired();
 }
 
-SpritePtr Resources::loadSprite(std::string_view path) {
+SpritePtr Resources::loadSprite(std::string_view path) { return loadSpriteTelling(path, nullptr); }
+
+SpritePtr Resources::loadSprite(std::string_view path, std::string& why) {
+  why.clear();
+  return loadSpriteTelling(path, &why);
+}
+
+AudioClipPtr Resources::loadAudio(std::string_view path) { return loadAudioTelling(path, nullptr); }
+
+AudioClipPtr Resources::loadAudio(std::string_view path, std::string& why) {
+  why.clear();
+  return loadAudioTelling(path, &why);
+}
+
+namespace {
+
+// A file that cannot be loaded: said on the log, or handed to a caller who says it with others.
+void tell(const std::string& line, std::string* why) {
+  if (why != nullptr)
+    *why = line;
+  else
+    log(line);
+}
+
+}  // namespace
+
+SpritePtr Resources::loadSpriteTelling(std::string_view path, std::string* why) {
   if (SpritePtr s = cached(sprites_, path)) return lend(s);
   const std::string failure_key = "sprite:" + std::string(path);
   if (!failed_.insert(failure_key).second) return nullptr;  // said once already; kept until it loads
@@ -160,7 +186,7 @@ SpritePtr Resources::loadSprite(std::string_view path) {
                " pixels, past the largest picture of " + std::to_string(kMaxPictureSide) + "x" +
                std::to_string(kMaxPictureSide);
     }
-    log("resources: cannot load the sprite " + inQuotes(path) + " (" + file + " " + reason + ")");
+    tell("resources: cannot load the sprite " + inQuotes(path) + " (" + file + " " + reason + ")", why);
     return nullptr;
   }
   failed_.erase(failure_key);
@@ -168,7 +194,7 @@ SpritePtr Resources::loadSprite(std::string_view path) {
   return lend(sprite);
 }
 
-AudioClipPtr Resources::loadAudio(std::string_view path) {
+AudioClipPtr Resources::loadAudioTelling(std::string_view path, std::string* why) {
   if (AudioClipPtr c = cached(clips_, path)) return c;
   const std::string failure_key = "sound:" + std::string(path);
   if (!failed_.insert(failure_key).second) return nullptr;  // said once already; kept until it loads
@@ -179,8 +205,9 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   const FileStatus status = readFile(file, *bytes, kMaxSoundFileBytes, &refused);
   if (refused) return nullptr;  // said why
   if (status != FileStatus::Ok) {
-    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " " +
-        whyNotRead(status, kMaxSoundFileBytes) + ")");
+    tell("resources: cannot load the sound " + inQuotes(path) + " (" + file + " " +
+             whyNotRead(status, kMaxSoundFileBytes) + ")",
+         why);
     return nullptr;
   }
   auto clip = std::make_shared<AudioClip>();
@@ -189,14 +216,15 @@ AudioClipPtr Resources::loadAudio(std::string_view path) {
   clip->encoded = std::move(bytes);
   clip->decoders = &platform()->decoders();
   if (!clip->decoders->readSoundInfo(*clip)) {
-    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " cannot be decoded" +
-        (clip->channels > 0 ? ": only mono or stereo sounds of 8 to 192 kHz and at most 15 minutes play"
-                            : "") +
-        ")");
+    tell("resources: cannot load the sound " + inQuotes(path) + " (" + file + " cannot be decoded" +
+             (clip->channels > 0 ? ": only mono or stereo sounds of 8 to 192 kHz and at most 15 minutes play"
+                                 : "") +
+             ")",
+         why);
     return nullptr;
   }
   if (clip->length_seconds <= 0.0 || clip->sample_rate <= 0) {
-    log("resources: cannot load the sound " + inQuotes(path) + " (" + file + " holds no audio)");
+    tell("resources: cannot load the sound " + inQuotes(path) + " (" + file + " holds no audio)", why);
     return nullptr;
   }
   failed_.erase(failure_key);

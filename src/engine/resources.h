@@ -92,6 +92,11 @@ class Resources {
   std::uint64_t serial() const { return serial_; }
   SpritePtr loadSprite(std::string_view path);
   AudioClipPtr loadAudio(std::string_view path);
+  // The same, with why a file cannot be loaded put in `why` (empty when it loaded, or when it
+  // was said before) instead of on the log, for a caller that says many such files in one line.
+  // A path refused as outside the assets is still said on the log.
+  SpritePtr loadSprite(std::string_view path, std::string& why);
+  AudioClipPtr loadAudio(std::string_view path, std::string& why);
   // Whether the resource's file can be read now (see Platform::fileAvailability); an unsafe
   // path is here, so loading it says why it is refused.
   Availability availability(std::string_view path, std::string_view extension) const;
@@ -130,6 +135,8 @@ class Resources {
   // `refused` (when given) is set when the file's real place is outside the root (logged).
   FileStatus readFile(const std::string& file, std::string& out, std::size_t max_bytes,
                       bool* refused = nullptr) const;
+  SpritePtr loadSpriteTelling(std::string_view path, std::string* why);
+  AudioClipPtr loadAudioTelling(std::string_view path, std::string* why);
   // The file's place after symbolic links; `ec` is set when it cannot be resolved (not there).
   std::filesystem::path realPath(const std::string& file, std::error_code& ec) const;
 

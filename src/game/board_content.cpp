@@ -49,6 +49,11 @@ BoardContent boardContent(const SongCatalog& catalog, int stored_lang) {
                                               : tilesOfList(lang->board.letters);
   board.numbers = lang->board.numbers.empty() ? tilesOfSong(catalog, lang->songs[1][0], lang->code)
                                               : tilesOfList(lang->board.numbers);
+  const std::size_t letters_kept = std::min(board.letters.size(), BoardContent::kMaxTiles);
+  const std::size_t numbers_kept = std::min(board.numbers.size(), BoardContent::kMaxTiles - letters_kept);
+  board.left_out = board.letters.size() - letters_kept + board.numbers.size() - numbers_kept;
+  board.letters.resize(letters_kept);
+  board.numbers.resize(numbers_kept);
   return board;
 }
 

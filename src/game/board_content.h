@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,18 @@ struct NameTile {
 };
 
 struct BoardContent {
+  // The most tiles of both sides together: more would be too small to touch, and each one is a
+  // picture and a clip held while the board shows.
+  static constexpr std::size_t kMaxTiles = 100;
   std::vector<NameTile> letters;
   std::vector<NameTile> numbers;
+  // The pictures past kMaxTiles that a language without a board of its own would have had.
+  std::size_t left_out = 0;
 };
 
 // The board of the language stored as `stored_lang`; a value the catalog does not list gives the
-// default language's board, whose songs play for it.
+// default language's board, whose songs play for it. A board the catalog lists has at most
+// kMaxTiles tiles (it refuses more); one made from a language's songs keeps the first kMaxTiles.
 BoardContent boardContent(const SongCatalog& catalog, int stored_lang);
 
 // The tile a typed character stands for: a letter key its letter ("a" and "A" the A, "ñ" the Ñ),

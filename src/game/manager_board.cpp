@@ -37,6 +37,10 @@ void ManagerBoard::start() {
                        ? stored.getInt(stored_settings::KEY_LANG)
                        : songCatalog().storedForDevice(engine::deviceLanguage());
   content = boardContent(songCatalog(), lang);
+  if (content.left_out > 0)
+    engine::log("board: the language's songs show " +
+                std::to_string(content.left_out + BoardContent::kMaxTiles) +
+                " pictures; its board has the first " + std::to_string(BoardContent::kMaxTiles));
   // The side of the song sung last comes first.
   side_shown = engine::settings().getInt(stored_settings::KEY_CONTENT) == stored_settings::CONTENT_123
                    ? SIDE_NUMBERS
@@ -49,14 +53,12 @@ void ManagerBoard::start() {
 
 void ManagerBoard::tryLoad() {
   // In the browser the pictures and names arrive when the board is first opened (every file is
-  // asked for at once); elsewhere they are there.
+  // asked for at once); elsewhere they are there. Only the pictures are waited for: a name that
+  // comes slowly leaves its tile silent until it is here (loadNamesComing), never the board.
   engine::Resources& res = engine::resources();
   bool ready = true;
   for (const std::vector<NameTile>* names : {&content.letters, &content.numbers}) {
-    for (const NameTile& t : *names) {
-      ready = res.ready(t.picture, ".png") && ready;
-      ready = res.ready(t.clip, ".ogg") && ready;
-    }
+    for (const NameTile& t : *names) ready = res.ready(t.picture, ".png") && ready;
   }
   ready = res.ready(picture_home, ".png") && ready;
   if (!ready) return;
@@ -64,8 +66,11 @@ void ManagerBoard::tryLoad() {
     if (auto* image = home->object().getComponent<engine::Image>())
       image->setSprite(res.loadSprite(picture_home));
   }
-  makeTiles(SIDE_LETTERS, content.letters, letters_side.get());
-  makeTiles(SIDE_NUMBERS, content.numbers, numbers_side.get());
+  FailedFiles lost_pictures;
+  makeTiles(SIDE_LETTERS, content.letters, letters_side.get(), lost_pictures);
+  makeTiles(SIDE_NUMBERS, content.numbers, numbers_side.get(), lost_pictures);
+  // One line for any number of pictures: a board of a thousand missing ones says one.
+  lost_pictures.say("board: ", "picture", "; their tiles are left out");
   // A board without a single picture (the browser was offline when it first opened) would be
   // empty: the main screen comes back instead, and the next opening fetches again.
   if (pictures[SIDE_LETTERS].empty() && pictures[SIDE_NUMBERS].empty()) {
@@ -75,24 +80,31 @@ void ManagerBoard::tryLoad() {
   }
   state = STATE_PLAY;
   showSide(side_shown);
+  loadNamesComing();
 }
 
-void ManagerBoard::makeTiles(int side, std::vector<NameTile>& names, engine::Object* area) {
+void ManagerBoard::makeTiles(int side, std::vector<NameTile>& names, engine::Object* area,
+                             FailedFiles& lost_pictures) {
   engine::Engine& e = engine::Engine::current();
   engine::Object* original = tile_template.get();
   pictures[side].clear();
   clips[side].clear();
   tiles[side].clear();
-  // A letter whose picture cannot be loaded (the loader has said which) gets no tile, and its key
+  // A letter whose picture cannot be loaded (said with the others) gets no tile, and its key
   // does nothing: a blank tile would pop an empty box. A missing name leaves its tile silent.
   std::vector<NameTile> shown;
   for (const NameTile& name : names) {
-    engine::SpritePtr picture = engine::resources().loadSprite(name.picture);
-    if (!picture) continue;
+    std::string why;
+    engine::SpritePtr picture = engine::resources().loadSprite(name.picture, why);
+    if (!picture) {
+      lost_pictures.add(why);
+      continue;
+    }
     const int index = static_cast<int>(shown.size());
     shown.push_back(name);
     pictures[side].push_back(picture);
-    clips[side].push_back(engine::resources().loadAudio(name.clip));
+    clips[side].push_back(nullptr);
+    names_coming.push_back({side, index});
     if (original == nullptr || area == nullptr) continue;
     engine::Object& copy = e.instantiate(*original, area);
     copy.setName(name.token);
@@ -107,6 +119,21 @@ void ManagerBoard::makeTiles(int side, std::vector<NameTile>& names, engine::Obj
   }
   names = std::move(shown);
   laid_out_for[side] = {};
+}
+
+void ManagerBoard::loadNamesComing() {
+  engine::Resources& res = engine::resources();
+  std::erase_if(names_coming, [&](const std::pair<int, int>& at) {
+    const auto [side, index] = at;
+    const NameTile& name =
+        (side == SIDE_LETTERS ? content.letters : content.numbers)[static_cast<std::size_t>(index)];
+    if (!res.ready(name.clip, ".ogg")) return false;
+    std::string why;
+    clips[side][static_cast<std::size_t>(index)] = res.loadAudio(name.clip, why);
+    lost_names.add(why);
+    return true;
+  });
+  if (names_coming.empty()) lost_names.say("board: ", "name", "; those tiles stay silent");
 }
 
 void ManagerBoard::layOut() {
@@ -173,6 +200,7 @@ void ManagerBoard::say(int side, int index) {
 void ManagerBoard::fixedTick() {
   engine::Engine& e = engine::Engine::current();
   if (state == STATE_LOAD) tryLoad();
+  if (state == STATE_PLAY && !names_coming.empty()) loadNamesComing();
   letter_show.fixedTick(e.time().time);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/resources.h"
 #include "engine/vec.h"
 #include "game/board_content.h"
+#include "game/failed_files.h"
 #include "game/letter_show.h"
 #include "game/tile_grid.h"
 
@@ -76,7 +77,11 @@ class ManagerBoard : public engine::Component {
   // Once the board's files are there: the tiles, and the board takes touches.
   void tryLoad();
   // The tiles of one side, for the names whose pictures are there; `names` keeps only those.
-  void makeTiles(int side, std::vector<NameTile>& names, engine::Object* area);
+  // Each tile's name is then coming; the pictures that could not be loaded are counted.
+  void makeTiles(int side, std::vector<NameTile>& names, engine::Object* area, FailedFiles& lost_pictures);
+  // Loads the names that have arrived since (the browser fetches them); the last one says in
+  // one line the names that could not be loaded.
+  void loadNamesComing();
   void layOut();
   void showSide(int side);
   void say(int side, int index);
@@ -90,6 +95,9 @@ class ManagerBoard : public engine::Component {
   std::vector<engine::SpritePtr> pictures[2];
   std::vector<engine::AudioClipPtr> clips[2];
   std::vector<engine::Handle<engine::Object>> tiles[2];
+  // The tiles (side, index) whose name clip has not been loaded yet: silent until it is.
+  std::vector<std::pair<int, int>> names_coming;
+  FailedFiles lost_names;
   engine::Vec2 laid_out_for[2];
   LetterShow letter_show;
   int col_box_ctr = 0;

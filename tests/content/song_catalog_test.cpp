@@ -144,6 +144,51 @@ TEST(SongCatalogTest, RefusesMistakesNamingThem) {
   }
 }
 
+// A song's clip and a language's button are paths into the assets like every other path of the
+// catalog: one that could leave them, or that no file system names the same way, refuses the
+// catalog when it is read, never once per song played.
+TEST(SongCatalogTest, RefusesSongAndButtonPathsThatLeaveTheAssets) {
+  const std::string bad_paths[] = {"../x", "/abs/x", "a\\\\b", "c:x",
+                                   "a//b", "a/./b",  "a/",     std::string("a\\u0000b")};
+  for (const std::string& bad : bad_paths) {
+    std::string with_clip = catalog();
+    with_clip.replace(with_clip.find(R"("clip": "c")"), 11, R"("clip": ")" + bad + "\"");
+    std::string with_button =
+        catalog(R"("code": "en", "stored": 0, "device": ["en"], "button": ")" + bad + "\"");
+    for (const auto& [text, message] :
+         {std::pair{with_clip,
+                    "songs \"numbers\" \"slow\": \"clip\" must be a resource path inside the assets"},
+          std::pair{with_button, "\"button\" must be a resource path inside the assets"}}) {
+      SongCatalog c;
+      std::string error;
+      EXPECT_FALSE(SongCatalog::parse(text, c, error)) << bad;
+      EXPECT_THAT(error, ::testing::HasSubstr(message)) << bad;
+    }
+  }
+}
+
+// A board of more tiles than a screen can hold to touch is refused before its rows are read;
+// one of exactly the most is read.
+TEST(SongCatalogTest, ABoardListsAtMostAHundredTiles) {
+  const auto board = [](std::size_t letters, std::size_t numbers) {
+    std::string l, n;
+    for (std::size_t i = 0; i < letters; ++i)
+      l += std::string(i ? ", " : "") + R"(["images/letters/A", "n/A"])";
+    for (std::size_t i = 0; i < numbers; ++i)
+      n += std::string(i ? ", " : "") + R"(["images/numbers/1", "n/1"])";
+    return catalog(R"("code": "en", "stored": 0, "device": [], "button": "b", "board": {"letters": [)" + l +
+                   R"(], "numbers": [)" + n + "]}");
+  };
+  SongCatalog c;
+  std::string error;
+  EXPECT_TRUE(SongCatalog::parse(board(90, 10), c, error)) << error;
+  EXPECT_EQ(c.languages()[0].board.letters.size(), 90u);
+  EXPECT_FALSE(SongCatalog::parse(board(91, 10), c, error));
+  EXPECT_THAT(error, ::testing::HasSubstr("\"board\" lists 101 tiles; at most 100 are allowed"));
+  EXPECT_FALSE(SongCatalog::parse(board(10000, 1), c, error));
+  EXPECT_THAT(error, ::testing::HasSubstr("lists 10001 tiles"));
+}
+
 // A name clip the catalog lists that is not there is told with the clip named, where the songs
 // are files at hand; where they are not (fetched when asked for) nothing can be told yet. The
 // catalog is read either way: a missing name costs only that name, never the songs.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -73,8 +74,10 @@ class BoardTest : public GameTest {
     return *copies_.back();
   }
 
-  void openBoard(int lang, int content = 0) {
+  // `on_platform` sets up the engine's platform before the board loads (files still coming).
+  void openBoard(int lang, int content = 0, const std::function<void(FixturePlatform&)>& on_platform = {}) {
     makeEngine(root_);
+    if (on_platform) on_platform(*fixture_platform);
     storeAsThisVersion(lang, 0);
     engine::settings().setInt(ManagerGame::KEY_CONTENT, content);
     seen.writes.clear();
@@ -340,6 +343,49 @@ TEST_F(BoardTest, ANameClipThatIsNotThereLeavesItsTileSilentAndTheGameWhole) {
   ASSERT_TRUE(runUntil([&] { return song().isPlaying(); }, 2.0));
 }
 
+// However many pictures of the board are missing, they are said in one line with their count
+// (a board of ten thousand missing pictures once printed a line for each).
+TEST_F(BoardTest, ManyMissingPicturesAreSaidInOneLineWithTheirCount) {
+  const AssetCopy& partial = copyOfAssets("many_missing");
+  for (const char* letter : {"B", "C", "D", "E", "F"})
+    partial.remove(std::string("images/letters/") + letter + ".png");
+  partial.remove("images/numbers/7.png");
+  openBoard(0);
+  ASSERT_EQ(board().currentState(), ManagerBoard::STATE_PLAY);
+  const std::vector<std::string> all = lines();
+  const auto about = std::count_if(all.begin(), all.end(), [](const std::string& l) {
+    return l.find("images/letters/") != std::string::npos || l.find("images/numbers/") != std::string::npos;
+  });
+  EXPECT_EQ(about, 1) << ::testing::PrintToString(all);
+  EXPECT_THAT(all, ::testing::Contains(::testing::AllOf(
+                       ::testing::HasSubstr("board: resources: cannot load the sprite \"images/letters/B\""),
+                       ::testing::HasSubstr("(and 5 more pictures); their tiles are left out"))));
+  EXPECT_EQ(tileNames(LETTERS).size(), 21u);
+}
+
+// In the browser a name clip may come slowly (or never): its tile is there and takes touches at
+// once, silent, and says its name from the moment the clip has come.
+TEST_F(BoardTest, ATileWhoseNameHasNotComeIsShownAndTouchableAtOnce) {
+  bool k_here = false;
+  openBoard(0, 0, [&](FixturePlatform& p) {
+    p.file_files = [&](const std::string& path) {
+      return k_here || path.find("sounds/names/en/K.ogg") == std::string::npos ? engine::Availability::Here
+                                                                               : engine::Availability::Coming;
+    };
+  });
+  ASSERT_EQ(board().currentState(), ManagerBoard::STATE_PLAY) << "the board does not wait for a name";
+  EXPECT_EQ(tileNames(LETTERS), alphabet());
+  tap(std::string(LETTERS) + "/K");
+  EXPECT_EQ(shownPicture(), "images/letters/K");
+  EXPECT_EQ(saidClip(), "") << "K's name is still on its way";
+  tap(std::string(LETTERS) + "/J");
+  EXPECT_EQ(saidClip(), "sounds/names/en/J");
+  k_here = true;
+  frames(2);
+  tap(std::string(LETTERS) + "/K");
+  EXPECT_EQ(saidClip(), "sounds/names/en/K") << "K speaks once its name has come";
+}
+
 // The main screen: the board's button in the menu, keys in the menu.
 class MainScreenBoardTest : public BoardTest {
  protected:
@@ -470,6 +516,29 @@ TEST(BoardContentTest, KeysFindTheirTileByLetterOrDigit) {
       EXPECT_EQ(t->token, token);
     }
   }
+}
+
+// A language without a board of its own gets the pictures of its songs: at most a hundred tiles,
+// letters first, and how many were left out for the board to say.
+TEST(BoardContentTest, ABoardMadeFromTheSongsKeepsAtMostAHundredTiles) {
+  std::string letters, numbers;
+  for (int i = 0; i < 150; ++i)
+    letters += std::string(i ? ", " : "") + "[\"images/letters/L" + std::to_string(i) + "\", 1]";
+  for (int i = 0; i < 10; ++i)
+    numbers += std::string(i ? ", " : "") + "[\"images/numbers/N" + std::to_string(i) + "\", 1]";
+  const std::string song = R"({"clip": "s", "table": "l"})", count = R"({"clip": "s", "table": "n"})";
+  const std::string text =
+      R"({"default_language": "xx", "tables": {"l": [)" + letters + R"(], "n": [)" + numbers +
+      R"(]}, "languages": [{"code": "xx", "stored": 0, "device": [], "button": "b", "songs": {"letters": {"slow": )" +
+      song + ", \"fast\": " + song + R"(}, "numbers": {"slow": )" + count + ", \"fast\": " + count + "}}}]}";
+  SongCatalog catalog;
+  std::string error;
+  ASSERT_TRUE(SongCatalog::parse(text, catalog, error)) << error;
+  const BoardContent board = boardContent(catalog, 0);
+  EXPECT_EQ(board.letters.size(), 100u);
+  EXPECT_EQ(board.letters.back().picture, "images/letters/L99");
+  EXPECT_TRUE(board.numbers.empty());
+  EXPECT_EQ(board.left_out, 60u);
 }
 
 }  // namespace
