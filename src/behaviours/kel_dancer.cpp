@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "content/stored_settings.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "engine/transform.h"
+#include "util/stored_settings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/song_table.h"
 
-#include "content/stored_settings.h"
 #include "engine/settings.h"
+#include "util/stored_settings.h"
 
 void Data::setup(const SongCatalog::Choice& chosen) {
   list_char.clear();

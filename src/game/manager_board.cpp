@@ -5,7 +5,6 @@
 
 #include "characters/avatar.h"
 #include "content/song_catalog.h"
-#include "content/stored_settings.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -13,6 +12,7 @@
 #include "engine/settings.h"
 #include "game/board_tile.h"
 #include "util/kel_mono.h"
+#include "util/stored_settings.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "content/song_catalog.h"
 #include "content/song_table.h"
-#include "content/stored_settings.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
 #include "engine/canvas.h"
@@ -29,6 +28,7 @@
 #include "game/button_slide.h"
 #include "game/letter_show.h"
 #include "util/colors.h"
+#include "util/stored_settings.h"
 
 class Avatar;
 class KelDancer;

@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "platform/codecs/reference_decoders.h"
+#include "platform/gles2/pixels_uploader.h"
 #include "support/file_bytes.h"
 #include "support/log_capture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/decoded_pictures.h"
 #include "engine/decoders.h"
 #include "engine/resources.h"
-#include "platform/gles2/pixels_uploader.h"
 
 namespace platform::codecs {
 
@@ -18,7 +18,7 @@ namespace platform::codecs {
 // so a picture uploaded ahead of its first showing costs a frame only its upload, and the first
 // scene's pictures are decoded while the window is still opening. A picture wanted on the screen
 // before the thread has reached it is decoded at once by the caller.
-class PictureThread final : public gles2::DecodedPictures {
+class PictureThread final : public engine::DecodedPictures {
  public:
   explicit PictureThread(const engine::Decoders& decoders);
   ~PictureThread() override;  // waits for the picture being decoded; the queued ones are dropped
