@@ -17,8 +17,11 @@ ensure_packages() {
     echo "then run this command again." >&2
     exit 1
   fi
-  echo "Installing: ${missing[*]}"
+  mkdir -p build/logs
+  APT_LOG=build/logs/apt.log
+  echo "==> Installing ${#missing[@]} Debian packages: ${missing[*]} (apt-get's output: $APT_LOG)"
   export DEBIAN_FRONTEND=noninteractive
+  : >"$APT_LOG"
   apt_waiting update -qq
   apt_waiting install -y -qq "${missing[@]}"
 }
@@ -27,17 +30,26 @@ ensure_packages() {
 # lock is waited for by apt itself (DPkg::Lock::Timeout); the package lists' lock, which
 # "apt-get update" takes, is not covered by that setting, so a failure that names a lock is
 # tried again for as long.
+# Its output goes to $APT_LOG (the terminal when unset); a failure shows the end of it.
 APT_LOCK_WAIT_SECONDS=900
 apt_waiting() {
-  local start=$SECONDS err
+  local start=$SECONDS err log=${APT_LOG:-/dev/stdout}
   err=$(mktemp)
   while true; do
-    if apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT_SECONDS" "$@" 2>"$err"; then
+    if apt-get -o DPkg::Lock::Timeout="$APT_LOCK_WAIT_SECONDS" "$@" >>"$log" 2>"$err"; then
+      cat "$err" >>"$log"
       rm -f "$err"
       return 0
     fi
     if ! grep -q -i 'lock' "$err" || [ $((SECONDS - start)) -ge "$APT_LOCK_WAIT_SECONDS" ]; then
-      cat "$err" >&2
+      cat "$err" >>"$log"
+      if [ "$log" = /dev/stdout ]; then
+        cat "$err" >&2
+      else
+        echo "apt-get $1 failed. The last lines of $log:" >&2
+        tail -n 20 "$log" | sed 's/^/  | /' >&2
+        echo "The whole output is in $log." >&2
+      fi
       rm -f "$err"
       return 100
     fi
@@ -71,4 +83,6 @@ PACKAGE_PACKAGES=(dpkg-dev imagemagick lintian appstream desktop-file-utils file
 WEB_PACKAGES=(emscripten node-acorn nodejs chromium brotli)
 ensure_npm() { command -v npm >/dev/null || ensure_packages npm; }
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# Parallel jobs of a build or a test run: CMake's own CMAKE_BUILD_PARALLEL_LEVEL when set (on a
+# shared machine), else one a core.
+jobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }

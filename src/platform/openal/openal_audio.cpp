@@ -5,12 +5,16 @@
 #include <AL/alc.h>
 
 #include "engine/log.h"
+#include "platform/openal/quiet_backends.h"
 
 namespace platform::openal {
 
 using engine::log;
 
-OpenAlAudio::OpenAlAudio() { fading_.reserve(8); }
+OpenAlAudio::OpenAlAudio() {
+  quietSoundBackends();
+  fading_.reserve(8);
+}
 
 OpenAlAudio::Opened OpenAlAudio::open() {
   ALCdevice* device = alcOpenDevice(nullptr);
