@@ -103,7 +103,8 @@ TEST_F(FourthLanguageTest, TheRunnerTakesItsCode) {
   ASSERT_TRUE(loadSongCatalog(engine::Resources(assets_.str(), &platform), catalog, error)) << error;
   EXPECT_EQ(catalog.codesText(), codes_.substr(0, codes_.size() - 2) + " or nl");
   EXPECT_EQ(catalog.storedForDevice("nl_BE.UTF-8"), dutch_stored_);
-  EXPECT_EQ(catalog.storedForDevice("fr"), 0) << "the default language";
+  // "qaa" is reserved for local use: no catalog will ever hold it, whichever languages are added.
+  EXPECT_EQ(catalog.storedForDevice("qaa-QM"), 0) << "the default language";
 }
 
 }  // namespace

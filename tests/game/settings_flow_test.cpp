@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartCase{"FirstStartSpanishDevice", {}, "es-MX", 1, 0, 0, 0, kSlow, kSpanish},
         StartCase{"FirstStartGermanLocale", {}, "de_DE.UTF-8", 2, 0, 0, 0, kSlow, kGerman},
-        StartCase{"FirstStartFrenchDevice", {}, "fr-FR", 0, 0, 0, 0, kSlow, kEnglish},
+        // "qaa" (reserved for local use) is a language no catalog will ever hold.
+        StartCase{"FirstStartUnsupportedLanguage", {}, "qaa-QM", 0, 0, 0, 0, kSlow, kEnglish},
         StartCase{"FirstStartEstonianIsNotSpanish", {}, "et-EE", 0, 0, 0, 0, kSlow, kEnglish},
         StartCase{"SameVersionKeepsTheChildsChoice",
                   {{"version", kThisVersion}, {"lang", 2}, {"speed", 1}, {"content", 1}, {"playnum", 5}},
