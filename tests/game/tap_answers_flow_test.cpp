@@ -65,7 +65,7 @@ TEST_F(TapAnswersTest, EachCharacterOfTheMainScreenHopsAndSaysItsOwnSoundAndChan
     EXPECT_GT(rise(c.character, Avatar::HOP_SECONDS, ground), 60.0f) << c.character << " hops";
     EXPECT_LT(rise(c.character, 1.0), 6.0f) << c.character << " is back on the ground, rocking";
     EXPECT_THAT(played(c.character), ::testing::ElementsAre(c.sound));
-    EXPECT_LT(volume(c.character), volume(SONG)) << "below the songs, as the other effects";
+    EXPECT_LE(volume(c.character), volume(SONG)) << "no louder a source than the songs'; MixLevelsTest checks how loud each plays";
   }
   EXPECT_TRUE(game().inMenu()) << "still the menu";
   EXPECT_TRUE(seen.writes.empty());
@@ -121,7 +121,7 @@ TEST_F(TapAnswersTest, TheDotPicturesFriendHopsAndGigglesWithoutStartingALine) {
   EXPECT_GT(rise("/CanvasBack/Buddy", Avatar::HOP_SECONDS, ground), 60.0f);
   EXPECT_THAT(played("/CanvasBack/Buddy"), ::testing::ElementsAre("sounds/giggle"));
   EXPECT_TRUE(played("/Audio/LineStart").empty()) << "a tap on the friend is no trace";
-  EXPECT_LT(volume("/CanvasBack/Buddy"), 1.0f);
+  EXPECT_LE(volume("/CanvasBack/Buddy"), 1.0f) << "no louder a source than the songs'";
 }
 
 TEST_F(TapAnswersTest, TheSpeedButtonPlaysTheNewSpeedsJingle) {
