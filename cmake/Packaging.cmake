@@ -94,22 +94,21 @@ install(FILES ${SINGALONG_PACKAGING_OUT}/${SINGALONG_APPSTREAM_ID}.metainfo.xml 
         COMPONENT program)
 install(FILES ${SINGALONG_PACKAGING_OUT}/singalong.6.gz DESTINATION share/man/man6 COMPONENT program)
 
-# The assets without the icons: the page's icons stay out, and the two the window shows are
-# links to the menu entry's, so each icon is in the package once.
+# The assets without the page's icons; the menu entry's 64 and 256 px icons are links to the two
+# the window shows, so each icon is in the package once. (The links go this way because the
+# game reads no file through a link that leads out of its assets folder.)
 set(SINGALONG_ICON_DIR ${CMAKE_SOURCE_DIR}/assets/images/icons)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/games/singalong COMPONENT data
-        PATTERN icons EXCLUDE)
+        PATTERN icon_192.png EXCLUDE PATTERN icon_512.png EXCLUDE)
 foreach(size 16 24 32 48 128)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/singalong_${size}.png
           DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME singalong.png COMPONENT data)
 endforeach()
 foreach(size 64 256)
-  install(FILES ${SINGALONG_ICON_DIR}/icon_${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
-          RENAME singalong.png COMPONENT data)
   install(CODE "
-    set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/games/singalong/images/icons\")
+    set(dir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/icons/hicolor/${size}x${size}/apps\")
     file(MAKE_DIRECTORY \"\${dir}\")
-    file(CREATE_LINK ../../../../icons/hicolor/${size}x${size}/apps/singalong.png \"\${dir}/icon_${size}.png\" SYMBOLIC)"
+    file(CREATE_LINK ../../../../games/singalong/images/icons/icon_${size}.png \"\${dir}/singalong.png\" SYMBOLIC)"
     COMPONENT data)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/singalong.svg DESTINATION share/icons/hicolor/scalable/apps

@@ -84,19 +84,22 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ -n "$(dpkg-deb -c "$deb" | awk -v p=".$exec_line" '$6 == p && $1 ~ /^-..x/')" ] ||
   fail "the desktop entry starts $exec_line, which the package does not hold as a program"
 
-# The icons: every size a menu asks for and a scalable one, each file once; the two the window
-# shows are links to them.
+# The icons: every size a menu asks for and a scalable one, each file once: the 64 and 256 px
+# ones are links to the two the window shows.
 for size in 16 24 32 48 64 128 256; do
   icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/singalong.png"
-  file "$icon" | grep -q "PNG image data, $size x $size" || fail "no ${size}x${size} icon: $(file "$icon")"
+  file -L "$icon" | grep -q "PNG image data, $size x $size" || fail "no ${size}x${size} icon: $(file -L "$icon")"
 done
 svg="$root/usr/share/icons/hicolor/scalable/apps/singalong.svg"
 file "$svg" | grep -q "SVG" || fail "no scalable icon: $(file "$svg")"
 ! grep -q '<text' "$svg" || fail "the scalable icon needs a font: its letters are text, not outlines"
 for size in 64 256; do
-  link="$root/usr/share/games/singalong/images/icons/icon_$size.png"
-  [ -L "$link" ] && [ -f "$link" ] || fail "images/icons/icon_$size.png is not a link to the ${size}px menu icon"
+  link="$root/usr/share/icons/hicolor/${size}x${size}/apps/singalong.png"
+  [ -L "$link" ] && [ "$(readlink -f "$link")" = "$root/usr/share/games/singalong/images/icons/icon_$size.png" ] ||
+    fail "the ${size}px menu icon is not a link to the game's images/icons/icon_$size.png"
 done
+[ -z "$(find "$root/usr/share/games/singalong/images/icons" -name 'icon_192.png' -o -name 'icon_512.png')" ] ||
+  fail "the page's icons are in the package"
 icon_sums=$(find "$root/usr/share/icons" -type f -exec md5sum {} + | cut -d' ' -f1)
 copies=$(find "$root/usr/share/games" -type f -name '*.png' -exec md5sum {} + | grep -F -f <(echo "$icon_sums") || true)
 [ -z "$copies" ] || fail "some icons are among the game's files a second time: $copies"
@@ -120,6 +123,15 @@ trace="$root/trace.jsonl"
 grep -q '"ev":"scene","name":"sceneMenu"' "$trace" || fail "the unpacked program showed no splash"
 grep -q '"ev":"scene","name":"sceneGame"' "$trace" || fail "the unpacked program did not reach the main screen"
 grep -q "\"key\":\"version\",\"value\":\"$version\"" "$trace" || fail "the game does not store the package's version $version"
+
+# In a window (when a virtual display is at hand), the program finds its window icons too, and
+# no picture or sound is refused or missing.
+if command -v xvfb-run >/dev/null; then
+  window_trace="$root/window.jsonl"
+  (cd "$root" && xvfb-run -a ./usr/games/singalong --duration 2 --trace "$window_trace" 2>/dev/null) ||
+    fail "the unpacked program failed in a window"
+  ! grep '"ev":"log","text":"resources: ' "$window_trace" || fail "the unpacked program could not read some of its files"
+fi
 
 # From a checkout, the program built there still reads ./assets.
 "$out/singalong" --headless --duration 1 >/dev/null || fail "$out/singalong does not start from the checkout"
