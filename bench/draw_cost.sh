@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What drawing a frame costs a software rasteriser: the CPU that Mesa's llvmpipe threads use per
-# second (100 % = one core) while the desktop window shows the menu and while it plays a song,
-# both at 60 frames a second, against bench_empty_window drawing one picture over the whole
-# window at 60 frames a second (and clearing only, the floor). On a virtual display with Mesa's
-# software GL when there is none. Runs interleave, and medians are printed with the ratios the
-# game is held to, per frame. Then the same for the browser build in headless Chromium, whose
+# second (100 % = one core) while the desktop window shows the untouched main screen (the menu),
+# plays a song, shows the letter board untouched and plays connect-the-dots (traced by the
+# autoplay), all at 60 frames a second, against bench_empty_window drawing one picture over the
+# whole window at 60 frames a second and clearing only (the floor: a window that only clears and
+# swaps). On a virtual display with Mesa's software GL when there is none. Runs interleave, and
+# medians are printed with the ratios the game is held to, per frame and per second. Then the same for the browser build in headless Chromium, whose
 # GPU process draws WebGL with SwiftShader (bench/web_draw_cost.mjs). What each frame draws
 # (quads, calls, pixels covered and blended) is bench_engine's DrawPlan benchmarks
 # (./test --bench).
@@ -94,6 +95,10 @@ for run in $(seq "$runs"); do
   measure 4 10 "$game" --assets assets --language en --settings "$work/menu-$run.json" --duration 16 >>"$work/menu"
   measure 10 10 "$game" --assets assets --language en --settings "$work/song-$run.json" --autoplay \
     --duration 22 >>"$work/song"
+  measure 4 10 "$game" --assets assets --language en --settings "$work/board-$run.json" --scene sceneBoard \
+    --duration 16 >>"$work/board"
+  measure 4 10 "$game" --assets assets --language en --settings "$work/dots-$run.json" --scene sceneTraceo \
+    --autoplay --duration 16 >>"$work/dots"
 done
 
 col() { awk -v c="$1" '{print $c}' "$2" | median; }
@@ -101,17 +106,22 @@ col() { awk -v c="$1" '{print $c}' "$2" | median; }
 # does not flatter a figure; the ratios compare these.
 per_frame() { awk '$3 > 0 {print $1 / 100 / $3 * 1000}' "$1" | median; }
 picture=$(per_frame "$work/picture")
+empty=$(per_frame "$work/empty")
+empty_process=$(col 2 "$work/empty")
 echo "draw cost, 1280x720 at 60 frames a second (median of $runs; % of one core)"
-echo "                                          llvmpipe  process    fps   llvmpipe a frame   / picture"
-for what in empty picture menu song; do
+echo "                                          llvmpipe  process    fps   llvmpipe a frame   / picture  / clearing  process / clearing's"
+for what in empty picture menu song board dots; do
   case "$what" in
     empty) label="window clearing only" ;;
     picture) label="window drawing one full-screen picture" ;;
-    menu) label="game, menu" ;;
+    menu) label="game, untouched main screen (menu)" ;;
     song) label="game, song" ;;
+    board) label="game, letter board untouched" ;;
+    dots) label="game, connect-the-dots traced" ;;
   esac
   awk -v l="$label" -v r="$(col 1 "$work/$what")" -v p="$(col 2 "$work/$what")" -v fps="$(col 3 "$work/$what")" \
-    -v f="$(per_frame "$work/$what")" -v base="$picture" \
-    'BEGIN {printf "  %-39s %6.1f %%  %6.1f %%  %5.1f   %6.2f ms         %5.2f x\n", l, r, p, fps, f, (base > 0 ? f / base : 0)}'
+    -v f="$(per_frame "$work/$what")" -v base="$picture" -v floor="$empty" -v floor_p="$empty_process" \
+    'BEGIN {printf "  %-39s %6.1f %%  %6.1f %%  %5.1f   %6.2f ms         %5.2f x    %5.2f x     %5.2f x\n", l, r, p, fps, f,
+      (base > 0 ? f / base : 0), (floor > 0 ? f / floor : 0), (floor_p > 0 ? p / floor_p : 0)}'
 done
 [ -n "$only" ] || web

@@ -58,6 +58,7 @@ int runDesktop(const Options& options) {
   window.onConnectionLost([&run] { return run.finish(5); });
   platform::gles2::PixelsUploader uploader(pictures);
   platform::gles2::GlRenderer renderer(uploader);
+  renderer.setBackBufferAge([&window] { return window.backBufferAge(); });
   run.drawWith(renderer, platform::codecs::encodePng);
   // The window icon is decoded after the first frame is up, so its two pictures do not delay it.
   auto setIcon = [&window, &engine] {

@@ -95,6 +95,7 @@ void runWeb() {
   if (platform::web::pageWantsTrace()) trace = std::make_unique<TraceWriter>(printTraceLine);
   // These live for the whole page: the browser's loop never returns to us.
   auto* renderer = new platform::gles2::GlRenderer(platform::web::pictureUploader());
+  renderer->setBackBufferAge([] { return 1; });  // the canvas keeps its drawing buffer
   auto* run = new GameRun(options, std::move(owned), std::move(trace),
                           [&page](engine::Engine& e) { page.connectInput(e.input()); });
   if (!run->ok()) {

@@ -82,6 +82,8 @@ class Session {
 
   bool ok() const { return ok_; }
   engine::Engine& engine() { return *engine_; }
+  // What the latest frame shows, as a window draws it.
+  const engine::DrawList& drawList() const { return list_; }
 
   // The drivers' input for the coming frame (untimed, outside what a frame measures).
   void prepare() {

@@ -232,6 +232,7 @@ void GlRenderer::sweepTextures() {
     if (now_ - it->second.last_drawn > kUnseenSeconds) {
       if (it->second.id != 0) glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
+      damage_.forget();  // its name may come back as another picture's
     } else {
       ++it;
     }
@@ -279,6 +280,7 @@ void GlRenderer::draw(const DrawList& list) {
   }
   glViewport(0, 0, width, height);
   if (!ok()) {
+    damage_.forget();
     glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return;
@@ -287,9 +289,11 @@ void GlRenderer::draw(const DrawList& list) {
   looks_.resize(list.quads.size());
   for (std::size_t i = 0; i < list.quads.size(); ++i) looks_[i] = look(list.quads[i].sprite, true);
   planFrame(list, looks_, plan_);
-  if (plan_.clear) {
-    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+  const bool parts = damage_.update(list, looks_, plan_, back_buffer_age_ ? back_buffer_age_() : 0, damaged_);
+  if (parts && damaged_.empty()) {
+    // Nothing changed: the back buffer shows this frame already.
+    if (frame_ > 1) prepareTextures(4.0);
+    return;
   }
 
   // The whole frame's vertices in one buffer: the sky's bands, then the batches in order.
@@ -297,7 +301,26 @@ void GlRenderer::draw(const DrawList& list) {
   if (plan_.sky) sky(list);
   const std::size_t sky_vertices = vertices_.size();
   for (std::uint32_t i : plan_.order) quad(list.quads[i]);
+  uploadPlanned();
+  if (parts) {
+    // Each changed part drawn again whole, cut to its rectangle; the rest of the back buffer
+    // already shows this frame.
+    glEnable(GL_SCISSOR_TEST);
+    for (const ScreenRect& r : damaged_) {
+      glScissor(r.x0, height - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+      drawPlanned(list, sky_vertices, &r);
+    }
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    drawPlanned(list, sky_vertices, nullptr);
+  }
+  // Not in the first frame: it goes on the screen as soon as it can.
+  if (frame_ > 1) prepareTextures(4.0);
+}
+
+void GlRenderer::uploadPlanned() {
   if (vertices_.empty()) return;
+  const int width = width_, height = height_;
   glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
@@ -317,11 +340,19 @@ void GlRenderer::draw(const DrawList& list) {
     glUniform2f(p.screen, static_cast<float>(width), static_cast<float>(height));
     if (p.screen_height >= 0) glUniform1f(p.screen_height, static_cast<float>(height));
   }
-  const Program* current = &programs_[static_cast<int>(Shading::MaskedPicture)];  // the one in use now
+  in_use_ = &programs_[static_cast<int>(Shading::MaskedPicture)];  // the last one used above
+}
+
+void GlRenderer::drawPlanned(const DrawList& list, std::size_t sky_vertices, const ScreenRect* area) {
+  if (plan_.clear) {
+    glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (vertices_.empty()) return;
   auto use = [&](Shading shading) {
     const Program* p = &programs_[static_cast<int>(shading)];
-    if (p != current) glUseProgram(p->id);
-    current = p;
+    if (p != in_use_) glUseProgram(p->id);
+    in_use_ = p;
   };
   int blending = -1;  // not known
   auto blend = [&](bool on) {
@@ -339,16 +370,21 @@ void GlRenderer::draw(const DrawList& list) {
     blend(false);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sky_vertices));
   }
-  for (const DrawBatch& b : plan_.batches) {
+  for (std::size_t i = 0; i < plan_.batches.size(); ++i) {
+    const DrawBatch& b = plan_.batches[i];
+    if (area != nullptr) {
+      const DrawPlan::Box& box = plan_.batch_boxes[i];
+      if (box.x1 <= static_cast<float>(area->x0) || box.x0 >= static_cast<float>(area->x1) ||
+          box.y1 <= static_cast<float>(area->y0) || box.y0 >= static_cast<float>(area->y1))
+        continue;  // nothing of it in this part
+    }
     use(b.shading);
     blend(b.blend);
     if (b.shading != Shading::Colour) glBindTexture(GL_TEXTURE_2D, b.texture);
-    if (b.shading == Shading::MaskedPicture) setClip(*current, list.clips[static_cast<std::size_t>(b.clip)]);
+    if (b.shading == Shading::MaskedPicture) setClip(*in_use_, list.clips[static_cast<std::size_t>(b.clip)]);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(sky_vertices + b.first * 6),
                  static_cast<GLsizei>(b.count * 6));
   }
-  // Not in the first frame: it goes on the screen as soon as it can.
-  if (frame_ > 1) prepareTextures(4.0);
 }
 
 void GlRenderer::setClip(const Program& p, const engine::ClipShape& clip) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/draw_list.h"
 #include "engine/resources.h"
 #include "platform/gles2/draw_plan.h"
+#include "platform/gles2/frame_damage.h"
 
 namespace platform::gles2 {
 
@@ -42,6 +44,10 @@ class GlRenderer : public engine::ScreenRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool ok() const;
+  // How many frames ago the back buffer was drawn when the next frame is drawn (1: the last
+  // frame, kept through the swap; 0: not known). Given, a frame draws only what changed since
+  // (frame_damage.h); without it, every frame is drawn whole.
+  void setBackBufferAge(std::function<int()> age) { back_buffer_age_ = std::move(age); }
   void draw(const engine::DrawList& list) override;
   // Reads the frame back from the screen.
   bool readFrame(engine::Pixels& out) const override;
@@ -63,6 +69,10 @@ class GlRenderer : public engine::ScreenRenderer {
   void quad(const engine::DrawQuad& q);
   void sky(const engine::DrawList& list);
   void setClip(const Program& program, const engine::ClipShape& clip);
+  // The planned frame's vertices into the GL, with what every call shares.
+  void uploadPlanned();
+  // The planned frame's calls, all of them or those that reach into `area`.
+  void drawPlanned(const engine::DrawList& list, std::size_t sky_vertices, const ScreenRect* area);
   // Frees the textures no frame has drawn for a while and nothing holds: those of scenes that
   // have gone, a finished song's letters.
   void sweepTextures();
@@ -71,7 +81,8 @@ class GlRenderer : public engine::ScreenRenderer {
   void prepareTextures(double budget_ms);
 
   PictureUploader& pictures_;
-  Program programs_[3];  // by Shading
+  Program programs_[3];              // by Shading
+  const Program* in_use_ = nullptr;  // the program the GL uses now
   unsigned vertex_buffer_ = 0;
 
   struct Texture {
@@ -87,6 +98,9 @@ class GlRenderer : public engine::ScreenRenderer {
   std::size_t next_prepared_ = 0;  // the loader's sprite prepareTextures looks at next
   std::vector<QuadLook> looks_;
   DrawPlan plan_;
+  FrameDamage damage_;
+  std::vector<ScreenRect> damaged_;
+  std::function<int()> back_buffer_age_;
   std::vector<Vertex> vertices_;
   int width_ = 0;
   int height_ = 0;

@@ -3,8 +3,11 @@
 
 #define GLFW_INCLUDE_ES2
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_EGL
+#include <GLFW/glfw3native.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "engine/log.h"
@@ -50,7 +53,14 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   // window with its entry and icon.
   glfwWindowHintString(GLFW_X11_CLASS_NAME, "Singalong");
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "singalong");
+  // Through EGL where it can, which can keep the back buffer from frame to frame (or tell its
+  // age), so a frame draws only what changed; else the system's own way (GLX on X11).
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
   window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+  if (window_ == nullptr) {
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+    window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+  }
   if (window_ == nullptr) {
     std::cerr << "singalong: cannot open an OpenGL ES 2.0 window here; try ./play --headless\n";
     glfwTerminate();
@@ -59,6 +69,7 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   watchXErrors();
   glfwMakeContextCurrent(window_);
   glfwSwapInterval(1);
+  keepBackBuffer();
   glfwSetWindowUserPointer(window_, this);
   // The sizes are asked for once and then follow the window's resize events: asking GLFW each
   // time is a round trip to the X server (and a heap allocation), and the engine asks many
@@ -155,5 +166,37 @@ void GlfwPlatform::swapBuffers() {
 bool GlfwPlatform::lost() const { return xWindowLost(); }
 
 void GlfwPlatform::onConnectionLost(std::function<int()> end_run) { watchXErrors(end_run); }
+
+void GlfwPlatform::keepBackBuffer() {
+  if (glfwGetWindowAttrib(window_, GLFW_CONTEXT_CREATION_API) != GLFW_EGL_CONTEXT_API) return;
+  EGLDisplay display = glfwGetEGLDisplay();
+  EGLSurface surface = glfwGetEGLSurface(window_);
+  if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return;
+  // A driver that tells the back buffer's age swaps without copying; else one that can keep it
+  // is asked to (a software driver copies the back buffer out at a swap anyway).
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  if (extensions != nullptr && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr) {
+    back_buffer_ = BackBuffer::Aged;
+  } else if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE) {
+    back_buffer_ = BackBuffer::Kept;
+  }
+}
+
+int GlfwPlatform::backBufferAge() const {
+  switch (back_buffer_) {
+    case BackBuffer::Kept:
+      return 1;
+    case BackBuffer::Aged: {
+      constexpr EGLint kBufferAge = 0x313D;  // EGL_BUFFER_AGE_EXT
+      EGLint age = 0;
+      if (eglQuerySurface(glfwGetEGLDisplay(), glfwGetEGLSurface(window_), kBufferAge, &age) != EGL_TRUE)
+        return 0;
+      return age;
+    }
+    case BackBuffer::Unknown:
+      break;
+  }
+  return 0;
+}
 
 }  // namespace platform::glfw

@@ -46,6 +46,9 @@ class GlfwPlatform : public posix::PosixPlatform {
   // Called when the connection to the X server breaks: ends the run and gives its exit status,
   // with which the process then ends at once.
   void onConnectionLost(std::function<int()> end_run);
+  // How many frames ago the back buffer was drawn, before a frame is drawn: 1 where the window
+  // keeps it through a swap, the driver's count where it tells it, 0 where it is not known.
+  int backBufferAge() const;
 
  protected:
   // The user's settings file in their config folder; empty (settings in memory, said once in
@@ -61,6 +64,9 @@ class GlfwPlatform : public posix::PosixPlatform {
   int framebuffer_[2] = {1, 1};              // in pixels: the engine's screen
   bool key_repeating_ = false;               // the latest key event was a held key's repeat
   mutable bool told_no_settings_folder_ = false;
+  enum class BackBuffer { Unknown, Kept, Aged };
+  BackBuffer back_buffer_ = BackBuffer::Unknown;
+  void keepBackBuffer();
 };
 
 }  // namespace platform::glfw

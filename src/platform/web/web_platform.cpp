@@ -134,6 +134,9 @@ bool WebPlatform::open() {
   attrs.depth = EM_FALSE;  // drawn back to front and clipped in the shader: no depth buffer
   attrs.stencil = EM_FALSE;
   attrs.majorVersion = 1;
+  // The drawing buffer is kept from frame to frame (the canvas's contents change only by being
+  // drawn over or resized), so a frame draws only what changed since the last one.
+  attrs.preserveDrawingBuffer = EM_TRUE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context(kCanvas, &attrs);
   if (gl <= 0) {
     engine::log("web: this browser cannot draw with WebGL");

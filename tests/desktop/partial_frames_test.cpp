@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window draws each frame only where it changed since the last one, on the back buffer it
+// keeps through the swap. That must show, frame after frame, the pixels of the same frame drawn
+// whole: the real game (menu, a song with its entries, the letter board, connect-the-dots) drawn
+// in one GL three ways: in parts into the window, in parts into a framebuffer of its own (kept,
+// as the window's back buffer is), and whole into another.
+#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/resources.h"
+#include "platform/codecs/picture_thread.h"
+#include "platform/gles2/gl_renderer.h"
+#include "platform/gles2/pixels_uploader.h"
+#include "platform/glfw/glfw_platform.h"
+#include "support/real_game.h"
+
+namespace {
+
+int run(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A renderer with its own decoding and textures, drawing into a framebuffer of its own, which
+// keeps what was drawn into it: in parts (as a window that keeps its back buffer) or whole.
+struct OwnFramebuffer {
+  OwnFramebuffer(const engine::Decoders& decoders, bool parts)
+      : pictures(decoders), uploader(pictures), renderer(uploader) {
+    if (parts) renderer.setBackBufferAge([] { return 1; });
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1280, 720, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ~OwnFramebuffer() {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+  }
+  void draw(const engine::DrawList& list) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    renderer.draw(list);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  engine::Pixels read() {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    engine::Pixels out;
+    renderer.readFrame(out);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return out;
+  }
+  platform::codecs::PictureThread pictures;
+  platform::gles2::PixelsUploader uploader;
+  platform::gles2::GlRenderer renderer;
+  unsigned texture = 0, framebuffer = 0;
+  bool complete = false;
+};
+
+// Pixels that differ between the two frames by more than `step` in a colour (-1: the frames
+// differ in size).
+long differing(const engine::Pixels& a, const engine::Pixels& b, int step) {
+  if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) return -1;
+  long n = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (std::abs(a.rgba[i + k] - b.rgba[i + k]) > step) {
+        ++n;
+        break;
+      }
+    }
+  }
+  return n;
+}
+
+TEST(PartialFramesTest, ShowTheSamePixelsAsWholeFramesThroughTheRealGame) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    // On a virtual display of its own, this test alone.
+    if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the GL and X libraries keep some memory to the end
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(run("xvfb-run -a -s '-screen 0 1280x720x24' '" + self +
+                  "' --gtest_filter=PartialFramesTest.ShowTheSamePixelsAsWholeFramesThroughTheRealGame"),
+              0);
+    return;
+  }
+  platform::glfw::GlfwPlatform window;
+  ASSERT_TRUE(window.open(1280, 720, "partial frames"));
+  ASSERT_EQ(window.backBufferAge(), 1) << "this display keeps the back buffer: frames are drawn in parts";
+  real_game::Session game(SINGALONG_ASSETS_DIR);
+  ASSERT_TRUE(game.ok());
+  platform::codecs::PictureThread pictures(window.decoders());
+  platform::gles2::PixelsUploader uploader(pictures);
+  platform::gles2::GlRenderer in_window(uploader);
+  in_window.setBackBufferAge([&window] { return window.backBufferAge(); });
+  OwnFramebuffer parts(window.decoders(), true);
+  OwnFramebuffer whole(window.decoders(), false);
+  ASSERT_TRUE(parts.complete && whole.complete);
+
+  engine::Engine& engine = game.engine();
+  int compared = 0;
+  // Every frame is drawn in parts, into the window (then swapped) and into the framebuffer; every
+  // twelfth is also drawn whole and compared. The two framebuffers have one pixel format: their
+  // pixels must be the same. The window's format rounds blends its own way, a few steps apart
+  // after several layers (more on a rare edge pixel); what is left from an earlier frame differs
+  // by far more, over far more pixels.
+  auto play = [&](double seconds, const std::string& where) {
+    for (const double end = engine.time().time + seconds; engine.time().time < end;) {
+      game.step();
+      in_window.draw(game.drawList());
+      parts.draw(game.drawList());
+      if (engine.time().frame_count % 12 == 0) {
+        engine::Pixels shown;
+        ASSERT_TRUE(in_window.readFrame(shown));
+        whole.draw(game.drawList());
+        const engine::Pixels expected = whole.read();
+        ASSERT_EQ(differing(parts.read(), expected, 0), 0)
+            << where << " at " << engine.time().time << " s (scene " << engine.scene().name() << ")";
+        ASSERT_LT(differing(shown, expected, 8), 50) << where << ", in the window, at " << engine.time().time
+                                                     << " s (scene " << engine.scene().name() << ")";
+        ++compared;
+      }
+      window.swapBuffers();
+    }
+  };
+  // The splash, the menu, the autoplay's song (its first entries burst in at 14 s or so).
+  play(17.0, "the main screen");
+  if (HasFatalFailure()) return;
+  engine.loadScene("sceneBoard");
+  play(4.0, "the letter board");
+  if (HasFatalFailure()) return;
+  engine.loadScene("sceneTraceo");
+  play(6.0, "connect-the-dots");
+  EXPECT_GT(compared, 120);
+}
+
+}  // namespace
