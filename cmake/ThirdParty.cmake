@@ -19,6 +19,9 @@ endif()
 if(NOT EMSCRIPTEN)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(SINGALONG_DECODER_LIBS REQUIRED IMPORTED_TARGET vorbisfile libpng)
+  # The microphone of the desktop and headless builds: speexdsp's echo canceller takes the
+  # game's own sound out of what it hears (a browser's capture cancels it itself).
+  pkg_check_modules(SINGALONG_CAPTURE_LIBS REQUIRED IMPORTED_TARGET speexdsp)
 endif()
 
 add_library(singalong_json INTERFACE)

@@ -46,13 +46,15 @@ refuse "only src/platform includes platform headers" "src/engine src/app app $(e
 # names (util); the song catalog and tables (content) and the reusable motion behaviours
 # (behaviours), each on util alone; the characters on the behaviours; the connect-the-dots mode
 # on the characters; the main screen and the splash (game) on all of them. The platforms: posix,
-# the codecs, the GLES2 renderer and the OpenAL sound stand alone; a port picks from them.
+# the codecs, the GLES2 renderer and the OpenAL sound stand alone, the microphone (capture) on
+# posix; a port picks from them.
 declare -A may_include=(
   [util]="" [content]="util" [behaviours]="util" [characters]="util behaviours"
   [traceo]="util behaviours characters" [game]="util content behaviours characters traceo"
   [platform/posix]="" [platform/codecs]="" [platform/gles2]="" [platform/openal]=""
+  [platform/capture]="platform/posix"
   [platform/headless]="platform/posix platform/codecs"
-  [platform/glfw]="platform/posix platform/codecs platform/gles2 platform/openal"
+  [platform/glfw]="platform/posix platform/codecs platform/gles2 platform/openal platform/capture"
   [platform/web]="platform/posix platform/gles2 platform/openal"
 )
 for folder in "${!may_include[@]}"; do

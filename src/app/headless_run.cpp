@@ -12,6 +12,8 @@
 #include "app/stop_signals.h"
 #include "engine/file_limits.h"
 #include "engine/ui.h"
+#include "platform/capture/cancelling_microphone.h"
+#include "platform/capture/file_capture.h"
 #include "platform/codecs/png_encoder.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/software_renderer.h"
@@ -105,6 +107,12 @@ int runHeadless(const Options& options) {
   platform->setDeviceLanguage(options.language);
   // The simulated clock: the local date and time start at --clock and advance with the frames.
   platform->startClockAt(options.clock_ticks ? *options.clock_ticks : platform->localDateTimeTicks());
+  if (!options.microphone_file.empty()) {
+    const platform::headless::HeadlessPlatform* clock = platform.get();
+    platform->setMicrophone(std::make_unique<platform::capture::CancellingMicrophone>(
+        std::make_unique<platform::capture::FileCapture>(options.microphone_file,
+                                                         [clock] { return clock->simulatedTime(); })));
+  }
 
   GameRun run(options, std::move(platform));
   if (!run.ok()) return run.finish();

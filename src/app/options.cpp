@@ -31,6 +31,9 @@ const std::vector<OptionSpec>& optionTable() {
        "stop after this much time, at most 604800 (a week); default 10 with --headless, else until the "
        "window is closed"},
       {"script", 0, "FILE", "play the inputs listed in FILE, one a line: SECONDS ACTION [ARGUMENTS]"},
+      {"microphone", 0, "FILE",
+       "hear FILE (a WAV, 16-bit mono at 16 kHz) as the microphone, on the game's clock, when listening is "
+       "on"},
       {"autoplay", 0, nullptr, "play by itself through the normal input path"},
       {"trace", 0, "FILE", "write what happens to FILE as JSON lines"},
       {"screenshot", 0, "SECONDS:FILE",
@@ -253,6 +256,8 @@ bool takeValue(const std::string& name, const std::string& v, Options& out, std:
     out.assets = v;
   } else if (name == "settings") {
     out.settings_file = v;
+  } else if (name == "microphone") {
+    out.microphone_file = v;
   } else if (name == "script") {
     out.script_file = v;
   } else if (name == "trace") {

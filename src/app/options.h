@@ -24,6 +24,8 @@ struct Options {
   std::optional<long long> clock_ticks;
   double duration = 10.0;  // the window: 0, until it is closed
   std::string script_file;
+  // A WAV file heard as the microphone, on the game's clock (16-bit mono at 16 kHz).
+  std::string microphone_file;
   bool autoplay = false;
   std::string trace_file;
   engine::Vec2 size{1280.0f, 720.0f};

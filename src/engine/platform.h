@@ -12,6 +12,7 @@ namespace engine {
 
 class AudioOutput;
 class Decoders;
+class Microphone;
 class SettingsStorage;
 
 // How reading a file went. Missing and unreadable differ, so a caller can tell "not there yet"
@@ -24,9 +25,9 @@ enum class FileStatus { Ok, Missing, Unreadable, NotPlain, TooLarge };
 // the worst of several is their largest.
 enum class Availability { Here, Coming, Unavailable };
 
-// What a port supplies to the engine: the screen, the sound output, its decoders, reading files, where stored
-// settings live, and a few facts of the device. Each port implements it once, in src/platform/;
-// the engine and the game see nothing else of the platform.
+// What a port supplies to the engine: the screen, the sound output, a microphone, its decoders, reading
+// files, where stored settings live, and a few facts of the device. Each port implements it once, in
+// src/platform/; the engine and the game see nothing else of the platform.
 inline constexpr const char* kSettingsStore = "settings";
 
 class Platform {
@@ -36,6 +37,8 @@ class Platform {
   // Drawing-buffer size in pixels.
   virtual Vec2 screenSize() const = 0;
   virtual AudioOutput& audio() = 0;
+  // The microphone, when the port has a way to one (null: none, the game plays without it).
+  virtual Microphone* microphone() { return nullptr; }
   // The picture and sound decoders the resource loader reads and decodes assets with.
   virtual const Decoders& decoders() const = 0;
   // Reads a whole plain file of at most `max_bytes` into `out` (engine/file_limits.h has the

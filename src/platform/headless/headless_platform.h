@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio_output.h"
+#include "engine/microphone.h"
 #include "engine/platform.h"
 #include "platform/posix/posix_platform.h"
 
@@ -37,6 +38,11 @@ class HeadlessPlatform : public posix::PosixPlatform {
   // A turned or resized screen (tests).
   void setScreenSize(engine::Vec2 screen) { screen_ = screen; }
   engine::AudioOutput& audio() override { return audio_; }
+  engine::Microphone* microphone() override { return microphone_.get(); }
+  // The microphone the run hears (a file played on the simulated clock); none by default.
+  void setMicrophone(std::unique_ptr<engine::Microphone> microphone) { microphone_ = std::move(microphone); }
+  // The simulated time, in seconds.
+  double simulatedTime() const { return time_; }
   const engine::Decoders& decoders() const override;
   // The clock given (or started), else the system's.
   std::int64_t localDateTimeTicks() const override;
@@ -49,6 +55,7 @@ class HeadlessPlatform : public posix::PosixPlatform {
  private:
   engine::Vec2 screen_;
   HeadlessAudio audio_;
+  std::unique_ptr<engine::Microphone> microphone_;
   std::function<std::int64_t()> clock_;
   double time_ = 0.0;
 };

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/melody_table.h"
+#include "engine/audio_source.h"
+#include "engine/component.h"
+#include "engine/graphic.h"
+#include "engine/handle.h"
+#include "game/sing_judge.h"
+#include "game/sing_listener.h"
+
+namespace engine {
+class Microphone;
+}
+
+// Sing with me: while the microphone listens and a song plays, hears whether the child sings
+// each name with the song (SingJudge) and answers: the letter box glows while the child sings.
+// At the song's end the judge's count of phrases sung with is what the stars show. Silence
+// shows nothing. The microphone is turned on and off elsewhere (MicrophoneButton); this only
+// listens while it is on.
+class SingAlong : public engine::Component {
+ public:
+  // Set in the scene.
+  engine::Handle<engine::AudioSource> song;
+  engine::Handle<engine::Image> glow;
+  // How fast the glow comes and goes, in alpha per second.
+  float glow_rise = 8.0f;
+  float glow_fall = 3.0f;
+
+  // The analytics event counted once for a song sung along to (at least one name).
+  static constexpr const char* EVENT_SUNG_ALONG = "song_sung_along";
+
+  // The song under way (or the last one) as judged so far.
+  const SingJudge& judge() const { return judge_; }
+  // Whether the child sings on the note at this moment.
+  bool singing() const { return singing_; }
+  // The last song heard to its end: names sung of names, phrases sung with; −1 before one.
+  int lastSongNamesSung() const { return last_names_sung_; }
+  int lastSongNames() const { return last_names_; }
+  int lastSongPhrasesSung() const { return last_phrases_sung_; }
+
+ protected:
+  void awake() override;
+  void frameTick() override;
+
+ private:
+  void songStarted();
+  void songEnded(float last_time);
+  void showGlow(float dt);
+
+  MelodyTable melodies_;
+  bool melodies_ok_ = false;
+  SingListener listener_;
+  SingJudge judge_;
+  std::vector<float> entry_times_;
+  const engine::AudioClip* song_clip_ = nullptr;
+  bool judging_ = false;
+  bool singing_ = false;
+  float last_song_time_ = 0.0f;
+  float glow_alpha_ = 0.0f;
+  int last_names_sung_ = -1;
+  int last_names_ = -1;
+  int last_phrases_sung_ = -1;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "content/melody_table.h"
+#include "game/voice_pitch.h"
+
+// Whether a child sings along: during each sung name's window (from just before its entry to
+// just after the song's voice ends it) the voice heard must be present and on the name's
+// melody note in any octave, within kToleranceSemitones, for a part of the window. A voice
+// that is still on the note before (a child a beat late) is nearer that note than this one and
+// does not count. Hears one pitch frame at a time; allocates only when a song is set.
+class SingJudge {
+ public:
+  static constexpr float kToleranceSemitones = 3.0f;
+  // Quieter than this is no voice (dB below full scale).
+  static constexpr float kVoiceLevelDb = -45.0f;
+  // A period at least this clear is a voice, not noise.
+  static constexpr float kVoiceClarity = 0.8f;
+  // The window opens this early before an entry and stays open this long after the sung part.
+  static constexpr float kEarlySeconds = 0.10f;
+  static constexpr float kLateSeconds = 0.10f;
+  // A name is sung once the voice was on its note for this part of the time the song sings it
+  // (and at least kMinFrames frames of 10 ms).
+  static constexpr float kSungShare = 0.25f;
+  static constexpr int kMinFrames = 5;
+  // The glow holds this long after the last frame on the note.
+  static constexpr float kGlowHoldSeconds = 0.15f;
+
+  struct Window {
+    float begin = 0.0f;
+    float end = 0.0f;
+    int key = 60;
+    int previous_key = -1;  // the note sung before, when it differs; −1 otherwise
+    int phrase = 0;
+    int needed = kMinFrames;
+    int hits = 0;
+    bool sung = false;
+  };
+
+  // The song about to play: its melody and the due times of its table's entries. Names whose
+  // entry the table lacks are left out.
+  void setSong(const MelodyTable::Song& melody, const std::vector<float>& entry_times);
+  void clear();
+  // One pitch frame that ended at `song_seconds` into the song.
+  void hear(float song_seconds, const VoicePitch::Frame& frame);
+
+  // Whether the child sings on the note now (within kGlowHoldSeconds of song time `now`).
+  bool singingAt(float now) const;
+  std::size_t names() const { return windows_.size(); }
+  std::size_t namesSung() const;
+  int phrases() const { return phrases_; }
+  // Phrases with at least one name sung.
+  int phrasesSung() const;
+  const std::vector<Window>& windows() const { return windows_; }
+
+ private:
+  std::vector<Window> windows_;
+  std::size_t cursor_ = 0;
+  int phrases_ = 0;
+  float last_hit_ = -1e9f;
+};

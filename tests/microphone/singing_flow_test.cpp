@@ -1,0 +1,135 @@
+// The game hears a child sing along through the microphone, and never counts the song itself:
+// the real game plays a song headless while a WAV of what a microphone in the room would hear
+// is played into it on the game's clock, as `--microphone FILE` does.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/game_fixture.h"
+#include "game/sing_along.h"
+#include "microphone/room_mix.h"
+#include "platform/capture/cancelling_microphone.h"
+#include "platform/capture/file_capture.h"
+
+namespace {
+
+enum class Voice { None, OnTime, BeatLate, OffKey };
+
+struct Case {
+  const char* name;
+  const char* song;  // the clip
+  int lang;
+  bool numbers;
+  float beat;
+  Voice voice;
+  bool song_heard;  // the song reaches the microphone
+  double at_least;  // share of names judged sung
+  double at_most;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+// The song from the loudspeaker, 12 dB down, in the room; the child near the device, about as
+// loud as the song's echo while singing.
+constexpr float kSongGain = 0.25f;
+constexpr float kChildGain = 0.35f;
+
+class SingingFlowTest : public GameTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void TearDown() override {
+    GameTest::TearDown();
+    if (!wav.empty()) std::filesystem::remove(wav);
+  }
+
+  // Plays the case's song with its microphone; the share of names judged sung.
+  double play(const Case& c) {
+    makeEngine();
+    storeAsThisVersion(c.lang, 0);
+    startGame();
+    EXPECT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
+    frames(90);
+    tap(c.numbers ? "/Canvas/ButtonPlay123" : "/Canvas/ButtonPlayAbc");
+    EXPECT_TRUE(runUntil([&] { return song().isPlaying(); }, 10.0));
+    EXPECT_EQ(song().clip->path, std::string("sounds/") + c.song);
+    // The microphone's file starts at the game's time 0: the song is placed where it started.
+    const double start = engine->time().time - song().time();
+    std::vector<float> heard(static_cast<std::size_t>(start * room_mix::kRate), 0.0f);
+    if (c.song_heard) {
+      const std::vector<float> shipped =
+          room_mix::decodeMono(std::string(SINGALONG_ASSETS_DIR) + "/sounds/" + c.song + ".ogg");
+      room_mix::add(heard, room_mix::inRoom(shipped), start, kSongGain);
+    }
+    if (c.voice != Voice::None) {
+      const std::string file = std::string(SINGALONG_TEST_DATA_DIR) + "/singing/" + c.song +
+                               (c.voice == Voice::OffKey ? ".offkey.ogg" : ".child.ogg");
+      room_mix::add(heard, room_mix::decodeMono(file), start + (c.voice == Voice::BeatLate ? c.beat : 0.0),
+                    kChildGain);
+    }
+    heard.resize(heard.size() + 70 * room_mix::kRate, 0.0f);
+    room_mix::addNoise(heard, 0.0005f);
+    wav = (std::filesystem::temp_directory_path() / ("singalong-mic-" + std::to_string(::getpid()) + ".wav"))
+              .string();
+    room_mix::writeWav(wav, heard);
+
+    platform::headless::HeadlessPlatform* p = fixture_platform;
+    fixture_platform->setMicrophone(std::make_unique<platform::capture::CancellingMicrophone>(
+        std::make_unique<platform::capture::FileCapture>(wav, [p] { return p->simulatedTime(); })));
+    fixture_platform->microphone()->open();
+    EXPECT_EQ(fixture_platform->microphone()->state(), engine::MicrophoneState::Listening);
+    SingAlong& along = component<SingAlong>("/SingAlong");
+    const engine::Handle<SingAlong> judged = along.handleAs(&along);
+    // The judge's count, read as the song ends (the scene may change right after).
+    int names = -1;
+    int sung = 0;
+    EXPECT_TRUE(runUntil(
+        [&] {
+          if (judged) {
+            names = judged->lastSongNames();
+            sung = judged->lastSongNamesSung();
+          }
+          return names >= 0 || !judged;
+        },
+        120.0));
+    EXPECT_GT(names, 0) << "the song was judged to its end";
+    return static_cast<double>(sung) / std::max(1, names);
+  }
+
+  std::string wav;
+};
+
+TEST_P(SingingFlowTest, NamesJudgedSung) {
+  const Case& c = GetParam();
+  const double share = play(c);
+  RecordProperty("share_sung", std::to_string(share));
+  std::printf("%s: %.1f %% of names judged sung\n", c.name, 100.0 * share);
+  EXPECT_GE(share, c.at_least);
+  EXPECT_LE(share, c.at_most);
+}
+
+constexpr const char* EN = "song_english_letters_slow";
+constexpr const char* ES = "song_spanish_letters_slow";
+constexpr const char* DE = "song_german_numbers_slow";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, SingingFlowTest,
+    ::testing::Values(Case{"Silence", EN, 0, false, 0.6f, Voice::None, false, 0.0, 0.05},
+                      Case{"SongAloneEnglish", EN, 0, false, 0.6f, Voice::None, true, 0.0, 0.05},
+                      Case{"SongAloneSpanish", ES, 1, false, 0.6f, Voice::None, true, 0.0, 0.05},
+                      Case{"SongAloneGerman", DE, 2, true, 0.6f, Voice::None, true, 0.0, 0.05},
+                      Case{"ChildEnglish", EN, 0, false, 0.6f, Voice::OnTime, true, 0.85, 1.0},
+                      Case{"ChildSpanish", ES, 1, false, 0.6f, Voice::OnTime, true, 0.85, 1.0},
+                      Case{"ChildGerman", DE, 2, true, 0.6f, Voice::OnTime, true, 0.85, 1.0},
+                      // The English alphabet's tune sings most of its names in pairs on one note
+                      // (C C G G A A G): a child a beat late sings the first of a pair exactly
+                      // on the second's note and time, which no judge of pitch and time can
+                      // tell from singing along. Measured: 52 %.
+                      Case{"BeatLateEnglish", EN, 0, false, 0.6f, Voice::BeatLate, true, 0.0, 0.60},
+                      Case{"BeatLateSpanish", ES, 1, false, 0.6f, Voice::BeatLate, true, 0.0, 0.30},
+                      Case{"BeatLateGerman", DE, 2, true, 0.6f, Voice::BeatLate, true, 0.0, 0.30},
+                      Case{"OffKeyEnglish", EN, 0, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
+                      Case{"OffKeySpanish", ES, 1, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
+                      Case{"OffKeyGerman", DE, 2, true, 0.6f, Voice::OffKey, true, 0.0, 0.30}),
+    [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+}  // namespace

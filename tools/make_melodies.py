@@ -1,0 +1,53 @@
+"""The melody the game listens for: art/songs/score.json and assets/songs.json -> assets/melodies.json.
+
+For every song of the catalog, each sung name: its entry in the song's table, its melody note
+(MIDI key), when the song's voice stops singing it and which phrase it belongs to. A phrase
+ends on a held name (the last of a line, held for a breath). The game reads this table to
+judge whether a child sings a name on its note while the song sings it, and to give a star per
+phrase sung with.
+"""
+import json
+import os
+
+import make_songs
+
+
+def melodies(root):
+    score, songs = make_songs.load(root)
+    out = {}
+    for song in songs:
+        beat = score["tables"][song["table"]]["beat"]
+        names, phrase = [], 0
+        notes = make_songs.sung_notes(score, song)
+        for k, (index, _, start, end, key) in enumerate(notes):
+            names.append([index, key, round(end - start, 3), phrase])
+            nxt = notes[k + 1][2] if k + 1 < len(notes) else None
+            if nxt is None or nxt - start > 2 * beat + 0.01:
+                phrase += 1
+        out[song["file"]] = {"beat": beat, "names": names}
+    return out
+
+
+def build(root, log=print):
+    path = os.path.join(root, "assets", "melodies.json")
+    table = {
+        "comment": "Made by tools/make_melodies.py from art/songs/score.json. For each song, its "
+                   "beat in seconds and every sung name: [entry index in the song's table, melody "
+                   "note as a MIDI key, seconds the song's voice sings it from its entry, phrase].",
+        "songs": melodies(root),
+    }
+    # One song a line keeps the file short and its changes readable.
+    lines = ['{', '  "comment": %s,' % json.dumps(table["comment"]), '  "songs": {']
+    songs = sorted(table["songs"].items())
+    for k, (name, song) in enumerate(songs):
+        lines.append('    %s: %s%s' % (json.dumps(name), json.dumps(song, separators=(",", ":")),
+                                       "," if k + 1 < len(songs) else ""))
+    lines += ['  }', '}']
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    log("  melodies.json: %d songs" % len(table["songs"]))
+    return [path]
+
+
+if __name__ == "__main__":
+    build(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
