@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The melody the game listens for: art/songs/score.json and assets/songs.json -> assets/melodies.json.
 
 For every song of the catalog, each sung name: its entry in the song's table, its melody note

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A child singing along, for the tests of the game's listening: -> tests/data/singing/.
 
 For one song of each language, every name sung on time on its melody note by a child-like

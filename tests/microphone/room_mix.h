@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a microphone in a room hears while the game plays: the song from the loudspeaker with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game hears a child sing along through the microphone, and never counts the song itself:
 // the real game plays a song headless while a WAV of what a microphone in the room would hear
 // is played into it on the game's clock, as `--microphone FILE` does.

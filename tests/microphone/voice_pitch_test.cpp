@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's pitch finder, one implementation for every build, hears what aubio's YIN hears on
 // the same signals: steady tones, a voice-like tone rich in harmonics, noise, and the child's
 // singing of the tests.
