@@ -73,10 +73,10 @@ FUZZ_PACKAGES=(clang libclang-rt-dev)
 TEST_PACKAGES=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 clang-format git cppcheck clang-tidy-14
   python3-pyflakes)
 
-# Making and checking the Debian package: dpkg-shlibdeps (dpkg-dev) finds its dependencies,
-# ImageMagick halves the 256 px icon into the 128 px one, lintian, appstreamcli and
-# desktop-file-validate check the result, file reads the icons' sizes.
-PACKAGE_PACKAGES=(dpkg-dev imagemagick lintian appstream desktop-file-utils file)
+# Making and checking the Debian packages: dpkg-shlibdeps (dpkg-dev) finds their dependencies,
+# lintian, appstreamcli and desktop-file-validate check the result, file reads the icons'
+# sizes, man (man-db) and col (bsdextrautils) read the manual page.
+PACKAGE_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils file man-db bsdextrautils)
 
 # The browser build and its test: Debian's emscripten (with node-acorn for its optimiser),
 # Node.js with npm for the page's Vorbis decoder and the test's packages, and Chromium to run
