@@ -65,7 +65,8 @@ TEST_F(TapAnswersTest, EachCharacterOfTheMainScreenHopsAndSaysItsOwnSoundAndChan
     EXPECT_GT(rise(c.character, Avatar::HOP_SECONDS, ground), 60.0f) << c.character << " hops";
     EXPECT_LT(rise(c.character, 1.0), 6.0f) << c.character << " is back on the ground, rocking";
     EXPECT_THAT(played(c.character), ::testing::ElementsAre(c.sound));
-    EXPECT_LE(volume(c.character), volume(SONG)) << "no louder a source than the songs'; MixLevelsTest checks how loud each plays";
+    EXPECT_LE(volume(c.character), volume(SONG))
+        << "no louder a source than the songs'; MixLevelsTest checks how loud each plays";
   }
   EXPECT_TRUE(game().inMenu()) << "still the menu";
   EXPECT_TRUE(seen.writes.empty());
