@@ -14,7 +14,30 @@ Settings::Settings(std::unique_ptr<SettingsStorage> storage) : storage_(std::mov
   if (storage_) values_ = storage_->read();
 }
 
+void Settings::refresh() const {
+  if (!storage_ || !storage_->changedElsewhere()) return;
+  SettingsStorage::Values now = storage_->read();
+  if (now == values_) return;
+  values_ = std::move(now);
+  ++changes_elsewhere_;
+}
+
+void Settings::readBeforeWrite() {
+  if (!storage_ || !storage_->shared()) return;
+  storage_->changedElsewhere();  // what is read now includes it
+  SettingsStorage::Values now = storage_->read();
+  if (now == values_) return;
+  values_ = std::move(now);
+  ++changes_elsewhere_;
+}
+
+int Settings::changesElsewhere() const {
+  refresh();
+  return changes_elsewhere_;
+}
+
 int Settings::getInt(const std::string& key) const {
+  refresh();
   auto it = values_.find(key);
   if (it == values_.end()) return 0;
   const int* v = std::get_if<int>(&it->second);
@@ -22,21 +45,27 @@ int Settings::getInt(const std::string& key) const {
 }
 
 std::string Settings::getString(const std::string& key) const {
+  refresh();
   auto it = values_.find(key);
   if (it == values_.end()) return {};
   const std::string* v = std::get_if<std::string>(&it->second);
   return v ? *v : std::string();
 }
 
-bool Settings::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool Settings::hasKey(const std::string& key) const {
+  refresh();
+  return values_.count(key) != 0;
+}
 
 void Settings::setInt(const std::string& key, int value) {
+  readBeforeWrite();
   values_[key] = value;
   persist();
   if (observer_) observer_->settingWritten(key, value);
 }
 
 void Settings::setString(const std::string& key, const std::string& value) {
+  readBeforeWrite();
   values_[key] = value;
   persist();
   if (observer_) observer_->settingWritten(key, value);

@@ -17,6 +17,12 @@ class SettingsStorage {
   // Returns what is stored; an unreadable or corrupt store is logged and read as empty.
   virtual Values read() = 0;
   virtual void write(const Values& values) = 0;
+  // Whether others write the same store while the game runs (another tab of the same page): it
+  // is then read again before each write, so a write changes only its own key and never undoes
+  // another writer's choice.
+  virtual bool shared() const { return false; }
+  // Whether another writer has changed the store since this was last asked (a shared store).
+  virtual bool changedElsewhere() { return false; }
 };
 
 // The JSON text that storages keep: {"key": 1, "other": "text"}. Parsing returns false for text
@@ -34,7 +40,8 @@ class SettingsObserver {
 };
 
 // The persistent key-value store of integers and texts. A missing integer reads 0, a missing
-// text reads "". Every write is handed to the storage at once.
+// text reads "". Every write is handed to the storage at once. A store others write too is read
+// again when they have changed it and before each write (SettingsStorage::shared).
 class Settings {
  public:
   explicit Settings(std::unique_ptr<SettingsStorage> storage = nullptr);
@@ -47,12 +54,19 @@ class Settings {
   void deleteAll();
 
   void setObserver(SettingsObserver* observer) { observer_ = observer; }
+  // Counts the times the values were found changed by another writer, for what shows them.
+  int changesElsewhere() const;
 
  private:
   void persist();
+  // Reads the store again when another writer has changed it.
+  void refresh() const;
+  // Before a write to a shared store: what the others have stored by now.
+  void readBeforeWrite();
 
   std::unique_ptr<SettingsStorage> storage_;
-  SettingsStorage::Values values_;
+  mutable SettingsStorage::Values values_;
+  mutable int changes_elsewhere_ = 0;
   SettingsObserver* observer_ = nullptr;
 };
 

@@ -134,7 +134,13 @@ void ManagerGame::fixedTick() {
   if (!scene_asked.empty() && state != STATE_WAIT) forgetAskedScene();
   switch (state) {
     case STATE_PRE_SETUP:
+      break;
     case STATE_MENU:
+      // Another tab of the page has changed a choice: the buttons show what the next song plays.
+      if (const int changes = stored().changesElsewhere(); changes != settings_changes_seen) {
+        settings_changes_seen = changes;
+        refreshMe();
+      }
       break;
     case STATE_WAIT:
       tickWait();

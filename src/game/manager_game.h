@@ -223,6 +223,7 @@ class ManagerGame : public engine::Component {
   void prepareBursts();
   engine::PreparedCopies& burstCopies(std::size_t template_index);
   int col_box_ctr = 0;
+  int settings_changes_seen = 0;  // the stored settings' changes by other writers, shown
   engine::Color32 col_red;
   engine::Color32 col_green;
   engine::Color32 col_blue;

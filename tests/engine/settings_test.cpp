@@ -279,3 +279,48 @@ TEST(SettingsFolderTest, NoFolderKeepsTheSettingsInMemory) {
   else
     ::unsetenv("HOME");
 }
+
+// Two tabs of the page over one browser store: each reads what the other wrote before it writes
+// and when told the other has written, so neither undoes the other's choice.
+class TabStorage : public engine::SettingsStorage {
+ public:
+  struct Shared {
+    Values values;
+    int writes[2] = {0, 0};
+  };
+  TabStorage(Shared& shared, int tab) : shared_(shared), tab_(tab) {}
+  Values read() override { return shared_.values; }
+  void write(const Values& values) override {
+    shared_.values = values;
+    ++shared_.writes[tab_];
+  }
+  bool shared() const override { return true; }
+  bool changedElsewhere() override {
+    const int now = shared_.writes[1 - tab_];
+    const bool changed = now != seen_;
+    seen_ = now;
+    return changed;
+  }
+
+ private:
+  Shared& shared_;
+  int tab_;
+  int seen_ = 0;
+};
+
+TEST(SharedSettingsTest, TwoWritersKeepEachOthersChoices) {
+  TabStorage::Shared store;
+  engine::Settings a(std::make_unique<TabStorage>(store, 0));
+  engine::Settings b(std::make_unique<TabStorage>(store, 1));
+  for (int i = 0; i < 31; ++i) {
+    a.setInt("lang", i % 3);
+    if (i == 10) b.setInt("speed", 1);
+  }
+  EXPECT_EQ(std::get<int>(store.values.at("speed")), 1) << "the language's writes keep the speed";
+  EXPECT_EQ(std::get<int>(store.values.at("lang")), 0);
+  EXPECT_EQ(b.getInt("lang"), 0) << "the other tab reads the language chosen here";
+  EXPECT_EQ(a.getInt("speed"), 1);
+  EXPECT_GT(b.changesElsewhere(), 0) << "what shows the settings is told";
+  const int seen = a.changesElsewhere();
+  EXPECT_EQ(a.changesElsewhere(), seen) << "counted once per change";
+}

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from './png.mjs';
-import { serve, openPage, builtSite } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent } from './site.mjs';
 
 const site = builtSite();
 let server;
@@ -133,6 +133,62 @@ test('a browser that keeps no settings says so once, and stored settings it cann
       await page.waitForTimeout(1500);
       const said = lines.filter((l) => l.startsWith('settings:'));
       assert.deepEqual(said, [line], name);
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
+// Two tabs of the game share its stored settings: the language changed over and over in one and
+// the speed in the other, each keeps the other's choice, and the next song of either plays both.
+test('two tabs keep each other\'s choices', async () => {
+  const { browser, context, page: a, lines: linesA } = await openPage(server.url + '?trace=1', { touch: true });
+  try {
+    const b = await context.newPage();
+    const linesB = [];
+    b.on('console', (m) => linesB.push(m.text()));
+    b.on('pageerror', (e) => linesB.push('pageerror: ' + e.message));
+    await b.goto(server.url + '?trace=1');
+    await b.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
+    await menuReady(a);
+    await waitForEvent(linesB, (e) => e.ev === 'scene' && e.name === 'sceneGame');
+    await b.waitForTimeout(3000);
+    const speed = (await stored(b)).speed === 1 ? 0 : 1;
+    let lang = (await stored(a)).lang;
+    for (let i = 0; i < 4; i++) {
+      lang = (lang + 1) % 3;
+      await tapUntil(a, await screenPoint(a, 'ButtonLanguage'), 'lang', lang);
+      if (i === 1) await tapUntil(b, await screenPoint(b, 'ButtonSpeed'), 'speed', speed);
+    }
+    assert.deepEqual([(await stored(a)).lang, (await stored(a)).speed], [lang, speed], 'both choices are stored');
+
+    // The other tab's next song is in the language chosen here, at the speed chosen there.
+    const names = ['english', 'spanish', 'german'];
+    const song = `sounds/song_${names[lang]}_letters_${speed ? 'fast' : 'slow'}`;
+    const pressed = linesB.length;
+    await waitFor(async () => {
+      if (traceEvents(linesB.slice(pressed)).some((e) => e.ev === 'command' && e.name === 'startGameAbc')) return true;
+      const abc = await screenPoint(b, 'ButtonPlayAbc');
+      await b.touchscreen.tap(abc.x, abc.y);
+      await b.waitForTimeout(2000);
+      return false;
+    }, 30000, 'the press on ABC', linesB);
+    const played = await waitForEvent(linesB, (e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play');
+    assert.equal(played.clip, song);
+    assert.ok(!linesA.concat(linesB).some((l) => l.startsWith('pageerror')), linesB.join('\n'));
+  } finally {
+    await browser.close();
+  }
+});
+
+// An address that asks for a scene the game does not have starts the game as usual, saying so.
+test('an unknown ?scene= starts the game as usual with one line', async () => {
+  for (const scene of ['nowhere', '../scenes/sceneGame']) {
+    const { browser, lines } = await openPage(server.url + '?trace=1&scene=' + encodeURIComponent(scene), { touch: true });
+    try {
+      await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
+      const said = lines.filter((l) => l.startsWith('web:'));
+      assert.deepEqual(said, [`web: the page asks for the scene ${JSON.stringify(scene)}, which this game does not have; starting as usual`], scene);
     } finally {
       await browser.close();
     }

@@ -6,10 +6,19 @@ mergeInto(LibraryManager.library, {
     return new URLSearchParams(window.location.search).get('trace') == '1' ? 1 : 0;
   },
 
-  singalong_scene_wanted__deps: ['malloc'],
+  // The scene of ?scene=NAME when the game has one of that name (its files fetched as a group,
+  // or in the start package); any other name starts the game as usual, said in one line.
+  singalong_scene_wanted__deps: ['malloc', '$FS'],
   singalong_scene_wanted: function () {
     var s = new URLSearchParams(window.location.search).get('scene');
     if (!s) return 0;
+    var groups = Module.singalongGroups && Module.singalongGroups.groups;
+    var known = /^[A-Za-z0-9_-]{1,64}$/.test(s) &&
+      ((groups && Object.prototype.hasOwnProperty.call(groups, s)) || FS.analyzePath('/assets/scenes/' + s + '.json').exists);
+    if (!known) {
+      console.log('web: the page asks for the scene ' + JSON.stringify(s.slice(0, 64)) + ', which this game does not have; starting as usual');
+      return 0;
+    }
     var n = lengthBytesUTF8(s) + 1;
     var p = _malloc(n);
     stringToUTF8(s, p, n);

@@ -24,6 +24,7 @@ extern "C" {
 // A malloc'ed copy of the stored text (its UTF-8 length in `size`: it may hold NULs), or null.
 char* singalong_storage_get(const char* key, int* size);
 int singalong_storage_set(const char* key, const char* value);
+int singalong_storage_changed(const char* key);
 char* singalong_language();
 void singalong_unlock_audio();
 // 1 when the canvas may have changed size since the last call.
@@ -276,14 +277,23 @@ engine::SettingsStorage::Values LocalStorageSettings::read() {
   std::free(stored);
   std::vector<std::string> skipped;
   if (!text.empty() && !engine::settingsFromJson(text, values, skipped)) {
-    engine::log("settings: the stored settings of this browser are unreadable; starting with none");
+    tell("settings: the stored settings of this browser are unreadable; starting with none");
     return {};
   }
   for (const std::string& key : skipped) {
-    engine::log("settings: this browser's stored settings: ignoring \"" + key +
-                "\", which is neither a whole number nor a text");
+    tell("settings: this browser's stored settings: ignoring \"" + key +
+         "\", which is neither a whole number nor a text");
   }
   return values;
+}
+
+bool LocalStorageSettings::changedElsewhere() {
+  const bool changed = singalong_storage_changed(key_.c_str()) != 0;
+  return changed && !failing_;
+}
+
+void LocalStorageSettings::tell(const std::string& line) {
+  if (told_.insert(line).second) engine::log(line);
 }
 
 void LocalStorageSettings::write(const Values& values) {

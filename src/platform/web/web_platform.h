@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 
@@ -22,10 +23,19 @@ class LocalStorageSettings : public engine::SettingsStorage {
   explicit LocalStorageSettings(const std::string& store);
   Values read() override;
   void write(const Values& values) override;
+  // Every tab of the page shares localStorage: each reads what the others wrote before it
+  // writes, and again when the browser says another has written (its storage event).
+  // Not while the browser refuses to keep them: the choices made since live only in this tab.
+  bool shared() const override { return !failing_; }
+  bool changedElsewhere() override;
 
  private:
+  // Says a line about the stored text once, however often it is read again.
+  void tell(const std::string& line);
+
   std::string key_;
   bool failing_ = false;  // the last write was refused (told once until one is kept)
+  std::set<std::string> told_;
 };
 
 // The browser page: its <canvas id="canvas"> with a WebGL context (drawn sharp at the device's

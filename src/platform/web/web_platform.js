@@ -1,8 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page facts the web platform asks for: stored settings, the browser's language, the sound
 // unlocked by a tap, and whether the canvas may have changed size.
-/* global SingalongCanvasWatch:writable */
+/* global SingalongCanvasWatch:writable, SingalongStorage */
 mergeInto(LibraryManager.library, {
+  // Which stored keys another tab of the page has written: the browser's storage event comes
+  // only to the other tabs, each time one writes (with a null key when one cleared them all).
+  $SingalongStorage__postset: 'SingalongStorage.install();',
+  $SingalongStorage: {
+    writes: null,  // key -> writes by other tabs (maps without a prototype: a key is any text)
+    clears: 0,
+    seen: null,  // key -> writes and clears counted when last asked
+    install: function() {
+      SingalongStorage.writes = Object.create(null);
+      SingalongStorage.seen = Object.create(null);
+      try {
+        window.addEventListener('storage', function(e) {
+          if (e.storageArea && e.storageArea !== window.localStorage) return;
+          var S = SingalongStorage;
+          if (e.key == null)
+            S.clears++;
+          else if (typeof e.key == 'string')
+            S.writes[e.key] = (S.writes[e.key] || 0) + 1;
+        });
+      } catch (e) {
+        // no window events (a worker): no other tabs to hear from
+      }
+    },
+    // Whether another tab has written `key` since the last time this was asked.
+    changed: function(key) {
+      var S = SingalongStorage;
+      var count = (S.writes[key] || 0) + S.clears;
+      var before = S.seen[key] || 0;
+      S.seen[key] = count;
+      return count != before;
+    },
+  },
+
   // Returns a malloc'ed copy of the stored text, or null; its UTF-8 length goes to `size` (the
   // text may hold NULs, which a C string would end at).
   singalong_storage_get__deps: ['malloc'],
@@ -18,6 +51,11 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return 0;
     }
+  },
+
+  singalong_storage_changed__deps: ['$SingalongStorage'],
+  singalong_storage_changed: function(key) {
+    return SingalongStorage.changed(UTF8ToString(key)) ? 1 : 0;
   },
 
   singalong_storage_set: function(key, value) {
