@@ -5,8 +5,10 @@
 // Module.singalongGroups, each group one pack on the wire) or a single file (a song's), when the
 // game asks for it; and in the background, behind anything asked for, what the game will want
 // next (the next songs, connect-the-dots's files while a song plays). A fetch that gets no byte
-// for 20 s is given up; one that failed is fetched again when the browser comes back online, or
-// when asked for 10 s later.
+// for 20 s is given up, and so is one that trickles (less than 1 kB a second over 10 s once its
+// bytes have begun: a host or link that sends a byte now and then would otherwise hold what
+// waits for it for ever); one that failed is fetched again when the browser comes back online,
+// or when asked for 10 s later.
 mergeInto(LibraryManager.library, {
   $SingalongFetches__deps: ['$SingalongMedia', '$FS'],
   $SingalongFetches__postset: 'SingalongFetches.install();',
@@ -26,6 +28,9 @@ mergeInto(LibraryManager.library, {
     MOST_BACK: 3,
     STALL_MS: 20000,
     RETRY_MS: 10000,
+    // The slowest a fetch may come once its bytes have begun, measured over each stretch.
+    FLOOR_BYTES_PER_S: 1024,
+    FLOOR_STRETCH_MS: 10000,
     // When the game last asked for something it waits for, and since when it has been waiting.
     waitAsk: -1e9,
     waitStart: 0,
@@ -232,9 +237,24 @@ mergeInto(LibraryManager.library, {
       entry.stop = function () { stop('yielded'); };
       // (A time is noted for each piece, and looked at each second: pieces come by the hundred.)
       var last = performance.now();
-      var watch = function () { last = performance.now(); };
+      var stretchStart = -1;  // when the current stretch of the rate's measure began
+      var stretchBytes = 0;
+      var watch = function (bytes) {
+        last = performance.now();
+        if (stretchStart < 0) stretchStart = last;
+        stretchBytes += bytes;
+      };
       var timer = setInterval(function () {
-        if (performance.now() - last >= F.STALL_MS) stop('no answer in ' + F.STALL_MS / 1000 + ' s');
+        var now = performance.now();
+        if (now - last >= F.STALL_MS) {
+          stop('no answer in ' + F.STALL_MS / 1000 + ' s');
+        } else if (stretchStart >= 0 && now - stretchStart >= F.FLOOR_STRETCH_MS) {
+          if (stretchBytes < F.FLOOR_BYTES_PER_S * (now - stretchStart) / 1000) {
+            stop('it comes slower than ' + F.FLOOR_BYTES_PER_S / 1024 + ' kB a second');
+          }
+          stretchStart = now;
+          stretchBytes = 0;
+        }
       }, 1000);
       var sound = path.slice(-4) == '.ogg';
       var startedAt = performance.now();
@@ -264,7 +284,7 @@ mergeInto(LibraryManager.library, {
                 parts.forEach(function (part) { data.set(part, at); at += part.length; });
                 return data;
               }
-              watch();
+              watch(step.value.length);
               parts.push(step.value);
               size += step.value.length;
               return more();
@@ -323,11 +343,30 @@ mergeInto(LibraryManager.library, {
       return item ? item.done : null;
     },
 
-    // The files of a group's pack, each written and decoded; those here already are left.
+    // Whether a pack's list of files fits the pack's bytes: each file an assets path (no '..',
+    // no empty part) with a whole offset and size that stay inside the `size` bytes fetched.
+    // The list comes with the page, the bytes from the wire: a list of another build, or bytes
+    // a proxy changed, are refused whole rather than written where they do not belong.
+    packFits: function (files, size) {
+      if (!Array.isArray(files)) return false;
+      return files.every(function (file) {
+        if (!Array.isArray(file) || file.length != 3) return false;
+        var path = file[0], at = file[1], length = file[2];
+        if (typeof path != 'string' || !/^\/assets\/[A-Za-z0-9_./-]+$/.test(path)) return false;
+        if (path.split('/').slice(1).some(function (part) { return part == '' || part == '.' || part == '..'; })) return false;
+        return Number.isSafeInteger(at) && Number.isSafeInteger(length) && at >= 0 && length >= 0 && at + length <= size;
+      });
+    },
+
+    // The files of a group's pack, each written and decoded; those here already are left. A
+    // list that does not fit the bytes writes nothing and fails as a fetch that failed does.
     unpack: function (entry, data) {
       var F = SingalongFetches;
       var done = [];
       var wrote = [];
+      if (!F.packFits(entry.pack.files, data.length)) {
+        return Promise.reject(new Error('its list of files does not match its ' + data.length + ' bytes'));
+      }
       entry.pack.files.forEach(function (file) {
         var path = file[0];
         var here = F.files[path];
