@@ -160,4 +160,21 @@ TEST(DesktopWindowTest, PlaysItselfAndTracesWhatItDoes) {
   EXPECT_NE(text.find(R"("ev":"end")"), std::string::npos) << text;
 }
 
+// The sound libraries say nothing of their own on the terminal (on a machine without a sound
+// card, ALSA and OpenAL Soft would print nine lines); the game's own line is all there is.
+TEST(DesktopWindowTest, PrintsNoLinesOfTheSoundLibraries) {
+  if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path err = fs::temp_directory_path() / ("singalong-window-stderr-" + std::to_string(getpid()));
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  unsetenv("ALSOFT_LOGLEVEL");
+  ASSERT_EQ(run("xvfb-run -a -s '-screen 0 640x360x24' " + std::string(SINGALONG_BINARY) + " --assets " +
+                SINGALONG_ASSETS_DIR + " --size 640x360 --duration 2 >/dev/null 2>" + err.string()),
+            0);
+  std::ifstream in(err);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(err);
+  EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+  EXPECT_EQ(text.find("AL lib"), std::string::npos) << text;
+}
+
 }  // namespace
