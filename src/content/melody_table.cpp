@@ -13,7 +13,10 @@ bool MelodyTable::parse(const std::string& text, MelodyTable& out, std::string& 
     return false;
   }
   MelodyTable table;
-  for (const auto& [clip, song] : doc["songs"].items()) {
+  for (const auto& item : doc["songs"].items()) {
+    // Named copies, not a structured binding: the web build's clang cannot capture a binding.
+    const std::string& clip = item.key();
+    const nlohmann::json& song = item.value();
     const auto bad = [&](const std::string& what) {
       error = "song \"" + clip + "\": " + what;
       return false;
