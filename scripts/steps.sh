@@ -47,23 +47,26 @@ progress() {  # progress WHAT PATTERN: PATTERN's first group is the number done,
   fi
 }
 
-build_step() {
-  local what=$1 log="$LOG_DIR/$2.log"
-  shift 2
+# A stage whose progress shows on the terminal: PATTERN picks it out of the command's output.
+watched_step() {  # watched_step WHAT LOG PATTERN COMMAND…
+  local what=$1 log="$LOG_DIR/$2.log" pattern=$3
+  shift 3
   say "$what"
-  if ! "$@" 2>&1 | tee "$log" | progress "$what" '^\[ *([0-9]+)%()\]'; then
+  if ! "$@" 2>&1 | tee "$log" | progress "$what" "$pattern"; then
     show_failure "$what" "$log"
     return 1
   fi
 }
 
-test_step() {
-  local what=$1 log="$LOG_DIR/$2.log"
+build_step() {
+  local what=$1 log=$2
   shift 2
-  say "$what"
-  if ! "$@" 2>&1 | tee "$log" | progress "$what" '^ *([0-9]+)/([0-9]+) Test'; then
-    show_failure "$what" "$log"
-    return 1
-  fi
-  grep -E '^[0-9]+% tests passed' "$log" | sed 's/^/    /'
+  watched_step "$what" "$log" '^\[ *([0-9]+)%()\]' "$@"
+}
+
+test_step() {
+  local what=$1 log=$2
+  shift 2
+  watched_step "$what" "$log" '^ *([0-9]+)/([0-9]+) Test' "$@"
+  grep -E '^[0-9]+% tests passed' "$LOG_DIR/$log.log" | sed 's/^/    /'
 }
