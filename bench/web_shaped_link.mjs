@@ -20,20 +20,26 @@ const site = process.env.SINGALONG_SITE || join(here, '../build/web/site');
 const runs = Number(process.argv[2] || 3);
 const catalog = JSON.parse(readFileSync(join(here, '../assets/songs.json'), 'utf8'));
 
-// The project's own server, on a free port.
+// The project's own server, on a free port (it prints the one it took).
 async function serveWebPy() {
-  const port = 20000 + Math.floor(Math.random() * 20000);
-  const child = spawn('python3', [join(here, '../scripts/serve_web.py'), String(port), site], { stdio: 'ignore' });
-  for (let i = 0; i < 100; i++) {
-    try {
-      await fetch(`http://127.0.0.1:${port}/index.html`);
-      return { url: `http://127.0.0.1:${port}/`, close: () => child.kill() };
-    } catch {
-      await new Promise((ok) => setTimeout(ok, 100));
-    }
-  }
-  child.kill();
-  throw new Error('scripts/serve_web.py did not start');
+  const child = spawn('python3', [join(here, '../scripts/serve_web.py'), '0', site], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const url = await new Promise((ok, fail) => {
+    let text = '';
+    const timer = setTimeout(() => fail(new Error('scripts/serve_web.py did not start')), 10000);
+    child.stdout.on('data', (d) => {
+      text += d;
+      const m = text.match(/at http:\/\/localhost:(\d+)\//);
+      if (m) {
+        clearTimeout(timer);
+        ok(`http://127.0.0.1:${m[1]}/`);
+      }
+    });
+    child.on('exit', () => fail(new Error('scripts/serve_web.py ended')));
+  }).catch((e) => {
+    child.kill();
+    throw e;
+  });
+  return { url, close: () => child.kill() };
 }
 
 // Stamps, in the page's clock: each trace line as it is printed, the first picture WebGL takes
@@ -125,6 +131,11 @@ async function visit(origin, press) {
   }
 }
 
+// The targets the figures are held to (the splash, the menu and ABC pressed 3 s after it in
+// seconds, the bytes before the menu).
+const TARGETS = { splash: 2.2, menu: 4.0, bytes: 650e3, song: 0.6 };
+const against = (value, target) => (value <= target ? 'met' : 'not met');
+
 const median = (xs) => {
   const s = xs.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
   return s.length ? s[Math.floor((s.length - 1) / 2)] : NaN;
@@ -145,9 +156,16 @@ for (const [name, start] of [['static server, no cache headers', serve.bind(null
     const all = [...early, ...prefetched];
     const twice = [...new Set(all.flatMap((r) => r.twice))];
     console.log(`  ${name}:`);
-    console.log(`    splash ${s(median(all.map((r) => r.splash)))}, menu ${s(median(all.map((r) => r.menu)))}, ` +
-      `before the menu ${(median(all.map((r) => r.bytes)) / 1e6).toFixed(2)} MB in ${median(all.map((r) => r.requests))} requests`);
-    console.log(`    ABC -> song: pressed 3 s after the menu ${s(median(early.map((r) => r.song)))}, ` +
+    const splash = median(all.map((r) => r.splash));
+    const menu = median(all.map((r) => r.menu));
+    const bytes = median(all.map((r) => r.bytes));
+    const song = median(early.map((r) => r.song));
+    console.log(`    splash ${s(splash)} (target ${TARGETS.splash} s: ${against(splash / 1000, TARGETS.splash)}), ` +
+      `menu ${s(menu)} (target ${TARGETS.menu} s: ${against(menu / 1000, TARGETS.menu)}), ` +
+      `before the menu ${(bytes / 1e3).toFixed(0)} kB in ${median(all.map((r) => r.requests))} requests ` +
+      `(target ${TARGETS.bytes / 1e3} kB: ${against(bytes, TARGETS.bytes)})`);
+    console.log(`    ABC -> song: pressed 3 s after the menu ${s(song)} (target ${TARGETS.song} s: ` +
+      `${against(song / 1000, TARGETS.song)}), ` +
       `once prefetched ${s(median(prefetched.map((r) => r.song)))}; first letters at most ` +
       `${(Math.max(...all.map((r) => r.late).filter(Number.isFinite)) * 1000).toFixed(0)} ms after their time`);
     console.log(`    fetched more than once: ${twice.length ? twice.join(', ') : 'nothing'}`);

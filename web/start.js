@@ -146,13 +146,18 @@
         if (!('serviceWorker' in navigator) || window.location.protocol == 'file:') return;
         navigator.serviceWorker.register('sw.js').catch(function (e) { console.log('web: no offline play: ' + e.message); });
       };
-      // The tab's icon, left out of the page so that it does not take the wire from the game;
+      // The tab's icon and the manifest (with its icons), left out of the page so that they do
+      // not take the wire from the game;
       // the worker, a moment later, keeps it as the browser has it (a tab icon tells the page
       // nothing when it has come).
       var icon = document.createElement('link');
       icon.rel = 'icon';
       icon.href = 'icon_64.png';
       document.head.appendChild(icon);
+      var manifest = document.createElement('link');
+      manifest.rel = 'manifest';
+      manifest.href = 'manifest.webmanifest';
+      document.head.appendChild(manifest);
       setTimeout(function () {
         if (navigator.onLine === false) window.addEventListener('online', register, { once: true });
         else register();

@@ -64,10 +64,13 @@ test('a first visit moves each file once, and the page starts again offline', as
       counts[path] = (counts[path] || 0) + 1;
     }
     // (The tab's icon is the browser's own business, not the page's nor the worker's: it asks
-    // for it again as the page's state changes, /favicon.ico before the page names its icon.)
-    const tabIcon = ['/favicon.ico', '/icon_64.png'];
-    const twice = Object.entries(counts).filter(([path, n]) => n > 1 && !tabIcon.includes(path));
+    // for it again as the page's state changes.)
+    const twice = Object.entries(counts).filter(([path, n]) => n > 1 && path !== '/icon_64.png');
     assert.deepEqual(twice, [], 'fetched more than once');
+    assert.equal(counts['/favicon.ico'], undefined, 'no guess at a tab icon the site has not');
+    const menuAt = server.requests.find((r) => r.path === '/assets/packs/sceneGame.pack').at;
+    const early = server.requests.filter((r) => r.at <= menuAt).map((r) => r.path);
+    assert.ok(!early.includes('/manifest.webmanifest') && !early.includes('/icon_192.png'), early.join(' '));
     assert.ok(counts['/assets/packs/sceneGame.pack'], 'the menu\'s files came as their pack');
     for (const file of songFiles(english, 'letters', 'slow')) assert.ok(counts[file], `${file} fetched ahead`);
 
