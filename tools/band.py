@@ -37,14 +37,16 @@ def chord_keys(score, name, octave):
     return [key(p + str(octave)) for p in score["chords"][name]]
 
 
-def arrange(score, tune, tempo, sung_beats, end_beat, intro_beats, length):
-    """MIDI tracks of the whole song. sung_beats: the beat of every sung entry (the tune's
-    note k % len(melody) is sung at sung_beats[k])."""
+def arrange(score, tune, tempo, sung_beats, end_beat, intro_beats, length, transpose=0):
+    """MIDI tracks of the whole song, every pitched note transpose semitones from the score.
+    sung_beats: the beat of every sung entry (the tune's note k % len(melody) is sung at
+    sung_beats[k]). Every note lasts to the next beat, so the band never falls silent
+    before one."""
     melody, chords, verse_beats = tune["melody"], tune["chords"], tune["verse_beats"]
-    glock = midi.Track(0, GLOCKENSPIEL, volume=100, pan=48, reverb=60)
-    piano = midi.Track(1, PIANO, volume=92, pan=78, reverb=50)
-    bass = midi.Track(2, ACOUSTIC_BASS, volume=112, pan=64, reverb=20)
-    guitar = midi.Track(3, NYLON_GUITAR, volume=70, pan=30, reverb=40)
+    glock = midi.Track(0, GLOCKENSPIEL, volume=100, pan=48, reverb=60, transpose=transpose)
+    piano = midi.Track(1, PIANO, volume=92, pan=78, reverb=50, transpose=transpose)
+    bass = midi.Track(2, ACOUSTIC_BASS, volume=112, pan=64, reverb=20, transpose=transpose)
+    guitar = midi.Track(3, NYLON_GUITAR, volume=70, pan=30, reverb=40, transpose=transpose)
     drums = midi.Track(DRUMS, None, volume=90, pan=64, reverb=35)
 
     def span(b0, b1):
@@ -57,11 +59,11 @@ def arrange(score, tune, tempo, sung_beats, end_beat, intro_beats, length):
             break
         nb = verse_note_beats[k + 1] if k + 1 < len(verse_note_beats) else b + 1
         at = tempo.time(b - intro_beats)
-        glock.note(at, 0.95 * span(b - intro_beats, nb - intro_beats), key(melody[k]) + 24, 104)
-        piano.note(at, 0.9 * span(b - intro_beats, nb - intro_beats), key(melody[k]) + 12, 72)
+        glock.note(at, span(b - intro_beats, nb - intro_beats), key(melody[k]) + 24, 104)
+        piano.note(at, span(b - intro_beats, nb - intro_beats), key(melody[k]) + 12, 72)
     for k, b in enumerate(sung_beats):
         nb = sung_beats[k + 1] if k + 1 < len(sung_beats) else b + 2
-        glock.note(tempo.time(b), 0.95 * span(b, min(nb, b + 2)),
+        glock.note(tempo.time(b), span(b, min(nb, b + 2)),
                    key(melody[k % len(melody)]) + 24, 84)
     # The little run that fills the bar after each verse.
     n_verses = (len(sung_beats) + len(melody) - 1) // len(melody)
@@ -71,7 +73,7 @@ def arrange(score, tune, tempo, sung_beats, end_beat, intro_beats, length):
             b = v * verse_beats + last + 1 + j
             if b >= (v + 1) * verse_beats:
                 break
-            glock.note(tempo.time(b), 0.9 * span(b, b + 1), key(name) + 24, 96)
+            glock.note(tempo.time(b), span(b, b + 1), key(name) + 24, 96)
 
     # Chords, bass and beat, half bar by half bar.
     b = -intro_beats
@@ -81,16 +83,16 @@ def arrange(score, tune, tempo, sung_beats, end_beat, intro_beats, length):
         t, step = tempo.time(b), span(b, b + 1)
         root = chord_keys(score, chord, 2)[0]
         if b % 2 == 0:
-            bass.note(t, 0.9 * step, root, 100)
+            bass.note(t, step, root, 100)
             drums.note(t, 0.1, KICK, 72)
         else:
-            bass.note(t, 0.8 * step, root + 7, 84)
+            bass.note(t, step, root + 7, 84)
             drums.note(t, 0.1, SIDE_STICK, 44)
         top = chord_keys(score, chord, 4)
         voicing = sorted(chord_keys(score, chord, 3)[1:] + [top[0]])
         for m in voicing:
-            piano.note(t, 0.85 * step, m, 58 if b % 2 else 46)
-        guitar.note(t + 0.5 * step, 0.4 * step, voicing[-1] + 12 if b % 2 else voicing[1] + 12, 40)
+            piano.note(t, step, m, 58 if b % 2 else 46)
+        guitar.note(t + 0.5 * step, 0.5 * step, voicing[-1] + 12 if b % 2 else voicing[1] + 12, 40)
         drums.note(t, 0.05, SHAKER, 54)
         drums.note(t + 0.5 * step, 0.05, SHAKER, 38)
         b += 1

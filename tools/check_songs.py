@@ -23,7 +23,9 @@
 
 It exits with 1 when a song misses an aim and 2 on a song it does not know.
 
---lead recognises the English names in the lead voice alone instead of the mix; --muffled
+--lead recognises the English names in the lead voice alone (tests/assets/voice/, at
+11025 Hz: band-limited to 5.5 kHz) instead of the mix (decoded at 44.1 kHz, heard at the
+recogniser's 16 kHz); make-assets prints both at full rate as it makes the songs. --muffled
 checks a clearly worse render of the Spanish and German lead voices (low-passed at 900 Hz),
 which must fail; --voices reads the lead voices from DIR (an older render's, to compare).
 --names checks the said names of the letter board instead (sounds/names/<code>/), each clip

@@ -3,7 +3,8 @@
 language's own name, -> assets/sounds/names/<code>/<token>.ogg (language.ogg for the name).
 
 The same voice path as the songs (tools/make_songs.py, tools/voice.py): Festival's singing
-mode or espeak-ng makes the name, Praat puts it on one note ("said" in art/songs/score.json)
+mode, flite or espeak-ng makes the name, Praat puts it on one note ("said" in
+art/songs/score.json, moved by the language's transpose as its songs are)
 with the songs' scoop and vibrato, and each name must come out as its letter's or number's
 name (tools/pronunciation.py). Each clip is one dry voice, mastered like the effect sounds
 (tools/master.py) and encoded as mono Vorbis at the effects' rate. What was sung is kept in
@@ -56,16 +57,10 @@ def clip_path(code, token):
 
 def sing_one(score, lang, token):
     """(voice at OUT_RATE, what was sung) for one name on the said note."""
-    names = score["names"][lang]
-    said = score["said"]
-    freq = make_songs.hz(band.key(said["note"]))
+    key = band.key(score["said"]["note"]) + make_songs.transpose(score, lang)
+    freq = make_songs.hz(key)
     seconds = make_songs.name_seconds(score, lang, token)
-    text = pronunciation.sung_text(score, lang, token)
-    if pronunciation.sings_with_festival(score, lang):
-        speech, phones = make_songs.sung_for(text, names["voice"], band.key(said["note"]), seconds)
-    else:
-        speech, phones = make_songs.speech_for(text, names["voice"], seconds)
-    speech = voice.emphasised(speech, names.get("consonant_gain", 1.0))
+    speech, phones, text = make_songs.name_speech(score, lang, token, key, seconds)
     line = voice.Line()
     line.add_silence(LEAD_IN)
     line.add_name(speech, seconds)

@@ -6,12 +6,12 @@ every letter or number name sung on its melody note so that it starts at its ent
 over the band, and a closing chord that rings out a little after the last entry.
 
 The band is MIDI played by FluidSynth (tools/band.py); the voice is sung by Praat from
-names Festival's singing mode sang on their notes (English) or espeak-ng spoke (Spanish,
-German) (tools/voice.py). Each name is sung short, so the next starts clean, and the last of
-a phrase is held; one dry lead in the centre, over the band, which steps back under every
-name. Every name must come out of the synthesizers as its letter's or number's name
-(tools/pronunciation.py). Everything is mastered to one loudness (tools/master.py) and
-encoded as stereo Vorbis at 44.1 kHz.
+names flite (English) or espeak-ng (Spanish, German) spoke (tools/voice.py), in the key the
+language sings in. The names of a phrase are sung legato, each held until the next begins,
+and the last of a phrase is held; one dry lead in the centre, over the band, which steps
+back while the voice sings. Every name must come out of the synthesizers as its letter's or
+number's name (tools/pronunciation.py). Everything is mastered to one loudness
+(tools/master.py) and encoded as stereo Vorbis at 44.1 kHz.
 
 Beside each song the tool writes its lead voice alone (dry, mono, 11025 Hz, at the level it
 has in the mix) to tests/assets/voice/: the asset tests find the sung starts and the pitch in
@@ -38,9 +38,11 @@ CODE_PREFIX = "CODE:"
 MAX_SONG_BYTES = 500 * 1024 - 8 * 1024  # a little margin under the 500 KB a song may take
 STEM_RATE = 11025
 STEM_QUALITY = 0
-LEAD_OVER_BAND_LU = 6.0       # the lead voice, while it sings, this much over the band
+LEAD_OVER_BAND_LU = 9.0       # the lead voice, while it sings, this much over the band
 DUCK_DB = 12.0                 # the band this much softer under every sung name
 DUCK_ATTACK = 0.04            # the band glides down and back up within this time
+HISS_BREATH = 0.048          # the breath after a name that ends on a hiss (within 60 ms)
+MAX_SHIFT = 0.2              # a name starts at most this much before its entry (a soft "th")
 
 
 def load(root):
@@ -84,41 +86,73 @@ def name_seconds(score, lang, token):
     return score["name_seconds"] + score["syllable_seconds"] * (syllables - 1)
 
 
+def transpose(score, lang):
+    """Semitones the language sings (and the band plays) every tune away from its score."""
+    return score["names"][lang].get("transpose", 0)
+
+
+LOWEST, HIGHEST = band.key("D3"), band.key("D5")   # a child can sing along within these
+# Festival's kal_diphone singing mode crashes from C5 up: it never gets a note as high.
+FESTIVAL_ABOVE = band.key("C5")
+
+
+def check_range(lang, engine, keys, where):
+    """Stop on a melody note a child cannot sing or the synthesizer cannot sing."""
+    low, high = min(keys), max(keys)
+    if low < LOWEST or high > HIGHEST:
+        raise RuntimeError("%s: the %s melody reaches MIDI %d-%d, outside D3-D5 (%d-%d)"
+                           % (where, lang, low, high, LOWEST, HIGHEST))
+    if engine == "festival_singing" and high >= FESTIVAL_ABOVE:
+        raise RuntimeError("%s: Festival's singing mode crashes at C5 and above; the %s "
+                           "melody reaches MIDI %d" % (where, lang, high))
+
+
 def sung_notes(score, song):
-    """Every sung name of the song: (entry index, token, start s, end s, MIDI key)."""
+    """Every sung name of the song: (entry index, token, start s, end s, MIDI key).
+
+    Within a phrase every name is sung until the next one starts, but for a breath
+    (legato), so the tune's long notes are held for their full length; the last name of a
+    phrase (a longer rest follows) is held for held_beats, then a breath."""
     entries = [(catalog.token(text), t) for text, t in song["entries"]]
     arrangement = score["tables"][song["table"]]
     beat = arrangement["beat"]
     melody = score["tunes"][arrangement["tune"]]["melody"]
+    shift = transpose(score, song["lang"])
     sung = [(i, tok, t) for i, (tok, t) in enumerate(entries) if not tok.startswith(CODE_PREFIX)]
     out = []
     for k, (i, tok, t) in enumerate(sung):
         nxt = sung[k + 1][2] if k + 1 < len(sung) else math.inf
         if nxt - t <= 2 * beat + 0.01:
-            # Short, so that the next name starts clean; the band plays the rest of the beat.
-            end = min(t + name_seconds(score, song["lang"], tok), nxt - voice.GAP)
+            end = nxt - breath(score, song["lang"])
         else:
-            end = t + score["held_beats"] * beat  # the last name of a phrase: held, then a breath
-        out.append((i, tok, t, end, band.key(melody[k % len(melody)])))
+            end = t + score["held_beats"] * beat
+        out.append((i, tok, t, end, band.key(melody[k % len(melody)]) + shift))
+    check_range(song["lang"], pronunciation.engine(score, song["lang"]),
+                [key for *_, key in out], song["file"])
     return out
 
 
 _speech_cache = {}
 
 
-def speech_for(text, voice_name, seconds):
-    """(speech, IPA): the name spoken fast enough that its consonants leave most of the note
-    to the vowel."""
-    speeds = (150, 190, 240, 300)
+ESPEAK_SPEEDS = (150, 190, 240, 300)    # words per minute
+FLITE_STRETCHES = (1.0, 0.85, 0.7, 0.6)  # flite's durations times these (below 1: faster)
+
+
+def speech_for(text, voice_name, seconds, engine="espeak"):
+    """(speech, phones): the name spoken fast enough that its consonants leave most of the
+    note to the vowel."""
+    speeds = ESPEAK_SPEEDS if engine == "espeak" else FLITE_STRETCHES
     for speed in speeds:
-        key = (text, voice_name, speed)
+        key = (text, voice_name, engine, speed)
         if key not in _speech_cache:
-            _speech_cache[key] = voice.speak(text, voice_name, speed)
-        x, ipa = _speech_cache[key]
+            _speech_cache[key] = (voice.speak(text, voice_name, speed) if engine == "espeak"
+                                  else voice.speak_flite(text, voice_name, speed))
+        x, phones = _speech_cache[key]
         a, b = voice.vowel(x)
         if (len(x) - (b - a)) / voice.SPEECH_RATE <= 0.55 * seconds:
             break
-    return x, ipa
+    return x, phones
 
 
 def sung_for(text, voice_name, key, seconds):
@@ -131,14 +165,39 @@ def sung_for(text, voice_name, key, seconds):
     return _speech_cache[cache]
 
 
-def sing_line(notes, speeches, shifts, length):
-    """The lead voice of the names, each started shifts[k] before its entry."""
+def name_speech(score, lang, token, key, seconds):
+    """(speech, phones, text): one name as its language's engine makes it, for a note of
+    seconds on MIDI key, consonants before the vowel raised by the name's or the language's
+    consonant_gain."""
+    names = score["names"][lang]
+    text = pronunciation.sung_text(score, lang, token)
+    engine = pronunciation.engine(score, lang)
+    if engine == "festival_singing":
+        speech, phones = sung_for(text, names["voice"], key, seconds)
+    else:
+        speech, phones = speech_for(text, names["voice"], seconds, engine)
+    # A name may raise its consonants more than the language does: a "th" so soft that it is
+    # heard starting one time and not the next would put its start 170 ms off.
+    gain = pronunciation.says(score, lang, token).get("consonant_gain",
+                                                       names.get("consonant_gain", 1.0))
+    return voice.emphasised(speech, gain), phones, text
+
+
+def breath(score, lang):
+    """The breath between two names of a phrase (at most 60 ms): espeak-ng's names need a
+    longer one than flite's for each to be heard starting anew."""
+    return score["names"][lang].get("breath_seconds", voice.GAP)
+
+
+def sing_line(notes, speeches, shifts, length, gap_seconds):
+    """The lead voice of the names, each started shifts[k] before its entry, gap_seconds
+    after the name before it ends."""
     placed = []
     for k, ((_, _, start, end, key), speech) in enumerate(zip(notes, speeches)):
         start -= shifts[k]
-        # A name that ends on a hiss ("seis", "sechs") leaves a longer breath before the
-        # next, so that the next name's own start is heard.
-        gap = voice.GAP if not placed or voice.ends_voiced(placed[-1][3]) else 4 * voice.GAP
+        # A name that ends on a hiss ("seis", "sechs") may leave a longer breath before
+        # the next, so that the next name's own start is heard.
+        gap = gap_seconds if not placed or voice.ends_voiced(placed[-1][3]) else HISS_BREATH
         if placed and placed[-1][1] > start - gap:
             placed[-1] = (placed[-1][0], start - gap) + placed[-1][2:]
         placed.append((start, end, key, speech))
@@ -170,12 +229,17 @@ def heard_start(speech):
     return max(0.0, found[0] - pad / voice.SPEECH_RATE) if found else 0.0
 
 
-def duck(placed, n):
-    """The band's gain: DUCK_DB lower from DUCK_ATTACK before each sung name to its end,
-    gliding down and back up over DUCK_ATTACK."""
+def duck(notes, placed, n):
+    """The band's gain: DUCK_DB lower while the voice sings, gliding down over DUCK_ATTACK from
+    each phrase's first entry (not before it: the band keeps its level up to where the voice
+    is heard) and back up over DUCK_ATTACK after the phrase's last name. Between two names
+    of a phrase it stays down."""
     low = np.zeros(n)
-    for start, end, _, _ in placed:
-        low[int(max(0.0, start - DUCK_ATTACK / 2) * RATE):int((end + DUCK_ATTACK / 2) * RATE)] = 1.0
+    spans = [(entry, end) for (_, _, entry, _, _), (_, end, _, _) in zip(notes, placed)]
+    for k, (entry, end) in enumerate(spans):
+        if k + 1 < len(spans) and spans[k + 1][0] - end < 0.25:
+            end = spans[k + 1][0]
+        low[int((entry + DUCK_ATTACK / 2) * RATE):int((end + DUCK_ATTACK / 2) * RATE)] = 1.0
     w = int(DUCK_ATTACK * RATE)
     glide = np.convolve(low, np.hanning(w) / np.sum(np.hanning(w)), mode="same")
     return 10 ** (-DUCK_DB * glide / 20)
@@ -188,7 +252,6 @@ def render(score, song, log):
     arrangement = score["tables"][song["table"]]
     tempo = TempoMap(entries, arrangement["beat"])
     tune = score["tunes"][arrangement["tune"]]
-    names = score["names"][song["lang"]]
     length = entries[-1][1] + score["tail_seconds"]
     n = int(round(length * RATE))
 
@@ -196,7 +259,7 @@ def render(score, song, log):
     sung_beats = [tempo.entry_beats[i] for i, *_ in notes]
     first_code = next(i for i, (tok, _) in enumerate(entries) if tok == CODE_PREFIX + "AVATAR")
     tracks = band.arrange(score, tune, tempo, sung_beats, tempo.entry_beats[first_code],
-                          INTRO_BEATS, length)
+                          INTRO_BEATS, length, transpose(score, song["lang"]))
     band_mix = band.render(tracks, length)
 
     # Each name starts a little before its entry by as much as its first sounds take to
@@ -204,41 +267,34 @@ def render(score, song, log):
     # sung line is then measured as the tests measure it and every name moved by what is
     # left over, once.
     speeches, shifts, sung_names = [], [], []
-    sung = pronunciation.sings_with_festival(score, song["lang"])
     for _, token, start, end, key in notes:
-        text = pronunciation.sung_text(score, song["lang"], token)
-        if sung:
-            speech, phones = sung_for(text, names["voice"], key, end - start)
-        else:
-            speech, phones = speech_for(text, names["voice"], end - start)
-        speech = voice.emphasised(speech, names.get("consonant_gain", 1.0))
+        speech, phones, text = name_speech(score, song["lang"], token, key, end - start)
         sung_names.append(pronunciation.record(score, song["lang"], token, text, phones))
         parts = voice.Line.plan(speech, end - start)
         speeches.append(speech)
         shifts.append(min(0.08, voice.Line.song_offset(parts, heard_start(speech))))
     pronunciation.check(score, song["lang"], sung_names, song["file"] + ": ")
-    # Festival's sung names start less alike than spoken ones, and where a soft "f" sits
-    # right at the level the measure hears, a few milliseconds earlier or later can move the
-    # heard start by 30 ms: one more correction, then every name that once measured within
-    # 15 ms goes back to the shift it had then.
-    corrections = 3 if sung else 2
+    # In a legato line, and where a soft "f" or "v" sits right at the level the measure
+    # hears, a few milliseconds earlier or later can move the heard start by 30 ms: four
+    # corrections, then every name goes back to the shift with which it measured best.
+    corrections = 4
     best = [(math.inf, s) for s in shifts]
     for attempt in range(corrections + 1):
-        lead, placed = sing_line(notes, speeches, shifts, length)
+        lead, placed = sing_line(notes, speeches, shifts, length, breath(score, song["lang"]))
         if attempt < corrections:
             found = measure.voice_onsets(stem_as_tested(lead), STEM_RATE)
             for k, (_, _, entry, _, _) in enumerate(notes):
                 near = min(found, key=lambda o: abs(o - entry))
-                if abs(near - entry) < 0.12:
+                if abs(near - entry) < MAX_SHIFT + 0.06:
                     best[k] = min(best[k], (abs(near - entry), shifts[k]))
-                    shifts[k] = min(0.12, max(-0.05, shifts[k] + near - entry))
-            if sung and attempt == corrections - 1:
-                shifts = [b if err <= 0.015 else s for (err, b), s in zip(best, shifts)]
+                    shifts[k] = min(MAX_SHIFT, max(-0.05, shifts[k] + near - entry))
+            if attempt == corrections - 1:
+                shifts = [b for _, b in best]
     # One dry lead in the centre, over the band, which steps back under every name.
     lead = fit(lead, n)
     level = 10 ** ((master.loudness(band_mix, RATE) + LEAD_OVER_BAND_LU
                     - master.loudness(lead, RATE)) / 20)
-    band_mix = band_mix * duck(placed, n)[:, None]
+    band_mix = band_mix * duck(notes, placed, n)[:, None]
     mix = band_mix + level * lead[:, None]
     fade = int(0.5 * RATE)
     ramp = np.linspace(1.0, 0.0, fade) ** 2
@@ -280,7 +336,7 @@ def make_one(args):
 BAND_ONLY_SONG = "song_english_letters_slow"
 
 
-def build(root, log=print, only=None, jobs=6):
+def build(root, log=print, only=None, jobs=4):
     score, songs = load(root)
     os.makedirs(os.path.join(root, "assets", "sounds"), exist_ok=True)
     work = [(root, score, song, score["serial_base"] + k) for k, song in enumerate(songs)

@@ -20,8 +20,10 @@ def _varlen(value):
 
 
 class Track:
-    def __init__(self, channel, program=None, volume=100, pan=64, reverb=40, chorus=0):
+    def __init__(self, channel, program=None, volume=100, pan=64, reverb=40, chorus=0,
+                 transpose=0):
         self.channel = channel
+        self.transpose = transpose  # semitones added to every note's key
         self.events = []  # (tick, order, bytes); order puts note-offs before note-ons
         self._controls(0.0, program, volume, pan, reverb, chorus)
 
@@ -35,7 +37,7 @@ class Track:
     def note(self, at, seconds, key, velocity):
         start = max(0, round(at * TICKS_PER_SECOND))
         end = max(start + 1, round((at + seconds) * TICKS_PER_SECOND))
-        key, velocity = int(key), max(1, min(127, int(velocity)))
+        key, velocity = int(key) + self.transpose, max(1, min(127, int(velocity)))
         self.events.append((start, 2, bytes([0x90 | self.channel, key, velocity])))
         self.events.append((end, 1, bytes([0x80 | self.channel, key, 0])))
 

@@ -2,8 +2,9 @@
 """What each letter or number is sung as, and whether the synthesizers made its name of it.
 
 art/songs/score.json lists, per language and token, the text the voice is given and the name
-that text must come out as: the phones Festival sings and the IPA espeak-ng reads. Festival
-alone would sing a lone "A" as the article ("ax"); the check catches every such word.
+that text must come out as: the phones flite speaks or Festival sings (the same phone set)
+and the IPA espeak-ng reads. Either would say a lone "A" as the article ("ax"); the check
+catches every such word.
 
 The tools keep what was sung beside the songs (tests/assets/voice/<song>.names.json and
 names_<code>.json for the name clips): per sung name its token, its text and the phones,
@@ -14,7 +15,7 @@ import os
 
 import voice
 
-ENGINES = ("festival", "espeak")
+ENGINES = ("festival", "flite", "espeak")
 
 
 def says(score, lang, token):
@@ -39,19 +40,26 @@ def syllables(score, lang, token):
     return max(1, count)
 
 
+def engine(score, lang):
+    """"flite", "festival_singing" or "espeak" (espeak-ng, when the score names none)."""
+    return score["names"][lang].get("engine", "espeak")
+
+
 def sings_with_festival(score, lang):
-    return score["names"][lang].get("engine") == "festival_singing"
+    return engine(score, lang) == "festival_singing"
+
+
+# The key under which a record keeps the phones of the engine that made the name.
+PHONES_KEY = {"festival_singing": "festival", "flite": "flite", "espeak": "espeak"}
 
 
 def record(score, lang, token, text, phones):
-    """What was sung for a token: the singer's own phones, and for a language Festival sings,
-    espeak-ng's reading of the same text beside them."""
+    """What was sung for a token: the singer's own phones, and for a language flite or
+    Festival makes, espeak-ng's reading of the same text beside them."""
     out = {"token": token, "sing": text}
-    if sings_with_festival(score, lang):
-        out["festival"] = phones
+    out[PHONES_KEY[engine(score, lang)]] = phones
+    if engine(score, lang) != "espeak":
         out["espeak"] = voice.espeak_reads(text, score["names"][lang]["espeak_reads"])
-    else:
-        out["espeak"] = phones
     return out
 
 

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The singing voice: names sung by Festival or spoken by espeak-ng, sung as one line by Praat.
+"""The singing voice: names spoken by flite or espeak-ng (or sung by Festival), sung as one
+line by Praat.
 
-Festival's singing mode sings each name on its note for the length of the note; espeak-ng
-speaks it, its formants raised a little (a brighter, younger voice). Each name is laid
+flite speaks each name in its own voice; espeak-ng speaks it with its formants raised a
+little (a brighter, younger voice); Festival's singing mode sings it on its note for the
+length of the note. Each name is laid
 into one source recording for the whole song. A DurationTier stretches the vowel of every
 name so that it is held to the end of its note, while the consonants keep their length; a
 PitchTier puts every name on its note with a short scoop up into it and a vibrato that grows
@@ -28,7 +30,8 @@ SCOOP_SECONDS = 0.07      # ...within this time
 VIBRATO_HZ = 5.5
 VIBRATO_CENTS = 25.0      # peak deviation, reached 350 ms into a note
 VIBRATO_START = 0.15      # seconds into a note before the vibrato begins
-GAP = 0.012               # a breath of silence between two names, so each starts anew
+LONG_NOTE = 0.7           # a note at least this long is a long note: it gets the vibrato
+GAP = 0.012               # a breath between two names of a phrase, so each starts anew
 
 
 def read_wav(path):
@@ -141,13 +144,39 @@ def sing_festival(text, voice, freq, seconds):
     return trimmed(resample(x, rate, SPEECH_RATE), "festival", text), phones
 
 
+def speak_flite(text, voice, stretch):
+    """(speech, phones): text spoken by flite's voice at SPEECH_RATE, its durations stretched
+    by stretch (below 1: faster), with the silence around it cut, and the phones flite spoke
+    in that very run (pauses left out). Its formants stay as they are."""
+    if not shutil.which("flite"):
+        raise RuntimeError("a language spoken by flite needs the Debian package flite")
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "say.wav")
+        run = subprocess.run(["flite", "-voice", voice, "-ps", "--setf",
+                              "duration_stretch=%.3f" % stretch, "-t", text, "-o", path],
+                             check=True, stdout=subprocess.PIPE, text=True)
+        x, rate = read_wav(path)
+    phones = " ".join(p for p in run.stdout.split() if p != "pau")
+    return trimmed(resample(x, rate, SPEECH_RATE), "flite", text), phones
+
+
+TAIL_BELOW_DB = 30.0   # a name ends with its last 10 ms that is no further below its loudest
+
+
 def trimmed(x, engine, text):
-    """x without the silence before and after it."""
+    """x without the silence before it and without the faint breath after its last sound
+    (which in a legato line would leave a hole before the next name)."""
     loud = np.nonzero(np.abs(x) > 0.02 * np.max(np.abs(x)))[0]
     if len(loud) == 0:
         raise RuntimeError("%s gave silence for %r" % (engine, text))
     start = max(0, loud[0] - int(0.004 * SPEECH_RATE))
     end = min(len(x), loud[-1] + int(0.01 * SPEECH_RATE))
+    win = int(0.01 * SPEECH_RATE)
+    if end - start > 2 * win:
+        frames = np.lib.stride_tricks.sliding_window_view(x[start:end] ** 2, win)[::win // 2]
+        level = 10 * np.log10(frames.mean(axis=1) + 1e-20)
+        last = int(np.nonzero(level >= level.max() - TAIL_BELOW_DB)[0][-1])
+        end = min(end, start + last * (win // 2) + win)
     return x[start:end]
 
 
@@ -158,9 +187,14 @@ def brighten(x):
     return np.interp(np.arange(n) * FORMANT_RAISE, np.arange(len(x)), x)
 
 
+VOICING_WINDOW = 0.03
+
+
 def voiced_frames(x, hop):
-    """True per hop where the speech is voiced (normalised autocorrelation above 0.45)."""
-    win = 3 * hop
+    """True per hop where the speech is voiced: the autocorrelation at a period between 2 and
+    11 ms, normalised by the energy of the two overlapping parts, above 0.45, in a 30 ms
+    window (three periods of a low voice)."""
+    win = int(VOICING_WINDOW * SPEECH_RATE)
     lo, hi = int(SPEECH_RATE / 500), int(SPEECH_RATE / 90)
     peak = float(np.max(np.abs(x)))
     out = []
@@ -174,7 +208,10 @@ def voiced_frames(x, hop):
             out.append(False)
             continue
         ac = np.correlate(seg, seg, "full")[win - 1:]
-        out.append(float(np.max(ac[lo:hi])) / (ac[0] + 1e-12) > 0.45)
+        c = np.concatenate([[0.0], np.cumsum(seg * seg)])
+        lags = np.arange(lo, hi)
+        norm = np.sqrt((c[win - lags]) * (c[win] - c[lags])) + 1e-12
+        out.append(float(np.max(ac[lo:hi] / norm)) > 0.45)
     return np.array(out)
 
 
@@ -192,17 +229,23 @@ def vowel(x):
                 best = (run_start, i)
             run_start = None
     if best[1] - best[0] < 4:
-        mid = len(x) // 2
-        return mid - hop, mid + hop
+        # A vowel spoken too quickly to be found voiced: hold around the loudest 10 ms.
+        win = 2 * hop
+        power = np.convolve(x * x, np.ones(win), mode="valid")
+        mid = int(np.argmax(power)) + hop
+        return max(0, mid - hop), min(len(x), mid + hop)
     a, b = best[0] * hop, best[1] * hop
     return a + (b - a) // 4, a + 3 * (b - a) // 4
 
 
 def ends_voiced(x):
-    """Whether a spoken name ends on its voice (a vowel, n, l) rather than a hiss or a stop."""
+    """Whether a spoken name ends on its voice (a vowel, n, l) rather than a hiss or a stop:
+    three of its last eight frames (5 ms apart) are voiced: a hiss lasts
+    longer than that and passes for voiced in a frame now and then, while a vowel fading at
+    the end may pass for unvoiced in the very last ones."""
     hop = int(0.005 * SPEECH_RATE)
-    tail = voiced_frames(x, hop)[-8:]
-    return bool(np.any(tail[-4:]))
+    whole = max(1, (len(x) - int(VOICING_WINDOW * SPEECH_RATE)) // hop + 1)
+    return int(np.sum(voiced_frames(x, hop)[:whole][-8:])) >= 3
 
 
 def emphasised(speech, gain):
@@ -250,7 +293,7 @@ class Line:
     def add_name(self, speech, seconds_out):
         """The name lasts seconds_out in the song: its vowel takes what the consonants leave."""
         parts = self.plan(speech, seconds_out)
-        fade = min(len(speech), int(0.025 * SPEECH_RATE))
+        fade = min(len(speech), int(0.01 * SPEECH_RATE))
         speech = speech.copy()
         speech[-fade:] *= np.linspace(1.0, 0.0, fade)
         self.pieces.append((speech, parts))
@@ -304,7 +347,8 @@ def pitch_curve(notes, detune_cents=0.0, vibrato_hz=VIBRATO_HZ, phase=0.0, step=
         while t < end:
             into = t - start
             scoop = SCOOP_CENTS * max(0.0, 1.0 - into / SCOOP_SECONDS) ** 2
-            grow = min(1.0, max(0.0, (into - VIBRATO_START) / 0.2)) if end - start > 0.3 else 0.0
+            grow = (min(1.0, max(0.0, (into - VIBRATO_START) / 0.2))
+                    if end - start >= LONG_NOTE else 0.0)
             vib = VIBRATO_CENTS * grow * math.sin(2 * math.pi * vibrato_hz * into + phase)
             points.append((t, freq * 2.0 ** ((scoop + vib + detune_cents) / 1200.0)))
             t += step

@@ -53,7 +53,7 @@ int midiKey(const std::string& name) {
 struct Note {
   std::string entry;
   double due, end, hz;
-  bool held;  // the last name of a phrase, held on its note
+  bool held;  // a long note: the tune holds it, or it ends a phrase
 };
 
 struct Song {
@@ -61,31 +61,11 @@ struct Song {
   std::vector<Note> notes;
 };
 
-// Syllables of a name: the runs of vowels in the IPA espeak-ng reads it as ("seven" has two).
-int syllables(const std::string& ipa) {
-  static const std::u32string vowels =
-      U"aeiouy\u0251\u0250\u0252\u00e6\u025b\u025c\u0259\u026a\u0254\u028a\u028c"
-      U"\u00f8\u0153\u0275\u026f\u0264\u0268\u0289\u0258\u025e\u028f\u02d0";
-  int count = 0;
-  bool before = false;
-  for (std::size_t i = 0; i < ipa.size();) {
-    const auto byte = static_cast<unsigned char>(ipa[i]);
-    const int length = byte < 0x80 ? 1 : byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
-    char32_t point = length == 1 ? byte : byte & (0x3f >> (length - 1));
-    for (int k = 1; k < length && i + static_cast<std::size_t>(k) < ipa.size(); ++k)
-      point = (point << 6) | (static_cast<unsigned char>(ipa[i + static_cast<std::size_t>(k)]) & 0x3f);
-    const bool vowel = vowels.find(point) != std::u32string::npos;
-    count += vowel && !before;
-    before = vowel;
-    i += static_cast<std::size_t>(length);
-  }
-  return std::max(1, count);
-}
-
 // Every song of the catalog with its sung notes: entry times from the catalog, the tune and
-// beat of its table from the score. A name is sung for name_seconds and syllable_seconds for
-// each further syllable (up to 12 ms before the next name); the last name of a phrase holds
-// held_beats.
+// beat of its table and the language's transposition from the score. Within a phrase a name is
+// sung up to a breath (12 ms, or the language's breath_seconds) before the next (legato); the
+// last name of a phrase (a longer rest follows) holds held_beats. A note of 0.7 s or more is a long one, sung
+// with vibrato and voiced.
 std::vector<Song> catalogSongs(const std::string& table_override = "") {
   const nlohmann::json catalog = readJson(kAssets / "songs.json");
   const nlohmann::json score = readJson(kScore);
@@ -101,24 +81,21 @@ std::vector<Song> catalogSongs(const std::string& table_override = "") {
         const auto& arrangement = score["tables"][song.table];
         const double beat = arrangement["beat"];
         const auto& melody = score["tunes"][arrangement["tune"].get<std::string>()]["melody"];
+        const int transpose = score["names"][song.lang].value("transpose", 0);
+        const double breath = score["names"][song.lang].value("breath_seconds", 0.012);
         std::vector<std::pair<std::string, double>> sung;
         for (const auto& row : catalog["tables"][song.table]) {
           const std::string what = row[0];
           if (what.rfind("CODE:", 0) != 0) sung.emplace_back(what, row[1].get<double>());
         }
-        const auto& says = score["names"][song.lang]["says"];
         for (std::size_t k = 0; k < sung.size(); ++k) {
           const double due = sung[k].second;
           const double next = k + 1 < sung.size() ? sung[k + 1].second : 1e9;
-          const std::string token = sung[k].first.substr(sung[k].first.rfind('/') + 1);
-          const double name = score["name_seconds"].get<double>() +
-                              score["syllable_seconds"].get<double>() *
-                                  (syllables(says[token]["espeak"].get<std::string>()) - 1);
-          const bool held = next - due > 2 * beat + 0.01;
-          const double end =
-              held ? due + score["held_beats"].get<double>() * beat : std::min(due + name, next - 0.012);
-          const int key = midiKey(melody[k % melody.size()]);
-          song.notes.push_back({sung[k].first, due, end, 440.0 * std::pow(2.0, (key - 69) / 12.0), held});
+          const bool phrase_end = next - due > 2 * beat + 0.01;
+          const double end = phrase_end ? due + score["held_beats"].get<double>() * beat : next - breath;
+          const int key = midiKey(melody[k % melody.size()]) + transpose;
+          song.notes.push_back(
+              {sung[k].first, due, end, 440.0 * std::pow(2.0, (key - 69) / 12.0), end - due >= 0.7});
         }
         out.push_back(song);
       }
@@ -175,7 +152,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // What the tools recorded as sung for each name (tests/assets/voice/<song>.names.json): its
-// token, its text and the phones Festival sang and espeak-ng read or spoke for it.
+// token, its text and the phones flite (or Festival) made and espeak-ng read or spoke for it.
 nlohmann::json sungNames(const std::string& file) {
   const fs::path path = kVoices / file;
   return fs::exists(path) ? readJson(path) : nlohmann::json::array();
@@ -202,7 +179,7 @@ std::vector<std::string> pronunciationFaults(const std::vector<std::string>& tok
       continue;
     }
     const auto& want = says[tokens[k]];
-    for (const char* engine : {"festival", "espeak"}) {
+    for (const char* engine : {"festival", "flite", "espeak"}) {
       if (want.contains(engine) && rec.value(engine, "") != want[engine].get<std::string>()) {
         out.push_back(tokens[k] + " sung as \"" + rec.value("sing", "") + "\": " + engine + " gives \"" +
                       rec.value(engine, "") + "\", not \"" + want[engine].get<std::string>() + "\"");
@@ -321,7 +298,7 @@ TEST(SongPlacementTest, CatchesALateSongAWrongTableAndABandWithoutVoice) {
 }
 
 // The pronunciation check must catch a letter sung as another word: an English A given the
-// text "a" is sung by Festival as the article ("ax"), and a name missing from the record.
+// text "a" is said by flite as the article ("ax"), and a name missing from the record.
 TEST(SongPronunciationTest, CatchesAnASungAsTheArticleAndAMissingName) {
   const Song song = catalogSongs().front();  // song_english_letters_slow
   const std::vector<std::string> tokens = sungTokens(song);
@@ -330,7 +307,7 @@ TEST(SongPronunciationTest, CatchesAnASungAsTheArticleAndAMissingName) {
 
   nlohmann::json article = sung;
   article[0]["sing"] = "a";
-  article[0]["festival"] = "ax";
+  article[0]["flite"] = "ax";
   const std::vector<std::string> faults = pronunciationFaults(tokens, song.lang, article);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_NE(faults[0].find("\"ax\", not \"ey\""), std::string::npos) << faults[0];
