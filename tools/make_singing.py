@@ -10,7 +10,6 @@ child's is not. Written dry, mono, 16 kHz Vorbis, aligned with the
 song's start; the tests mix it over the song as a microphone in a room would hear both (and
 make "a beat late" by moving it by the song's beat).
 """
-import math
 import os
 
 import numpy as np

@@ -189,7 +189,7 @@ def breath(score, lang):
     return score["names"][lang].get("breath_seconds", voice.GAP)
 
 
-def sing_line(notes, speeches, shifts, length, gap_seconds):
+def sing_line(notes, speeches, shifts, length, gap_seconds=voice.GAP):
     """The lead voice of the names, each started shifts[k] before its entry, gap_seconds
     after the name before it ends."""
     placed = []

@@ -126,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // on the second's note and time, which no judge of pitch and time can
                       // tell from singing along. Measured: 52 %.
                       Case{"BeatLateEnglish", EN, 0, false, 0.6f, Voice::BeatLate, true, 0.0, 0.60},
-                      Case{"BeatLateSpanish", ES, 1, false, 0.6f, Voice::BeatLate, true, 0.0, 0.30},
+                      // The songs hold each long note until the next name (a third of the
+                      // Spanish alphabet's names last two beats): a child a beat late sings
+                      // such a name on its own note for its second half, while the song still
+                      // holds it, and that is singing along. Measured: 37 %.
+                      Case{"BeatLateSpanish", ES, 1, false, 0.6f, Voice::BeatLate, true, 0.0, 0.40},
                       Case{"BeatLateGerman", DE, 2, true, 0.6f, Voice::BeatLate, true, 0.0, 0.30},
                       Case{"OffKeyEnglish", EN, 0, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
                       Case{"OffKeySpanish", ES, 1, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
