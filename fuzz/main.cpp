@@ -11,7 +11,7 @@ const fuzz::Target* g_target = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::setUp(SINGALONG_ASSETS_DIR);
+  fuzz::setUp(SINGALONG_ASSETS_DIR, SINGALONG_TEST_DATA_DIR);
   g_target = fuzz::findTarget(SINGALONG_FUZZ_TARGET);
   if (g_target == nullptr) {
     std::fprintf(stderr, "no fuzz target %s\n", SINGALONG_FUZZ_TARGET);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fuzz/targets.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +13,12 @@
 #include <string>
 
 #include "app/classic_number.h"
+#include "app/headless_run.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "content/song_catalog.h"
 #include "engine/log.h"
+#include "engine/project.h"
 #include "engine/resources.h"
 #include "engine/scene_loader.h"
 #include "engine/settings.h"
@@ -24,6 +28,16 @@
 
 namespace fuzz {
 namespace {
+
+// The shipped assets, which the targets' resources read, and the test assets' folder, whose
+// small scene the scripts play on.
+std::string g_assets;
+std::string g_test_assets;
+
+void installAssets() {
+  static platform::headless::HeadlessPlatform platform;
+  engine::installResources(std::make_unique<engine::Resources>(g_assets, &platform));
+}
 
 std::string text(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
@@ -195,12 +209,50 @@ void sound(const std::uint8_t* data, std::size_t size) {
   check(frames <= header.frames, "more audio than the header says");
 }
 
+void project(const std::uint8_t* data, std::size_t size) {
+  engine::ProjectSettings settings;
+  std::string why;
+  if (!engine::parseProjectSettings(text(data, size), "project.json", settings, why)) {
+    check(!why.empty() && why.find("json.exception") == std::string::npos,
+          "a refused project file without the game's own message");
+    return;
+  }
+  check(settings.fixed_ticks_per_second >= engine::kMinFixedTicksPerSecond &&
+            settings.fixed_ticks_per_second <= engine::kMaxFixedTicksPerSecond,
+        "a tick rate past its range");
+}
+
+// A script played for a second of game time on the small test scene (a button and a sound),
+// through the headless runner as --script plays it: object lookups by name and path, taps,
+// drags and keys at any coordinates, thousands of steps in one frame.
+void play(const std::uint8_t* data, std::size_t size) {
+  static const std::string file = [] {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr && *dir == '/' ? dir : "/tmp") + "/singalong-fuzz-play-" +
+           std::to_string(::getpid()) + ".txt";
+  }();
+  if (FILE* f = std::fopen(file.c_str(), "wb")) {
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
+  app::Options options;
+  options.headless = true;
+  options.assets = g_test_assets;
+  options.duration = 1.0;
+  options.script_file = file;
+  options.clock_ticks = 0;
+  const int status = app::runHeadless(options);
+  installAssets();  // the run had its own loader: the other targets read the shipped assets again
+  // 2: the script is refused as a whole, 4: a step names an object not in the scene.
+  check(status == 0 || status == 2 || status == 4, "a script ends the run other than by its own refusal");
+}
+
 }  // namespace
 
 const std::vector<Target>& targets() {
   static const std::vector<Target> all = {{"scene", scene},     {"settings", settings}, {"script", script},
                                           {"options", options}, {"strings", strings},   {"image", image},
-                                          {"sound", sound}};
+                                          {"sound", sound},     {"project", project},   {"play", play}};
   return all;
 }
 
@@ -211,10 +263,11 @@ const Target* findTarget(const char* name) {
   return nullptr;
 }
 
-void setUp(const char* assets_root) {
+void setUp(const char* assets_root, const char* test_assets_root) {
   engine::setLogToStderr(false);
-  static platform::headless::HeadlessPlatform platform;
-  engine::installResources(std::make_unique<engine::Resources>(assets_root, &platform));
+  g_assets = assets_root;
+  g_test_assets = test_assets_root;
+  installAssets();
 }
 
 }  // namespace fuzz

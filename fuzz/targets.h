@@ -16,11 +16,12 @@ struct Target {
   void (*run)(const std::uint8_t* data, std::size_t size);
 };
 
-// Every target, by name: scene, settings, script, options, strings, image, sound.
+// Every target, by name: scene, settings, script, options, strings, image, sound, project, play.
 const std::vector<Target>& targets();
 const Target* findTarget(const char* name);
 
-// Once per process: quiet log, resources from the shipped assets (`assets_root`).
-void setUp(const char* assets_root);
+// Once per process: quiet log, resources from the shipped assets (`assets_root`), and the test
+// assets (`test_assets_root`) whose small scene the scripts of "play" run on.
+void setUp(const char* assets_root, const char* test_assets_root);
 
 }  // namespace fuzz

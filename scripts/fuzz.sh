@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-3}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(scene settings script options strings image sound)
+[ ${#targets[@]} -eq 0 ] && targets=(scene settings script options strings image sound project play)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${FUZZ_JOBS:-6}" >/dev/null
@@ -29,14 +29,15 @@ seeds() {
     image) cp tests/data/images/*.png assets/images/ui/*.png assets/images/icons/icon_64.png "$dir" ;;
     sound) cp tests/data/sounds/*.ogg assets/sounds/closing.ogg assets/sounds/line_end.ogg assets/sounds/line_start.ogg "$dir" ;;
     strings) cp assets/songs.json "$dir" ;;
+    project) cp assets/project.json "$dir" ;;
     settings) ;;
   esac
   echo "$dir"
 }
 dict() {
   case "$1" in
-    scene | settings | strings) echo "-dict=fuzz/json.dict" ;;
-    script | options) echo "-dict=fuzz/args.dict" ;;
+    scene | settings | strings | project) echo "-dict=fuzz/json.dict" ;;
+    script | options | play) echo "-dict=fuzz/args.dict" ;;
   esac
 }
 

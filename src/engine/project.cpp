@@ -20,16 +20,27 @@ bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
     log("project: " + file + " " + whyNotRead(status, kMaxDataFileBytes));
     return false;
   }
+  std::string why;
+  if (!parseProjectSettings(text, file, out, why)) {
+    log("project: " + why);
+    return false;
+  }
+  return true;
+}
+
+bool parseProjectSettings(std::string_view text, const std::string& file, ProjectSettings& out,
+                          std::string& why) {
   nlohmann::json j;
-  if (std::string why; !parseJsonText(text, j, why)) {
-    log("project: " + file + " " + why);
+  if (!parseJsonText(text, j, why)) {
+    why = file + " " + why;
     return false;
   }
   if (!j.is_object() || !j.contains("first_scene") || !j["first_scene"].is_string()) {
-    engine::log("project: " + file + " needs {\"first_scene\": name}");
+    why = file + " needs {\"first_scene\": name}";
     return false;
   }
-  out.first_scene = j["first_scene"].get<std::string>();
+  ProjectSettings read = out;
+  read.first_scene = j["first_scene"].get<std::string>();
   if (j.contains("fixed_ticks_per_second")) {
     // Motion is counted in ticks: too few and nothing moves, too many and a frame cannot run
     // them all (each frame runs the ticks its time holds).
@@ -39,18 +50,19 @@ bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
       char range[96];
       std::snprintf(range, sizeof range, "a number of ticks a second from %g to %g", kMinFixedTicksPerSecond,
                     kMaxFixedTicksPerSecond);
-      log("project: " + file + ": fixed_ticks_per_second must be " + range + ", not " + rate.dump());
+      why = file + ": fixed_ticks_per_second must be " + range + ", not " + rate.dump();
       return false;
     }
-    out.fixed_ticks_per_second = static_cast<float>(ticks);
+    read.fixed_ticks_per_second = static_cast<float>(ticks);
   }
   if (j.contains("portrait_picture")) {
     if (!j["portrait_picture"].is_string()) {
-      log("project: portrait_picture must be a picture path");
+      why = "portrait_picture must be a picture path";
       return false;
     }
-    out.portrait_picture = j["portrait_picture"].get<std::string>();
+    read.portrait_picture = j["portrait_picture"].get<std::string>();
   }
+  out = std::move(read);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -23,5 +24,9 @@ struct ProjectSettings {
 
 // Reads assets/project.json; false with a log line when it is missing or unusable.
 bool readProjectSettings(const Resources& resources, ProjectSettings& out);
+// The same from the file's text (`file` names it in the message): false with why in `why`,
+// `out` then left as it was.
+bool parseProjectSettings(std::string_view text, const std::string& file, ProjectSettings& out,
+                          std::string& why);
 
 }  // namespace engine

@@ -26,7 +26,7 @@ std::vector<std::string> targetNames() {
 
 class CorpusTest : public ::testing::TestWithParam<std::string> {
  protected:
-  static void SetUpTestSuite() { fuzz::setUp(SINGALONG_ASSETS_DIR); }
+  static void SetUpTestSuite() { fuzz::setUp(SINGALONG_ASSETS_DIR, SINGALONG_TEST_DATA_DIR); }
   static void TearDownTestSuite() { engine::setLogToStderr(true); }
 };
 
