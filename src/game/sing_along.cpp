@@ -15,20 +15,22 @@ void SingAlong::awake() {
   std::string error;
   melodies_ok_ = loadMelodyTable(engine::Engine::current().resources(), melodies_, error);
   if (!melodies_ok_) engine::log("singing along: " + error + "; the game will not listen");
-  if (glow) glow->object().setActive(false);
+  if (engine::Image* image = glow.get()) image->object().setActive(false);
 }
 
 void SingAlong::frameTick() {
   engine::Engine& e = engine::Engine::current();
   engine::Microphone* mic = e.platform().microphone();
   const bool listening = mic != nullptr && mic->state() == engine::MicrophoneState::Listening && melodies_ok_;
-  const bool playing = listening && song && song->isPlaying() && song->clip != nullptr;
-  if (playing && (!judging_ || song->clip.get() != song_clip_)) songStarted();
+  engine::AudioSource* source = song.get();
+  const engine::AudioClip* clip = source != nullptr ? source->clip.get() : nullptr;
+  const bool playing = listening && clip != nullptr && source->isPlaying();
+  if (playing && (!judging_ || clip != song_clip_)) songStarted(*clip);
   if (!playing && judging_) songEnded(last_song_time_);
   singing_ = false;
   if (listening) {
-    const float now = playing ? song->time() : 0.0f;
-    mic->playing(playing ? song->clip.get() : nullptr, now);
+    const float now = playing ? source->time() : 0.0f;
+    mic->playing(playing ? clip : nullptr, now);
     listener_.listen(*mic, judging_ ? &judge_ : nullptr, now);
     if (judging_) {
       last_song_time_ = now;
@@ -38,12 +40,12 @@ void SingAlong::frameTick() {
   showGlow(static_cast<float>(e.time().delta));
 }
 
-void SingAlong::songStarted() {
+void SingAlong::songStarted(const engine::AudioClip& played) {
   judging_ = false;
-  song_clip_ = song->clip.get();
+  song_clip_ = &played;
   listener_.reset();
   judge_.clear();
-  std::string clip = song_clip_->path;
+  std::string clip = played.path;
   if (clip.rfind("sounds/", 0) == 0) clip.erase(0, 7);
   const MelodyTable::Song* melody = melodies_.song(clip);
   const SongCatalog& catalog = songCatalog();
@@ -78,10 +80,12 @@ void SingAlong::showGlow(float dt) {
   const float target = singing_ ? 1.0f : 0.0f;
   glow_alpha_ = target > glow_alpha_ ? std::min(target, glow_alpha_ + glow_rise * dt)
                                      : std::max(target, glow_alpha_ - glow_fall * dt);
-  if (!glow) return;
+  engine::Image* image = glow.get();
+  if (image == nullptr) return;
   const bool show = glow_alpha_ > 0.0f;
-  if (glow->object().activeSelf() != show) glow->object().setActive(show);
-  if (show) glow->setAlpha(glow_alpha_);
+  engine::Object& shown = image->object();
+  if (shown.activeSelf() != show) shown.setActive(show);
+  if (show) image->setAlpha(glow_alpha_);
 }
 
 REGISTER_COMPONENT(SingAlong, engine::field("song", &SingAlong::song),

@@ -47,7 +47,7 @@ class SingAlong : public engine::Component {
   void frameTick() override;
 
  private:
-  void songStarted();
+  void songStarted(const engine::AudioClip& played);
   void songEnded(float last_time);
   void showGlow(float dt);
 
