@@ -27,6 +27,7 @@
 #include "game/analytics_client.h"
 #include "game/board_content.h"
 #include "game/button_slide.h"
+#include "game/failed_files.h"
 #include "game/global_vars.h"
 #include "util/kel_game_object.h"
 #include "util/kel_mono.h"
@@ -246,11 +247,16 @@ void ManagerGame::tickLoad() {
   audio_clip_song = engine::resources().loadAudio(song_clip);
   song_clip.clear();
   song_sprites.assign(static_cast<std::size_t>(data->char_idx_max), nullptr);
+  // However many of its pictures are missing (each then shows an empty box), one line says them.
+  FailedFiles lost_pictures;
   for (int i = 0; i < data->char_idx_max; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (data->list_kind[at] == SongCatalog::EntryKind::Picture)
-      song_sprites[at] = engine::resources().loadSprite(data->list_char[at]);
+    if (data->list_kind[at] != SongCatalog::EntryKind::Picture) continue;
+    std::string why;
+    song_sprites[at] = engine::resources().loadSprite(data->list_char[at], why);
+    lost_pictures.add(why);
   }
+  lost_pictures.say("song: ", "picture", "");
   // A table that runs past its recording (its length from the file's header) would leave the
   // child in silence until its last entry: the song ends with its audio instead, said as it loads.
   song_audio_end = std::numeric_limits<float>::infinity();

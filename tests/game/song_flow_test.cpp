@@ -7,6 +7,7 @@
 #include "content/song_table.h"
 #include "engine/registry.h"
 #include "game_fixture.h"
+#include "support/asset_copy.h"
 
 namespace {
 
@@ -136,6 +137,27 @@ TEST_F(GameTest, AfterALongFrameTheDueEntriesFollowOnePerTickInOrder) {
   ASSERT_EQ(shown.size(), due.size());
   for (std::size_t i = before; i < due.size(); ++i) EXPECT_EQ(shown[i].sprite, due[i].sprite);
   EXPECT_GT(due.size(), before + 2) << "the frame should have made several entries due";
+}
+
+// A song whose letters' pictures are missing plays on with empty boxes, and says them all in one
+// line with their count rather than a line for each.
+TEST_F(GameTest, ASongsMissingPicturesAreSaidInOneLine) {
+  AssetCopy assets("song_pictures", SINGALONG_ASSETS_DIR);
+  for (const char* letter : {"C", "D", "E", "F"})
+    assets.remove(std::string("images/letters/") + letter + ".png");
+  makeEngine(assets.str());
+  storeAsThisVersion(0, 0);
+  startGame();
+  tap("/Canvas/ButtonPlayAbc");
+  ASSERT_TRUE(runUntil([&] { return seen.spritesOn(LETTER).size() >= 6; }, 20.0)) << "the song goes on";
+  const std::vector<std::string> all = lines();
+  const auto about = std::count_if(all.begin(), all.end(), [](const std::string& l) {
+    return l.find("images/letters/") != std::string::npos;
+  });
+  EXPECT_EQ(about, 1) << ::testing::PrintToString(all);
+  EXPECT_THAT(all, ::testing::Contains(::testing::AllOf(
+                       ::testing::HasSubstr("song: resources: cannot load the sprite \"images/letters/C\""),
+                       ::testing::HasSubstr("(and 3 more pictures)"))));
 }
 
 }  // namespace
