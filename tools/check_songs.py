@@ -48,6 +48,7 @@ import make_names  # noqa: E402
 import make_songs  # noqa: E402
 import master  # noqa: E402
 import measure  # noqa: E402
+import song_aims  # noqa: E402
 import voice  # noqa: E402
 
 MODEL = "/usr/share/pocketsphinx/model/en-us"
@@ -209,24 +210,10 @@ def main():
         mix, rate = master.decode(path)
         stem, stem_rate = master.decode(os.path.join(voices, song["file"] + ".ogg"))
         stem = stem[:, 0]
-        onsets = measure.voice_onsets(stem, stem_rate)
-        hp_stem = measure.highpass(stem, stem_rate)
-        hp_mix = measure.highpass(measure.to_rate(mix, rate, stem_rate), stem_rate)
-        worst_onset, worst_match, worst_pitch = 0.0, 1.0, 0.0
         notes = make_songs.sung_notes(score, song)
-        for _, text, start, end, key in notes:
-            near = min(onsets, key=lambda o: abs(o - start))
-            r, far = measure.match(hp_stem, hp_mix, stem_rate, near)
-            worst_onset = max(worst_onset, abs(near - start))
-            worst_match = min(worst_match, r if measure.carries(r, far) else 0.0)
-            cents = measure.pitch_cents(stem, stem_rate, start + 0.12, end - 0.1,
-                                        make_songs.hz(key))
-            if cents == cents:
-                worst_pitch = max(worst_pitch, abs(cents))
-        beat = score["tables"][song["table"]]["beat"]
-        hole = max(measure.hole_db(mix, rate, start, beat) for _, _, start, _, _ in notes)
-        lufs, peak = master.loudness(mix, rate), master.true_peak_db(mix)
-        size = os.path.getsize(path)
+        figures, misses = song_aims.measured(score, song, notes, mix, rate, stem, stem_rate, path)
+        worst_onset, worst_match, worst_pitch = figures["onset"], figures["match"], figures["pitch"]
+        hole, lufs, peak, size = figures["hole"], figures["lufs"], figures["peak"], figures["bytes"]
         heard, heard_enough = "", True
         if song["lang"] == "en" and can_recognise:
             words = LETTER_WORDS if "letters" in song["file"] else NUMBER_WORDS
@@ -254,13 +241,13 @@ def main():
             heard = "%d/%d = %.0f %% understood" % (understood, total, 100.0 * understood / total)
             kind = "letters" if "letters" in song["file"] else "numbers"
             heard_enough = understood >= UNDERSTOOD_AT_LEAST[kind] * total
-        good = (worst_onset <= 0.03 and worst_match >= measure.MIN_MATCH and worst_pitch <= 25
-                and hole <= measure.MAX_HOLE_DB and abs(lufs - master.SONG_LUFS) <= 1.0 and peak <= -1.0 and size <= 500 * 1024
-                and heard_enough)
+        good = not misses and hole <= measure.MAX_HOLE_DB and heard_enough
         ok = ok and good
         print("%-28s %5.0fms %6.2f %5.1fc %4.0fdB %7.1f %6.1f %6d %s%s" % (
             song["file"], worst_onset * 1000, worst_match, worst_pitch, hole, lufs, peak,
             size // 1024, heard, "" if good else "  <- out of limits"))
+        for miss in misses:
+            print("    " + miss)
     return 0 if ok else 1
 
 

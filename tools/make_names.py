@@ -14,6 +14,8 @@ The alphabet of a language is the one its letters song sings, in the song's orde
 """
 import multiprocessing
 import os
+import shutil
+import tempfile
 import zlib
 
 import numpy as np
@@ -71,6 +73,24 @@ def sing_one(score, lang, token):
     return sung, pronunciation.record(score, lang, token, text, phones)
 
 
+MAX_CLIP_SECONDS = 2.0
+
+
+def clip_misses(path):
+    """What a said name's clip misses of its aims, as the asset tests read it: the effects'
+    loudness within 1 LU, a true peak of at most -1 dBTP, shorter than MAX_CLIP_SECONDS."""
+    x, rate = master.decode(path)
+    lufs, peak, seconds = master.loudness(x, rate), master.true_peak_db(x), len(x) / rate
+    misses = []
+    if abs(lufs - master.EFFECT_LUFS) > 1.0:
+        misses.append("%.1f LUFS (aim: %.0f +- 1)" % (lufs, master.EFFECT_LUFS))
+    if peak > -1.0:
+        misses.append("peaks at %.1f dBTP (aim: at most -1)" % peak)
+    if seconds >= MAX_CLIP_SECONDS:
+        misses.append("lasts %.2f s (aim: under %.0f)" % (seconds, MAX_CLIP_SECONDS))
+    return misses
+
+
 def make_language(args):
     root, score, cat, language = args
     code = language["code"]
@@ -83,7 +103,14 @@ def make_language(args):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         # The stream serial comes from the clip's name: adding one leaves the others alone.
         serial = score["said"]["serial_base"] + zlib.crc32(clip_path(code, token).encode()) % 1000
-        master.encode_at(sung, OUT_RATE, path, serial, QUALITY, master.EFFECT_LUFS)
+        with tempfile.TemporaryDirectory() as tmp:
+            made_here = os.path.join(tmp, "clip.ogg")
+            master.encode_at(sung, OUT_RATE, made_here, serial, QUALITY, master.EFFECT_LUFS)
+            misses = clip_misses(made_here)
+            if misses:
+                raise RuntimeError("names/%s/%s misses its aims, not written: %s" % (
+                    code, token, "; ".join(misses)))
+            shutil.move(made_here, path)
         made.append(path)
     pronunciation.write(os.path.join(root, "tests", "assets", "voice", "names_%s.json" % code),
                         records)

@@ -21,6 +21,7 @@ import json
 import math
 import multiprocessing
 import os
+import shutil
 import tempfile
 
 import numpy as np
@@ -30,6 +31,7 @@ import catalog
 import master
 import measure
 import pronunciation
+import song_aims
 import voice
 
 RATE = band.RATE
@@ -313,23 +315,41 @@ def fit(x, n):
 
 
 def make_one(args):
+    """Render, master and encode one song with its lead voice; both are measured as the asset
+    tests will measure them and written only when the song meets its aims (tools/song_aims.py):
+    a song that misses one stops the tool, each miss on a line, and the files there stay."""
     root, score, song, serial = args
     mix, lead, band_mix, sung_names = render(score, song, print)
     level = master.loudness(mix, RATE)
     mastered = master.master(mix, RATE, master.SONG_LUFS)
     gain = 10 ** ((master.loudness(mastered, RATE) - level) / 20)  # about what the mix got
     out = os.path.join(root, "assets", "sounds", song["file"] + ".ogg")
-    quality = master.encode_within(mastered, RATE, out, serial, MAX_SONG_BYTES)
     stem_dir = os.path.join(root, "tests", "assets", "voice")
     os.makedirs(stem_dir, exist_ok=True)
-    stem = voice.resample(gain * lead, RATE, STEM_RATE)
-    master.encode(stem, STEM_RATE, os.path.join(stem_dir, song["file"] + ".ogg"), serial, STEM_QUALITY)
+    stem_out = os.path.join(stem_dir, song["file"] + ".ogg")
+    with tempfile.TemporaryDirectory() as tmp:
+        song_tmp, stem_tmp = os.path.join(tmp, "song.ogg"), os.path.join(tmp, "stem.ogg")
+        quality = master.encode_within(mastered, RATE, song_tmp, serial, MAX_SONG_BYTES)
+        stem = voice.resample(gain * lead, RATE, STEM_RATE)
+        master.encode(stem, STEM_RATE, stem_tmp, serial, STEM_QUALITY)
+        decoded, rate = master.decode(song_tmp)
+        stem_decoded, stem_rate = master.decode(stem_tmp)
+        figures, misses = song_aims.measured(score, song, sung_notes(score, song), decoded, rate,
+                                             stem_decoded[:, 0], stem_rate, song_tmp)
+        if misses:
+            raise RuntimeError("%s misses its aims, not written:\n  %s" % (
+                song["file"], "\n  ".join(misses)))
+        shutil.move(song_tmp, out)
+        shutil.move(stem_tmp, stem_out)
     pronunciation.write(os.path.join(stem_dir, song["file"] + ".names.json"), sung_names)
     if song["file"] == BAND_ONLY_SONG:
         # The band of one song without its voice: the asset tests must tell it from a song.
         cut = int(20.0 * RATE)
         solo = voice.resample(gain * band_mix[:cut].mean(axis=1), RATE, 22050)
         master.encode(solo, 22050, os.path.join(stem_dir, "band_only.ogg"), serial + 500, 0)
+    print("  %s: worst start %.0f ms, pitch %.1f cents, hole before a name %.0f dB (aim 6), "
+          "%.1f LUFS, %.1f dBTP" % (song["file"], 1000 * figures["onset"], figures["pitch"],
+                                    figures["hole"], figures["lufs"], figures["peak"]))
     return out, quality
 
 
