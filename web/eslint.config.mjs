@@ -38,6 +38,13 @@ export default [
     languageOptions: { ecmaVersion: 2017, sourceType: 'script', globals: globals.browser },
   },
   {
+    // Written before the page's code and into the service worker.
+    files: ['web/file_check.js'],
+    ...js.configs.recommended,
+    languageOptions: { ecmaVersion: 2017, sourceType: 'script', globals: { ...globals.browser, ...globals.serviceworker } },
+    rules: { ...js.configs.recommended.rules, 'no-unused-vars': ['error', { caughtErrors: 'none' }] },
+  },
+  {
     files: ['web/sw.js.in'],
     ...js.configs.recommended,
     languageOptions: { ecmaVersion: 2022, sourceType: 'script', globals: globals.serviceworker },

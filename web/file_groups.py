@@ -25,7 +25,9 @@ and the song catalog, so a new picture or scene needs no list kept by hand:
         Module.singalongGroups for the page): {"main": MAIN_SCENE, "groups": {group: {"pack":
         "assets/packs/<group>.pack", "size": bytes, "files": [["/assets/…", offset, size], …]}}}
         (a group other than the main one holds only the files the main one does not: it is
-        complete when both are)
+        complete when both are), and "languages": [{"code", "stored", "files": [...]}], the
+        files each language plays besides the groups (its songs at both speeds with their
+        pictures, its letter board's pictures and names), which the page keeps for offline play
 """
 import fnmatch
 import json
@@ -136,6 +138,27 @@ def sort_assets(assets, main_scene, extras_path):
     return boot, groups, every - boot - icons
 
 
+def language_files(assets):
+    """For each language of the catalog: its code, its stored number and the files its songs
+    (both speeds) and its letter board show and play, as the page names them."""
+    catalog = load(os.path.join(assets, "songs.json"))
+    out = []
+    for language in catalog["languages"]:
+        files = []
+        for speeds in language["songs"].values():
+            for song in speeds.values():
+                files.append(f"sounds/{song['clip']}.ogg")
+                files += [entry[0] + ".png" for entry in catalog["tables"][song["table"]]
+                          if RESOURCE.match(str(entry[0]))]
+        for side in language.get("board", {}).values():
+            for picture, name in side:
+                files += [picture + ".png", f"sounds/{name}.ogg"]
+        present = [f for f in dict.fromkeys(files) if os.path.isfile(os.path.join(assets, f))]
+        out.append({"code": language["code"], "stored": language.get("stored"),
+                    "files": ["/assets/" + f for f in present]})
+    return out
+
+
 def plan(assets, main_scene, extras_path, out_cmake):
     boot, groups, loose = sort_assets(assets, main_scene, extras_path)
     in_groups = set().union(*groups.values())
@@ -160,7 +183,7 @@ def pack(assets, main_scene, extras_path, site, out_js):
                 entries.append(["/assets/" + path, at, len(data)])
                 at += len(data)
         listed[group] = {"pack": name, "size": at, "files": entries}
-    text = json.dumps({"main": main_scene, "groups": listed}, indent=1)
+    text = json.dumps({"main": main_scene, "groups": listed, "languages": language_files(assets)}, indent=1)
     with open(os.path.join(site, "files.json"), "w", encoding="utf-8") as f:
         f.write(text + "\n")
     with open(out_js, "w", encoding="utf-8") as f:

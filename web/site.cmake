@@ -56,10 +56,10 @@ foreach(library ${SINGALONG_WEB_LIBRARIES})
   target_link_options(singalong PRIVATE "SHELL:--js-library ${library}")
 endforeach()
 set_property(TARGET singalong APPEND PROPERTY LINK_DEPENDS ${SINGALONG_ASSET_FILES} ${SINGALONG_WEB_LIBRARIES}
-  ${SINGALONG_GROUPS_JS})
+  ${SINGALONG_GROUPS_JS} ${CMAKE_SOURCE_DIR}/web/file_check.js)
 target_link_options(singalong PRIVATE -lopenal -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  "SHELL:--pre-js ${SINGALONG_GROUPS_JS}" ${SINGALONG_PRELOAD})
+  "SHELL:--pre-js ${SINGALONG_GROUPS_JS}" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/file_check.js" ${SINGALONG_PRELOAD})
 
 # The Ogg Vorbis decoder for browsers whose audio decoding lacks the format: libvorbis compiled
 # to WebAssembly, from npm (web/package.json), loaded by the page only where it is needed.
@@ -81,7 +81,14 @@ string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" SINGALONG_START_JS "${SINGALONG_STA
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/start.js)
 configure_file(web/index.html ${SINGALONG_SITE}/index.html @ONLY)
 configure_file(web/manifest.webmanifest ${SINGALONG_SITE}/manifest.webmanifest COPYONLY)
-configure_file(web/sw.js.in ${SINGALONG_SITE}/sw.js @ONLY)
+# The service worker, with the checks the page makes of a file before it is kept.
+file(READ ${CMAKE_SOURCE_DIR}/web/sw.js.in SINGALONG_SW_JS)
+file(READ ${CMAKE_SOURCE_DIR}/web/file_check.js SINGALONG_FILE_CHECK_JS)
+string(REPLACE "// (web/file_check.js is written here by the build.)\n" "${SINGALONG_FILE_CHECK_JS}" SINGALONG_SW_JS
+  "${SINGALONG_SW_JS}")
+file(CONFIGURE OUTPUT ${SINGALONG_SITE}/sw.js CONTENT "${SINGALONG_SW_JS}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js.in
+  ${CMAKE_SOURCE_DIR}/web/file_check.js)
 # The icons are the page's own files (the game reads them only for a desktop window's icon).
 foreach(icon icon_512 icon_192 icon_64)
   configure_file(assets/images/icons/${icon}.png ${SINGALONG_SITE}/${icon}.png COPYONLY)

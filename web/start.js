@@ -2,7 +2,9 @@
 // Starts the game in the page (written into index.html by the build). The code (singalong.js,
 // singalong.wasm) and the start package (singalong.data: what the splash shows) are fetched at
 // once and in parallel, the code compiled as it arrives; on a first visit each is kept for
-// offline play from the response the page itself fetched, so nothing crosses the wire twice.
+// offline play from the response the page itself fetched, so nothing crosses the wire twice,
+// and only once the game has started from them (a file cut short, or a login page sent in
+// place of one, is never kept).
 // The service worker is registered only once the menu's files are here. When the code or the
 // package cannot be had (an error from the site, a cut or stalled connection, a file cut
 // short), the page says so in one console line and shows a picture that the game could not
@@ -47,10 +49,32 @@
     fail('the game could not start: ' + reason);
   }
 
-  // Keeps a response for offline play while no service worker does (a first visit).
+  // Responses kept for offline play once the game has started from them, while no service
+  // worker does (a first visit).
+  var toKeep = [];
   function keep(url, response) {
+    toKeep.push([url, response]);
+  }
+  function keepAll() {
+    var kept = toKeep;
+    toKeep = [];
     if (!cache || typeof caches == 'undefined' || (navigator.serviceWorker && navigator.serviceWorker.controller)) return;
-    caches.open(cache).then(function (c) { return c.put(url, response); }).catch(function () {});
+    caches.open(cache).then(function (c) {
+      return Promise.all(kept.map(function (k) { return c.put(k[0], k[1]); }));
+    }).catch(function () {});
+  }
+
+  // How far along the wait for the start's files is: each file's share once its length is
+  // known (an uncompressed response says it), else whole when it has come.
+  var progress = {};
+  function showProgress() {
+    var names = ['singalong.wasm', 'singalong.data', 'singalong.js'];
+    var done = 0;
+    names.forEach(function (name) {
+      var p = progress[name];
+      if (p) done += p.total ? Math.min(1, p.got / p.total) : p.whole ? 1 : 0;
+    });
+    if (Module.singalongProgress) Module.singalongProgress(done / names.length);
   }
 
   // Fetches a file of the site; the watch given is called as its bytes come, and the fetch is
@@ -60,7 +84,12 @@
     var stalled = false;
     // (A time is noted for each piece, and looked at each second: pieces come by the hundred.)
     var last = performance.now();
-    var watch = function () { last = performance.now(); };
+    var counted = progress[url] = { got: 0, total: 0, whole: false };
+    var watch = function (bytes) {
+      last = performance.now();
+      counted.got += bytes || 0;
+      showProgress();
+    };
     var timer = setInterval(function () {
       if (performance.now() - last < STALL_MS) return;
       clearInterval(timer);
@@ -74,7 +103,13 @@
     return fetch(url, abort ? { signal: abort.signal } : {}).then(function (r) {
       if (!r.ok) throw new Error(url + ': the site answers ' + r.status);
       keep(url, r.clone());
-      return { response: r, watch: watch, done: function () { clearInterval(timer); }, why: why };
+      if (!r.headers.get('Content-Encoding')) counted.total = Number(r.headers.get('Content-Length')) || 0;
+      var done = function () {
+        clearInterval(timer);
+        counted.whole = true;
+        showProgress();
+      };
+      return { response: r, watch: watch, done: done, why: why };
     }, why);
   }
 
@@ -94,7 +129,7 @@
           parts.forEach(function (part) { all.set(part, at); at += part.length; });
           return all.buffer;
         }
-        got.watch();
+        got.watch(step.value.length);
         parts.push(step.value);
         size += step.value.length;
         return more();
@@ -115,7 +150,7 @@
     if (typeof WebAssembly.compileStreaming == 'function' && typeof TransformStream != 'undefined' && body) {
       var watched = body.pipeThrough(new TransformStream({
         transform: function (chunk, out) {
-          got.watch();
+          got.watch(chunk.length);
           out.enqueue(chunk);
         },
         flush: function () {
@@ -174,9 +209,17 @@
     },
     onAbort: function (what) { couldNotStart('it stopped: ' + what); },
     setStatus: function () {},
+    // The progress picture's bar: `fraction` (0 to 1) of what is waited for has come.
+    singalongProgress: function (fraction) {
+      var bar = document.getElementById('progress');
+      var value = Math.round(Math.max(0, Math.min(1, fraction)) * 100);
+      bar.style.transform = 'scaleX(' + value / 100 + ')';
+      statusBox.setAttribute('aria-valuenow', String(value));
+    },
     onRuntimeInitialized: function () {
       started = true;
       statusBox.hidden = true;
+      keepAll();
       // When the game's first frame is drawn (in the animation frame its loop starts in), for
       // the start-up figures.
       requestAnimationFrame(function () { window.singalongFirstFrame = performance.now(); });

@@ -54,6 +54,9 @@ engine::Color roundedToBytes(const engine::Color& c) {
 // A play button that cannot be pressed yet (sliding back in while the song rings out) shows
 // it: greyed, reaching its full colour only when a press would count.
 const engine::Color kUnavailableTint{0.55f, 0.55f, 0.55f, 1.0f};
+// How long a press waits in the menu to learn whether its song's files can be had: a file kept
+// offline comes, and one that cannot be fetched fails, well within it.
+constexpr float kSongFilesWaitSeconds = 0.3f;
 
 void setInteractable(const engine::Handle<engine::Button>& b, bool on) {
   engine::Button* button = b.get();
@@ -191,9 +194,20 @@ void ManagerGame::prefetchSongs() const {
   }
 }
 
+engine::Availability ManagerGame::songFiles(const SongCatalog::Choice& chosen) const {
+  if (chosen.song == nullptr || chosen.table == nullptr) return engine::Availability::Here;
+  engine::Availability files = engine::resources().availability("sounds/" + chosen.song->clip, ".ogg");
+  for (const SongCatalog::Entry& entry : *chosen.table) {
+    if (entry.kind == SongCatalog::EntryKind::Picture)
+      files = std::max(files, engine::resources().availability(entry.text, ".png"));
+  }
+  return files;
+}
+
 void ManagerGame::backToMenu() {
   // Its buttons come back once they have slid out (two slides of a button at once would leave
-  // it where the longer one ends: out of sight).
+  // it where the longer one ends: out of sight); the way out of a song goes with the song.
+  KelMono::showMe(button_leave.get(), false);
   mainButtonsShow(true, true);
   setInteractable(button_play_123, true);
   setInteractable(button_play_abc, true);
@@ -201,6 +215,26 @@ void ManagerGame::backToMenu() {
 }
 
 void ManagerGame::tickMenuShutdown() {
+  // A port that fetches files has a kept song at once and knows at once that one cannot be had
+  // (offline, a language never played): the menu waits a moment to learn which, and stays
+  // exactly as it was, its music playing and every button answering, when the song cannot
+  // start (the page has said which file). A song still on its way after that is waited for
+  // as it loads.
+  const SongCatalog::Choice chosen = songCatalog().choose(
+      stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
+  const engine::Availability files = songFiles(chosen);
+  if (files == engine::Availability::Unavailable) {
+    shutdown_wait = 0.0f;
+    setInteractable(button_play_123, true);
+    setInteractable(button_play_abc, true);
+    state = STATE_MENU;
+    return;
+  }
+  if (files == engine::Availability::Coming && shutdown_wait < kSongFilesWaitSeconds) {
+    shutdown_wait += engine::Engine::current().time().fixed_delta;
+    return;
+  }
+  shutdown_wait = 0.0f;
   if (engine::AudioSource* intro = audio_src_intro_loop.get()) intro->stop();
   // A letter asked for with a key goes, so the song starts with the box as it always does.
   letter_show.stop();

@@ -183,6 +183,9 @@ class ManagerGame : public engine::Component {
   void prefetchSongs() const;
   // The menu again after a song that cannot start.
   void backToMenu();
+  // Where the files of the song a press chose stand, on a port that fetches them (the browser:
+  // they are asked for now, ahead of anything fetched in the background).
+  engine::Availability songFiles(const SongCatalog::Choice& chosen) const;
 
   // Presentation points of the flow.
   void onStartup();
@@ -210,6 +213,8 @@ class ManagerGame : public engine::Component {
   // The song chosen on the first load tick ("sounds/…"), until its files are there and it
   // starts; empty otherwise.
   std::string song_clip;
+  // How long the menu has waited, after a press, to learn whether the song's files can be had.
+  float shutdown_wait = 0.0f;
   // The scene this controller asked for while it waits for it (STATE_WAIT), and the state it
   // goes back to when the port cannot fetch the scene's files.
   std::string scene_asked;

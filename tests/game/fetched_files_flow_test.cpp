@@ -65,23 +65,49 @@ TEST_F(FetchedFilesTest, ASongWaitsForItsFilesAndStartsOnlyWithAllOfThem) {
   ASSERT_TRUE(runUntil([&] { return seen.firstAudio(SONG, "play") != nullptr; }, 1.0));
 }
 
-TEST_F(FetchedFilesTest, ASongWhoseFilesCannotBeFetchedBringsTheMenuBack) {
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
-  bool offline = true;
-  fixture_platform->file_files = [&](const std::string& path) {
-    return offline && path.find("/sounds/song_") != std::string::npos ? engine::Availability::Unavailable
-                                                                      : engine::Availability::Here;
-  };
-  tap("/Canvas/ButtonPlayAbc");
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0)) << "the menu comes back";
-  EXPECT_EQ(seen.firstAudio(SONG, "play"), nullptr);
-  EXPECT_THAT(seen.spritesOn(LETTER), ::testing::IsEmpty());
-  EXPECT_THAT(lines(), Not(Contains(::testing::HasSubstr("cannot load"))));
-  // Back online, the next press plays.
-  offline = false;
-  tap("/Canvas/ButtonPlayAbc");
-  ASSERT_TRUE(runUntil([&] { return seen.firstAudio(SONG, "play") != nullptr; }, 5.0));
+// A song whose files cannot be had: known at once (offline, a language never played), the menu
+// stays exactly as it was, its music playing on; known only after a while (the network gone
+// while they came), the menu comes back with no way out of a song left on it. Either way no
+// song starts, the buttons answer, and a later press plays once the files can come.
+TEST_F(FetchedFilesTest, ASongWhoseFilesCannotBeFetchedLeavesOrBringsBackTheMenu) {
+  for (const double fails_after : {0.0, 2.0}) {
+    SCOPED_TRACE(fails_after == 0.0 ? "known at once" : "known after 2 s");
+    engine.reset();
+    seen = Seen{};
+    startGame();
+    ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+    frames(90);
+    bool offline = true;
+    double pressed_at = 0.0;
+    fixture_platform->file_files = [&](const std::string& path) {
+      if (!offline || path.find("/sounds/song_") == std::string::npos) return engine::Availability::Here;
+      return engine->time().time - pressed_at >= fails_after ? engine::Availability::Unavailable
+                                                             : engine::Availability::Coming;
+    };
+    const engine::Vec3 abc_at = at("/Canvas/ButtonPlayAbc").transform().localPosition();
+    const std::size_t audio_before = seen.audio.size();
+    pressed_at = engine->time().time;
+    tap("/Canvas/ButtonPlayAbc");
+    frames(6);
+    ASSERT_TRUE(runUntil([&] { return inMenu(); }, 8.0)) << "the menu comes back";
+    frames(120);
+    EXPECT_EQ(seen.firstAudio(SONG, "play"), nullptr);
+    EXPECT_THAT(seen.spritesOn(LETTER), ::testing::IsEmpty());
+    EXPECT_FALSE(at("/Canvas/ButtonLeave").activeInHierarchy()) << "no way out of a song that never came";
+    EXPECT_THAT(lines(), Not(Contains(::testing::HasSubstr("cannot load"))));
+    if (fails_after == 0.0) {
+      const engine::Vec3 now = at("/Canvas/ButtonPlayAbc").transform().localPosition();
+      EXPECT_EQ(now.x, abc_at.x);
+      EXPECT_EQ(now.y, abc_at.y);
+      for (std::size_t i = audio_before; i < seen.audio.size(); ++i)
+        EXPECT_NE(seen.audio[i].object, "/AudioIntroLoop")
+            << "the menu's music goes on: " << seen.audio[i].action;
+    }
+    // Back online, the next press plays.
+    offline = false;
+    tap("/Canvas/ButtonPlayAbc");
+    ASSERT_TRUE(runUntil([&] { return seen.firstAudio(SONG, "play") != nullptr; }, 5.0));
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // its visibility says hidden and it gets no frames until it is shown.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent, menuUp } from './site.mjs';
 
 const hideable = () => {
   let hidden = false;
@@ -34,14 +34,7 @@ test('a tab hidden mid-song stops the song clock, and the song goes on in step w
     { width: 844, height: 390, touch: true, init: hideable });
   try {
     await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
-    // The ABC button has slid in: it stands still.
-    let last = null;
-    const abc = await waitFor(async () => {
-      const r = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
-      const still = r && last && Math.abs(r.x - last.x) < 0.5 && r.x >= 0;
-      last = r;
-      return still ? r : null;
-    }, 30000, 'the ABC button', lines);
+    const abc = await menuUp(page, lines);
     await page.touchscreen.tap(abc.x + abc.width / 2, abc.y + abc.height / 2);
     await waitForEvent(lines, (e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play');
     await waitFor(() => letterEvents(lines).length >= 3, 30000, 'three letters', lines);

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage, builtSite, traceEvents, waitFor } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, menuUp } from './site.mjs';
 
 /* global SingalongFetches */ // the page's own, read inside page.evaluate
 
@@ -31,19 +31,6 @@ const songFiles = (lang, content, speed) => {
   return ['/assets/sounds/' + song.clip + '.ogg',
     ...catalog.tables[song.table].filter((e) => String(e[0]).startsWith('images/')).map((e) => '/assets/' + e[0] + '.png')];
 };
-
-// The menu is up: the main scene has loaded and the play buttons have stopped sliding.
-async function menuUp(page, lines) {
-  await waitFor(() => traceEvents(lines).some((e) => e.ev === 'scene' && e.name === 'sceneGame'), 90000, 'the menu', lines);
-  let last = null;
-  return waitFor(async () => {
-    const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
-    const still = abc && last && Math.abs(abc.x - last.x) < 0.5 && abc.x >= 0;
-    last = abc;
-    await new Promise((ok) => setTimeout(ok, 400));
-    return still ? abc : null;
-  }, 30000, 'the play buttons', lines);
-}
 
 const tapOn = (page, r) => page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
 const saidWeb = (lines) => lines.filter((l) => l.startsWith('web:'));

@@ -113,3 +113,17 @@ export async function waitFor(done, timeout, what, lines = []) {
 export function waitForEvent(lines, match, timeout = 60000) {
   return waitFor(() => traceEvents(lines).find(match), timeout, 'such a trace event', lines);
 }
+
+// The main screen is up: its scene has loaded and the play buttons have stopped sliding. Gives
+// the ABC button's rectangle.
+export async function menuUp(page, lines) {
+  await waitFor(() => traceEvents(lines).some((e) => e.ev === 'scene' && e.name === 'sceneGame'), 90000, 'the menu', lines);
+  let last = null;
+  return waitFor(async () => {
+    const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
+    const still = abc && last && Math.abs(abc.x - last.x) < 0.5 && abc.x >= 0;
+    last = abc;
+    await new Promise((ok) => setTimeout(ok, 400));
+    return still ? abc : null;
+  }, 30000, 'the play buttons', lines);
+}

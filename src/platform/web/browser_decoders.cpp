@@ -38,6 +38,8 @@ int singalong_media_state(const char* file);
 void singalong_media_prepare(const char* file, const void* bytes, int size, int first);
 void singalong_media_hurry(const char* file);
 void singalong_media_forget(const char* file);
+// A file whose header the checks refuse: the page drops it from the offline cache.
+void singalong_media_refused(const char* file);
 int singalong_picture_size(const char* file, int* width, int* height);
 int singalong_picture_take(const char* file, void* out);
 int singalong_picture_upload(const char* file);
@@ -194,8 +196,11 @@ using engine::Sprite;
 class BrowserDecoders final : public engine::Decoders {
  public:
   bool readPictureInfo(Sprite& sprite) const override {
-    if (!sprite.encoded || !engine::readPngHeader(*sprite.encoded, sprite.width, sprite.height)) return false;
-    if (!engine::pictureSizeAllowed(sprite.width, sprite.height)) return false;
+    if (!sprite.encoded || !engine::readPngHeader(*sprite.encoded, sprite.width, sprite.height) ||
+        !engine::pictureSizeAllowed(sprite.width, sprite.height)) {
+      singalong_media_refused(sprite.file.c_str());
+      return false;
+    }
     // Loaded means shown soon: decoding starts now, not at the first frame that draws it.
     startDecoding(sprite);
     return true;
@@ -213,11 +218,17 @@ class BrowserDecoders final : public engine::Decoders {
 
   bool readSoundInfo(AudioClip& clip) const override {
     engine::OggVorbisHeader header;
-    if (!clip.encoded || !engine::readOggVorbisHeader(*clip.encoded, header)) return false;
+    if (!clip.encoded || !engine::readOggVorbisHeader(*clip.encoded, header)) {
+      singalong_media_refused(clip.file.c_str());
+      return false;
+    }
     clip.channels = header.channels;
     clip.sample_rate = header.sample_rate;
     clip.length_seconds = static_cast<double>(header.frames) / header.sample_rate;
-    if (!engine::soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) return false;
+    if (!engine::soundFormatAllowed(clip.channels, clip.sample_rate, clip.length_seconds)) {
+      singalong_media_refused(clip.file.c_str());
+      return false;
+    }
     install();
     // The decoded samples stay in the page while a copy of the clip exists; decoding starts now
     // unless it has already (a song is decoded as it arrives, before it is chosen to play).

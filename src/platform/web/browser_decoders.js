@@ -133,7 +133,11 @@ mergeInto(LibraryManager.library, {
             } catch (e) {
               work = Promise.reject(e);
             }
-            work.then(function () { item.state = 1; }, function () { item.state = 2; })
+            work.then(function () { item.state = 1; }, function () {
+              item.state = 2;
+              // A fetched file kept for offline play that cannot be decoded is not kept.
+              if (Module.singalongDecodeFailed) Module.singalongDecodeFailed(file);
+            })
               .then(function () {
                 if (counted) M.running--;
                 resolve();
@@ -202,6 +206,10 @@ mergeInto(LibraryManager.library, {
   singalong_media_hurry: function (file) {
     var item = SingalongMedia.items[UTF8ToString(file)];
     if (item && !item.started) SingalongMedia.hurry(item);
+  },
+
+  singalong_media_refused: function (file) {
+    if (Module.singalongDecodeFailed) Module.singalongDecodeFailed(UTF8ToString(file));
   },
 
   singalong_media_forget__deps: ['$SingalongMedia'],

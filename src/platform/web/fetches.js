@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* global SingalongFetches, SingalongMedia */
+/* global SingalongFetches, SingalongMedia, singalongChecks */
 // Files left out of the start package, fetched from the site into the page's file system at the
 // same path: a group of files (a scene's: web/file_groups.py lists them in
 // Module.singalongGroups, each group one pack on the wire) or a single file (a song's), when the
@@ -8,7 +8,9 @@
 // for 20 s is given up, and so is one that trickles (less than 1 kB a second over 10 s once its
 // bytes have begun: a host or link that sends a byte now and then would otherwise hold what
 // waits for it for ever); one that failed is fetched again when the browser comes back online,
-// or when asked for 10 s later.
+// or when asked for 10 s later. Every file is checked (file_check.js) before it is used or kept:
+// one that is not what it claims to be (a login page in place of a song) counts as not
+// fetched, and is fetched again past the browser's own cache.
 mergeInto(LibraryManager.library, {
   $SingalongFetches__deps: ['$SingalongMedia', '$FS'],
   $SingalongFetches__postset: 'SingalongFetches.install();',
@@ -53,6 +55,8 @@ mergeInto(LibraryManager.library, {
       });
       // The page's start-up says when the code has crossed the wire (maybe before this runs).
       Module.singalongCodeArrived = F.start;
+      // A kept file the browser cannot decode is dropped from the offline cache.
+      Module.singalongDecodeFailed = F.dropKept;
       if (Module.singalongCodeHere) F.start();
     },
 
@@ -93,6 +97,8 @@ mergeInto(LibraryManager.library, {
     ask: function (path, front) {
       var F = SingalongFetches;
       var entry = F.files[path];
+      // What the game asks for comes before anything kept in the background.
+      if (front && Module.singalongAsked) Module.singalongAsked();
       if (!entry || entry.state === undefined) {
         entry = F.files[path] = entry || {};
         F.queue(path, entry, front);
@@ -178,11 +184,29 @@ mergeInto(LibraryManager.library, {
         var t = performance.now();
         var asked = t - F.waitAsk < 250;
         if (status) status.hidden = !(asked && t - F.waitStart > 300) || !!Module.singalongFailed;
+        if (asked && Module.singalongProgress) Module.singalongProgress(F.progress());
         if (!asked) {
           clearInterval(F.statusTimer);
           F.statusTimer = null;
         }
       }, 100);
+    },
+
+    // How far along what the game waits for is, 0 to 1: the bytes come of the files asked for
+    // since the wait began, each file's share once its length is known (a pack's from its
+    // group, another's from an uncompressed response), else whole once it has come.
+    progress: function () {
+      var F = SingalongFetches;
+      var got = 0;
+      var all = 0;
+      Object.keys(F.files).forEach(function (path) {
+        var entry = F.files[path];
+        if (!entry.front || !(entry.state == 0 || entry.doneAt >= F.waitStart)) return;
+        all += 1;
+        if (entry.state == 1) got += 1;
+        else if (entry.total) got += Math.min(1, (entry.got || 0) / entry.total) * 0.99;
+      });
+      return all ? got / all : 0;
     },
 
     // Started after this frame is on the screen: the game asks for files in the tick that
@@ -268,9 +292,17 @@ mergeInto(LibraryManager.library, {
         entry.countedBack = false;
         entry.stop = null;
       };
-      fetch(path.charAt(0) == '/' ? path.substring(1) : path, abort ? { signal: abort.signal } : {})
+      var options = abort ? { signal: abort.signal } : {};
+      // A file that came wrong last time is fetched past the browser's cache, which may hold it.
+      if (entry.bad) options.cache = 'reload';
+      var response = null;
+      entry.got = 0;
+      entry.total = entry.pack ? entry.pack.size : 0;
+      fetch(path.charAt(0) == '/' ? path.substring(1) : path, options)
         .then(function (r) {
           if (!r.ok) throw new Error('the site answers ' + r.status);
+          response = r;
+          if (!entry.total && !r.headers.get('Content-Encoding')) entry.total = Number(r.headers.get('Content-Length')) || 0;
           if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { return new Uint8Array(b); });
           // Read a piece at a time, so a fetch that stops answering half way is noticed.
           var reader = r.body.getReader();
@@ -287,6 +319,7 @@ mergeInto(LibraryManager.library, {
               watch(step.value.length);
               parts.push(step.value);
               size += step.value.length;
+              entry.got = size;
               return more();
             });
           };
@@ -294,9 +327,12 @@ mergeInto(LibraryManager.library, {
         })
         .then(function (data) {
           clearInterval(timer);
-          if (entry.pack && data.length != entry.pack.size) {
-            throw new Error('cut short (' + data.length + ' of ' + entry.pack.size + ' bytes)');
+          var problem = singalongChecks.problem(path, data, entry.pack || null) || singalongChecks.lengthProblem(response, data);
+          if (problem) {
+            entry.bad = true;
+            throw new Error(problem);
           }
+          entry.bad = false;
           F.keep(path, data);
           if (startedAt > F.failedLast) F.failing = false;
           // Its place on the wire goes to the next file while the browser decodes this one.
@@ -309,6 +345,7 @@ mergeInto(LibraryManager.library, {
         })
         .then(function () {
           entry.state = 1;
+          entry.doneAt = performance.now();
           F.arrivedOne = true;
           F.next();
         }, function (e) {
@@ -384,21 +421,54 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Keeps a fetched file for offline play while no service worker does (a first visit,
-    // before the worker takes the page over).
+    // Keeps a fetched file, checked, for offline play while no service worker does (a first
+    // visit, before the worker takes the page over).
     keep: function (path, data) {
       var name = Module.singalongCache;
       if (!name || typeof caches == 'undefined' || (navigator.serviceWorker && navigator.serviceWorker.controller)) return;
-      var type = path.slice(-4) == '.png' ? 'image/png' : path.slice(-4) == '.ogg' ? 'audio/ogg' : 'application/octet-stream';
       caches.open(name)
-        .then(function (cache) { return cache.put(path.substring(1), new Response(data, { headers: { 'Content-Type': type } })); })
+        .then(function (cache) {
+          return cache.put(path.substring(1), new Response(data, { headers: { 'Content-Type': singalongChecks.type(path) } }));
+        })
         .catch(function () {});
+    },
+
+    // A file (or a file of a pack) the browser could not decode: it goes from every cache of the
+    // game (with its pack), and is fetched again from the site past the browser's own cache, so
+    // the next visit has a good copy (the service worker keeps it once checked).
+    dropKept: function (path) {
+      var F = SingalongFetches;
+      if (typeof caches == 'undefined') return;
+      var names = [path];
+      var groups = (Module.singalongGroups && Module.singalongGroups.groups) || {};
+      Object.keys(groups).forEach(function (name) {
+        if (groups[name].files.some(function (file) { return file[0] == path; })) names.push('/' + groups[name].pack);
+      });
+      caches.keys().then(function (caches_) {
+        return Promise.all(caches_.filter(function (c) { return c.indexOf('singalong-') == 0; }).map(function (c) {
+          return caches.open(c).then(function (cache) {
+            return Promise.all(names.map(function (n) { return cache.delete(n.substring(1)); }));
+          });
+        }));
+      }).then(function () {
+        names.forEach(function (n) {
+          var entry = F.files[n];
+          fetch(n.substring(1), { cache: 'reload' }).then(function (r) {
+            return r.ok ? r.arrayBuffer() : null;
+          }).then(function (b) {
+            if (!b) return;
+            var data = new Uint8Array(b);
+            if (!singalongChecks.problem(n, data, entry && entry.pack ? entry.pack : null)) F.keep(n, data);
+          }).catch(function () {});
+        });
+      }).catch(function () {});
     },
   },
 
   // 0 while a file the game waits for is on its way, 1 once it is here, 2 when it could not be
   // fetched.
-  singalong_fetch_want__deps: ['$SingalongFetches'],
+  // (The background keeping comes with the fetching.)
+  singalong_fetch_want__deps: ['$SingalongFetches', '$SingalongKeeping'],
   singalong_fetch_want: function (file) {
     return SingalongFetches.want(UTF8ToString(file));
   },
