@@ -15,7 +15,8 @@
   pronunciation) recognises in names cut from the shipped mix, each from 100 ms before its
   entry to the next entry: at least 50 % of the letters and 90 % of the numbers;
 - for Spanish and German: the share of sung names in the lead voice that are nearest to their
-  own name spoken by two other voices (tools/intelligibility.py): at least 40 % of the
+  own name spoken naturally by each of three other voices, the worst voice's figure
+  (tools/intelligibility.py): at least 40 % of the
   letters and 90 % of the numbers.
 
     tools/check_songs.py [--lead] [--muffled] [--voices DIR] [song_file ...]
@@ -66,8 +67,8 @@ LETTER_WORDS = "a b c d e f g h i j k l m n o p q r s t u v w x y z".split()
 NUMBER_WORDS = "one two three four five six seven eight nine ten".split()
 CUT_BEFORE = 0.1  # each name is cut from this long before its entry to the next entry
 RECOGNISED_AT_LEAST = {"letters": 0.5, "numbers": 0.9}   # English, in the shipped mix
-# Spanish and German, in the lead voice alone: a render muffled to 900 Hz falls below both
-# (letters 12-17 %, numbers 62-85 %).
+# Spanish and German, in the lead voice alone, the worst of three reference voices: a render
+# muffled to 900 Hz falls below both (letters 5-12 %, numbers 52-67 %).
 UNDERSTOOD_AT_LEAST = {"letters": 0.4, "numbers": 0.9}
 
 

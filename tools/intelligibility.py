@@ -3,10 +3,13 @@
 recogniser here (Spanish, German).
 
 Every sung name, cut from the lead voice alone, is compared with the whole alphabet (or the
-ten numbers) spoken by two other espeak-ng voices of the language: mel cepstra with the mean
-taken out (what the singer's pitch and timbre add to every frame), aligned by dynamic time
-warping. The nearest spoken name wins; the sung name counts as understood when that name is
-its own (or one that sounds the same: Spanish "be" and "ve").
+ten numbers) spoken naturally (no formant raise, unlike the singer) by each of three other
+espeak-ng voices of the language, one of them Klatt's formant synthesis: mel cepstra with the
+mean taken out (what the singer's pitch and timbre add to every frame), aligned by dynamic
+time warping. For each reference voice the nearest of its spoken names wins; the sung name
+counts as understood by that voice when the name is its own (or one that sounds the same:
+Spanish "be" and "ve"). The figure is the worst voice's: a render that only one voice happens
+to match well does not pass.
 """
 import math
 
@@ -17,7 +20,7 @@ from scipy.fft import dct
 import pronunciation
 import voice
 
-REFERENCE_VARIANTS = ("+m3", "+f5")   # two voices other than the singer's
+REFERENCE_VARIANTS = ("+f2", "+f4", "+f5")   # three voices other than the singer's
 REFERENCE_SPEED = 150
 RATE = 11025                          # the lead voice's rate in tests/assets/voice/
 FRAME, HOP, BANDS, CEPSTRA = 0.025, 0.010, 24, 13
@@ -76,18 +79,26 @@ def references(score, lang, tokens):
         text = pronunciation.sung_text(score, lang, token)
         out[token] = []
         for variant in REFERENCE_VARIANTS:
-            speech, _ = voice.speak(text, base + variant, REFERENCE_SPEED)
+            speech, _ = voice.speak(text, base + variant, REFERENCE_SPEED, raised=False)
             out[token].append(cepstra(voice.resample(speech, voice.SPEECH_RATE, RATE)))
     return out
 
 
-def understood(score, lang, cuts, truth, refs):
-    """How many of the sung cuts are nearest to the spoken name of their own token."""
+def understood_by_voice(score, lang, cuts, truth, refs):
+    """How many of the sung cuts each reference voice hears as their own token: the spoken name
+    of that voice nearest to the cut is the token's."""
     def sound(token):
         return pronunciation.says(score, lang, token)["espeak"]
-    right = 0
+    voices = len(next(iter(refs.values())))
+    right = [0] * voices
     for cut, token in zip(cuts, truth):
         c = cepstra(cut)
-        nearest = min(refs, key=lambda t: min(dtw(c, r) for r in refs[t]))
-        right += sound(nearest) == sound(token)
+        for v in range(voices):
+            nearest = min(refs, key=lambda t: dtw(c, refs[t][v]))
+            right[v] += sound(nearest) == sound(token)
     return right
+
+
+def understood(score, lang, cuts, truth, refs):
+    """How many of the sung cuts the worst of the reference voices understands."""
+    return min(understood_by_voice(score, lang, cuts, truth, refs))

@@ -73,16 +73,17 @@ def plain_ipa(text):
     return " ".join(text.replace("\u02c8", "").replace("\u02cc", "").split())
 
 
-def speak(text, voice, speed):
+def speak(text, voice, speed, raised=True):
     """(speech, IPA): text spoken by espeak-ng at SPEECH_RATE with the silence around it cut,
-    and the phones espeak-ng spoke for it in that very run."""
+    its formants raised (brighten) unless raised is False, and the phones espeak-ng spoke for
+    it in that very run."""
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "say.wav")
         run = subprocess.run(["espeak-ng", "-v", voice, "-s", str(speed), "--ipa", "-w", path,
                               text], check=True, stdout=subprocess.PIPE, text=True)
         x, rate = read_wav(path)
-    return brighten(trimmed(resample(x, rate, SPEECH_RATE), "espeak-ng", text)), \
-        plain_ipa(run.stdout)
+    x = trimmed(resample(x, rate, SPEECH_RATE), "espeak-ng", text)
+    return (brighten(x) if raised else x), plain_ipa(run.stdout)
 
 
 _readings = {}
