@@ -26,7 +26,8 @@ It exits with 1 when a song misses an aim and 2 on a song it does not know.
 
 --lead recognises the English names in the lead voice alone (tests/assets/voice/, at
 11025 Hz: band-limited to 5.5 kHz) instead of the mix (decoded at 44.1 kHz, heard at the
-recogniser's 16 kHz); make-assets prints both at full rate as it makes the songs. --muffled
+recogniser's 16 kHz); make-assets prints both at full rate (the lead before the codec, the
+mix decoded) as it makes the songs. --muffled
 checks a clearly worse render of the Spanish and German lead voices (low-passed at 900 Hz),
 which must fail; --voices reads the lead voices from DIR (an older render's, to compare).
 --names checks the said names of the letter board instead (sounds/names/<code>/), each clip
@@ -114,6 +115,38 @@ def with_noise_floor(mono16):
 def word_of(token, words):
     """The recogniser's word for a token: "A" -> "a", "7" -> "seven"."""
     return words[int(token) - 1] if token.isdigit() else token.lower()
+
+
+def recognised_in(song, notes, mono16, words):
+    """(right, names, heard wrong) of a song's sung names in a 16 kHz mono signal, each name
+    cut from CUT_BEFORE before its entry to the next entry."""
+    cuts, truth = [], []
+    entry_times = [t for _, t in song["entries"]]
+    for i, token, start, end, key in notes:
+        stop = entry_times[i + 1] if i + 1 < len(entry_times) else end + 0.3
+        a, b = int((start - CUT_BEFORE) * 16000), int(stop * 16000)
+        cuts.append(mono16[a:b] / max(1e-6, float(np.max(np.abs(mono16[a:b])))) * 0.7)
+        truth.append(word_of(token, words))
+    got = recognise(cuts, words)
+    right = sum(1 for g, t in zip(got, truth) if g == [t])
+    wrong = sorted({"%s>%s" % (t, g[0] if g else "-") for g, t in zip(got, truth) if g != [t]})
+    return right, len(truth), wrong
+
+
+def full_rate_figures(song, notes, mix, lead, rate):
+    """English recognition at full rate: the mix, and the lead voice alone (with a faint noise
+    floor), both from rate down to the recogniser's 16 kHz; "" where there is no recogniser."""
+    if song["lang"] != "en" or not have_recogniser():
+        return ""
+    words = LETTER_WORDS if "letters" in song["file"] else NUMBER_WORDS
+    out = []
+    for what, x in (("mix", mix.mean(axis=1) if mix.ndim == 2 else mix), ("lead alone", lead)):
+        mono16 = signal.resample_poly(x, 16000, rate)
+        if what != "mix":
+            mono16 = with_noise_floor(mono16)
+        right, total, _ = recognised_in(song, notes, mono16, words)
+        out.append("%s %d/%d = %.0f %%" % (what, right, total, 100.0 * right / total))
+    return "recognised at full rate: " + ", ".join(out)
 
 
 def check_names(root, score, can_recognise):
@@ -222,21 +255,11 @@ def main():
                 mono16 = with_noise_floor(signal.resample_poly(stem, 16000, stem_rate))
             else:
                 mono16 = signal.resample_poly(mix.mean(axis=1), 16000, rate)
-            cuts, truth = [], []
-            entry_times = [t for _, t in song["entries"]]
-            for i, token, start, end, key in notes:
-                stop = entry_times[i + 1] if i + 1 < len(entry_times) else end + 0.3
-                a, b = int((start - CUT_BEFORE) * 16000), int(stop * 16000)
-                cuts.append(mono16[a:b] / max(1e-6, float(np.max(np.abs(mono16[a:b])))) * 0.7)
-                truth.append(word_of(token, words))
-            got = recognise(cuts, words)
-            right = sum(1 for g, t in zip(got, truth) if g == [t])
-            heard = "%d/%d = %.0f %%" % (right, len(truth), 100.0 * right / len(truth))
-            misses = sorted({"%s>%s" % (t, g[0] if g else "-") for g, t in zip(got, truth)
-                             if g != [t]})
-            heard += "  (heard wrong: %s)" % " ".join(misses) if misses else ""
+            right, total, wrong = recognised_in(song, notes, mono16, words)
+            heard = "%d/%d = %.0f %%" % (right, total, 100.0 * right / total)
+            heard += "  (heard wrong: %s)" % " ".join(wrong) if wrong else ""
             floor = RECOGNISED_AT_LEAST["letters" if "letters" in song["file"] else "numbers"]
-            heard_enough = lead_alone or right >= floor * len(truth)
+            heard_enough = lead_alone or right >= floor * total
         if song["lang"] != "en":
             understood, total = intelligible(score, song, notes, stem, stem_rate, worse, refs)
             heard = "%d/%d = %.0f %% understood" % (understood, total, 100.0 * understood / total)

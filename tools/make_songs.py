@@ -347,9 +347,12 @@ def make_one(args):
         cut = int(20.0 * RATE)
         solo = voice.resample(gain * band_mix[:cut].mean(axis=1), RATE, 22050)
         master.encode(solo, 22050, os.path.join(stem_dir, "band_only.ogg"), serial + 500, 0)
+    import check_songs  # it reads this module's songs; loaded only when a song is written
+    heard = check_songs.full_rate_figures(song, sung_notes(score, song), decoded, gain * lead, RATE)
     print("  %s: worst start %.0f ms, pitch %.1f cents, hole before a name %.0f dB (aim 6), "
-          "%.1f LUFS, %.1f dBTP" % (song["file"], 1000 * figures["onset"], figures["pitch"],
-                                    figures["hole"], figures["lufs"], figures["peak"]))
+          "%.1f LUFS, %.1f dBTP%s" % (song["file"], 1000 * figures["onset"], figures["pitch"],
+                                      figures["hole"], figures["lufs"], figures["peak"],
+                                      "; " + heard if heard else ""))
     return out, quality
 
 
