@@ -4,12 +4,16 @@
 it, so a phone fetches about half the bytes: the brotli or gzip copy the build wrote beside a file
 (scripts/precompress_site.py) when the browser accepts that, else the file gzip-compressed here.
 
-    scripts/serve_web.py PORT FOLDER   (PORT 0: a free port, printed)
+    scripts/serve_web.py [--cert CERT --key KEY] PORT FOLDER   (PORT 0: a free port, printed)
+        serves FOLDER, over HTTPS with that certificate and key when given
+    scripts/serve_web.py --check PORT
+        says plainly, and exits with 2, when PORT is not a port number or another program holds it
 """
 import gzip
 import http.server
 import io
 import os
+import ssl
 import sys
 from functools import partial
 
@@ -76,15 +80,64 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return io.BytesIO(body)
 
 
+def port_number(text):
+    """The port `text` names, or None (a whole number 0 to 65535; 0 is any free one)."""
+    return int(text) if text.isdigit() and int(text) <= 65535 else None
+
+
+def bind(port, folder="."):
+    """The server of `folder` on `port` of every address, or a plain sentence saying why it
+    cannot be."""
+    try:
+        return http.server.ThreadingHTTPServer(("", port), partial(Handler, directory=folder)), None
+    except PermissionError:
+        return None, f"port {port} needs the administrator (ports below 1024 do): choose one above 1024, e.g. 8080"
+    except OSError as e:
+        return None, (f"port {port} is taken: another program on this machine serves on it; "
+                      f"choose another one, e.g. ./play --web {port + 1 if port < 65535 else 8080} ({e.strerror})")
+
+
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
+    args = sys.argv[1:]
+    if len(args) == 2 and args[0] == "--check":
+        port = port_number(args[1])
+        if port is None:
+            print(f"\"{args[1]}\" is not a port number: give a whole number from 1024 to 65535, e.g. 8080",
+                  file=sys.stderr)
+            return 2
+        server, why = bind(port)
+        if server is None:
+            print(why, file=sys.stderr)
+            return 2
+        server.server_close()
+        return 0
+    cert = key = None
+    while len(args) > 2 and args[0] in ("--cert", "--key"):
+        if args[0] == "--cert":
+            cert = args[1]
+        else:
+            key = args[1]
+        args = args[2:]
+    if len(args) != 2 or (cert is None) != (key is None) or port_number(args[0]) is None:
+        print(__doc__.strip().split("\n\n", 1)[1], file=sys.stderr)
         return 2
-    port, folder = int(sys.argv[1]), sys.argv[2]
-    server = http.server.ThreadingHTTPServer(("", port), partial(Handler, directory=folder))
+    port, folder = port_number(args[0]), args[1]
+    server, why = bind(port, folder)
+    if server is None:
+        print(why, file=sys.stderr)
+        return 2
+    scheme = "http"
+    if cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        scheme = "https"
     if port == 0:  # any free one: which, for whoever started it
-        print(f"serving {folder} at http://localhost:{server.server_address[1]}/", flush=True)
-    server.serve_forever()
+        print(f"serving {folder} at {scheme}://localhost:{server.server_address[1]}/", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
     return 0
 
 

@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
     failedAt: {},    // path -> when it could not be kept
     done: {},        // language code -> true once all its files are kept
     bytes: 0,        // moved by the keeping, for the figures
+    began: null,     // when the first file was fetched (performance.now()), for the figures
     stale: false,    // a newer build has taken the page over: its worker keeps its own files
 
     install: function () {
@@ -103,6 +104,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       var path = left[0];
+      if (K.began === null) K.began = performance.now();
       var abort = new AbortController();
       var going = K.going = { path: path, abort: function () { abort.abort(); } };
       var finish = function () {
