@@ -2,8 +2,8 @@
 """The melody the game listens for: art/songs/score.json and assets/songs.json -> assets/melodies.json.
 
 For every song of the catalog, each sung name: its entry in the song's table, its melody note
-(MIDI key), when the song's voice stops singing it and which phrase it belongs to. A phrase
-ends on a held name (the last of a line, held for a breath). The game reads this table to
+(MIDI key), when the song's voice stops singing it and which phrase it belongs to: the tunes
+run in lines of two bars (eight beats), and each line is a phrase. The game reads this table to
 judge whether a child sings a name on its note while the song sings it, and to give a star per
 phrase sung with.
 """
@@ -12,19 +12,25 @@ import os
 
 import make_songs
 
+PHRASE_BEATS = 8
+
 
 def melodies(root):
     score, songs = make_songs.load(root)
     out = {}
     for song in songs:
         beat = score["tables"][song["table"]]["beat"]
-        names, phrase = [], 0
-        notes = make_songs.sung_notes(score, song)
-        for k, (index, _, start, end, key) in enumerate(notes):
+        entries = [(make_songs.catalog.token(text), t) for text, t in song["entries"]]
+        tempo = make_songs.TempoMap(entries, beat)
+        names = []
+        for index, _, start, end, key in make_songs.sung_notes(score, song):
+            # The tunes run in lines of two bars: eight beats from the first sung name.
+            phrase = int(tempo.entry_beats[index] // PHRASE_BEATS)
             names.append([index, key, round(end - start, 3), phrase])
-            nxt = notes[k + 1][2] if k + 1 < len(notes) else None
-            if nxt is None or nxt - start > 2 * beat + 0.01:
-                phrase += 1
+        # Counted from 0 without gaps (a line may have no sung name).
+        renumber = {p: k for k, p in enumerate(sorted({n[3] for n in names}))}
+        for n in names:
+            n[3] = renumber[n[3]]
         out[song["file"]] = {"beat": beat, "names": names}
     return out
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace engine {
 
@@ -26,6 +27,9 @@ class Microphone {
   // Lets the device go at once; nothing captured is kept.
   virtual void close() = 0;
   virtual MicrophoneState state() const = 0;
+  // Why it is Refused or Missing, in a few words for the log ("no capture device"); empty
+  // otherwise.
+  virtual std::string problem() const { return ""; }
   // Moves up to `max` samples captured since the last call into `out` and returns how many.
   // Samples older than about a second that nobody read are dropped.
   virtual std::size_t read(float* out, std::size_t max) = 0;

@@ -35,6 +35,7 @@ void SingJudge::clear() {
   cursor_ = 0;
   phrases_ = 0;
   last_hit_ = -1e9f;
+  streak_ = 0;
 }
 
 void SingJudge::hear(float song_seconds, const VoicePitch::Frame& frame) {
@@ -46,11 +47,15 @@ void SingJudge::hear(float song_seconds, const VoicePitch::Frame& frame) {
   const float off = octaveDistance(frame.hz, w.key);
   if (off > kToleranceSemitones) return;
   if (w.previous_key >= 0 && octaveDistance(frame.hz, w.previous_key) < off) return;
+  // Hits 10 ms apart make a run; a gap starts a new one.
+  streak_ = song_seconds - last_hit_ <= kRunGapSeconds ? streak_ + 1 : 1;
   last_hit_ = song_seconds;
   if (++w.hits >= w.needed) w.sung = true;
 }
 
-bool SingJudge::singingAt(float now) const { return now - last_hit_ <= kGlowHoldSeconds && now >= last_hit_; }
+bool SingJudge::singingAt(float now) const {
+  return streak_ >= kGlowRun && now - last_hit_ <= kGlowHoldSeconds && now >= last_hit_;
+}
 
 std::size_t SingJudge::namesSung() const {
   return static_cast<std::size_t>(

@@ -26,7 +26,11 @@ class SingJudge {
   // (and at least kMinFrames frames of 10 ms).
   static constexpr float kSungShare = 0.25f;
   static constexpr int kMinFrames = 5;
-  // The glow holds this long after the last frame on the note.
+  // The glow comes once the voice has been on the note for a run of kGlowRun frames (no gap
+  // over kRunGapSeconds), a held voice rather than a stray frame, and holds kGlowHoldSeconds
+  // after the last.
+  static constexpr int kGlowRun = 5;
+  static constexpr float kRunGapSeconds = 0.025f;
   static constexpr float kGlowHoldSeconds = 0.15f;
 
   struct Window {
@@ -61,4 +65,5 @@ class SingJudge {
   std::size_t cursor_ = 0;
   int phrases_ = 0;
   float last_hit_ = -1e9f;
+  int streak_ = 0;
 };

@@ -12,6 +12,9 @@ inline const std::string KEY_LANG = "lang";
 inline const std::string KEY_SPEED = "speed";
 inline const std::string KEY_CONTENT = "content";
 inline const std::string KEY_PLAYNUM = "playnum";
+// Whether the game listens for the child singing along (1) or not (0 or missing): a sixth key,
+// besides the five above, set with the microphone button.
+inline const std::string KEY_LISTEN = "listen";
 
 constexpr int CONTENT_ABC = 0;
 constexpr int CONTENT_123 = 1;

@@ -83,20 +83,39 @@ class SingingFlowTest : public GameTest, public ::testing::WithParamInterface<Ca
     // The judge's count, read as the song ends (the scene may change right after).
     int names = -1;
     int sung = 0;
+    AnalyticsClient::instance().setAnalyticsCollectionEnabled(true);
+    const int counted = AnalyticsClient::eventCount(SingAlong::EVENT_SUNG_ALONG);
+    engine::Object& glow = at("/Canvas/LetterGlow");
+    engine::Image& face = component<engine::Image>("/Canvas/Bixo/FaceHappy");
     EXPECT_TRUE(runUntil(
         [&] {
           if (judged) {
             names = judged->lastSongNames();
             sung = judged->lastSongNamesSung();
+            phrases = judged->lastSongPhrasesSung();
+            glow_seen = glow_seen || glow.activeSelf();
+            mouth_seen = mouth_seen || face.sprite->path == "images/characters/bixo/face_sing";
           }
           return names >= 0 || !judged;
         },
         120.0));
+    frames(150);  // the stars come one by one
+    if (judged) {
+      for (const engine::Object* star : at("/Canvas/SingStars").children())
+        stars += star->activeSelf() ? 1 : 0;
+    }
+    songs_counted = AnalyticsClient::eventCount(SingAlong::EVENT_SUNG_ALONG) - counted;
     EXPECT_GT(names, 0) << "the song was judged to its end";
     return static_cast<double>(sung) / std::max(1, names);
   }
 
   std::string wav;
+  // What the child saw: the glow and the singing mouths at some moment, the stars at the end.
+  bool glow_seen = false;
+  bool mouth_seen = false;
+  int phrases = 0;
+  int stars = 0;
+  int songs_counted = 0;
 };
 
 TEST_P(SingingFlowTest, NamesJudgedSung) {
@@ -106,6 +125,19 @@ TEST_P(SingingFlowTest, NamesJudgedSung) {
   std::printf("%s: %.1f %% of names judged sung\n", c.name, 100.0 * share);
   EXPECT_GE(share, c.at_least);
   EXPECT_LE(share, c.at_most);
+  if (c.voice == Voice::OnTime) {
+    EXPECT_TRUE(glow_seen) << "the box glowed";
+    EXPECT_TRUE(mouth_seen) << "the characters sang along";
+    EXPECT_GT(phrases, 0);
+    EXPECT_EQ(stars, phrases) << "a star for each phrase sung with";
+    EXPECT_EQ(songs_counted, 1) << "counted once as a song sung along to";
+  }
+  if (c.voice == Voice::None) {
+    EXPECT_FALSE(glow_seen) << "nothing lights for the song alone or silence";
+    EXPECT_FALSE(mouth_seen);
+    EXPECT_EQ(stars, 0) << "and nothing is shown at the end";
+    EXPECT_EQ(songs_counted, 0);
+  }
 }
 
 constexpr const char* EN = "song_english_letters_slow";

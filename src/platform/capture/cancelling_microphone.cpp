@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
-
 namespace platform::capture {
 
 namespace {
@@ -32,10 +30,10 @@ CancellingMicrophone::~CancellingMicrophone() {
 void CancellingMicrophone::open() {
   if (state_ == engine::MicrophoneState::Listening) return;
   std::string why;
+  problem_.clear();
   if (!capture_ || !capture_->open(why)) {
     state_ = engine::MicrophoneState::Missing;
-    engine::log("microphone: " + (why.empty() ? std::string("there is none") : why) +
-                "; playing without listening");
+    problem_ = why.empty() ? std::string("there is none") : why;
     return;
   }
   echo_ = speex_echo_state_init(kFrame, kEchoTail);

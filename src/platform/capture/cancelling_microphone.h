@@ -39,6 +39,7 @@ class CancellingMicrophone : public engine::Microphone {
   void open() override;
   void close() override;
   engine::MicrophoneState state() const override { return state_; }
+  std::string problem() const override { return problem_; }
   std::size_t read(float* out, std::size_t max) override;
   void playing(const engine::AudioClip* clip, double clip_seconds) override;
 
@@ -52,6 +53,7 @@ class CancellingMicrophone : public engine::Microphone {
 
   std::unique_ptr<Capture> capture_;
   engine::MicrophoneState state_ = engine::MicrophoneState::Off;
+  std::string problem_;
   SpeexEchoState_* echo_ = nullptr;
 
   // The reference: the clip playing, decoded, mixed to mono and brought to kSampleRate, the
