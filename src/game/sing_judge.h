@@ -26,10 +26,10 @@ class SingJudge {
   // (and at least kMinFrames frames of 10 ms).
   static constexpr float kSungShare = 0.25f;
   static constexpr int kMinFrames = 5;
-  // The glow comes once the voice has been on the note for a run of kGlowRun frames (no gap
+  // The glow comes once the voice has been on the note for a run of kGlowRun frames (80 ms, no gap
   // over kRunGapSeconds), a held voice rather than a stray frame, and holds kGlowHoldSeconds
   // after the last.
-  static constexpr int kGlowRun = 5;
+  static constexpr int kGlowRun = 8;
   static constexpr float kRunGapSeconds = 0.025f;
   static constexpr float kGlowHoldSeconds = 0.15f;
 
