@@ -16,6 +16,7 @@
 
 #include "support/asset_copy.h"
 #include "support/headless_run.h"
+#include "support/virtual_display.h"
 
 // Last: Xlib defines short macro names (None, Status, Bool).
 #include <X11/Xlib.h>
@@ -23,38 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A virtual X server of the test's own, on a display number it picks itself.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x360x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char number[16] = "";
-    const ssize_t n = ::read(fds[0], number, sizeof number - 1);
-    ::close(fds[0]);
-    if (n > 0) name_ = ":" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n')));
-  }
-  ~VirtualDisplay() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // Runs the game in a window on `display`, writing its trace and its stderr into `dir`.
 pid_t startWindow(const std::string& display, const fs::path& dir) {
@@ -98,10 +67,19 @@ std::string text(const fs::path& file) {
   return s.str();
 }
 
+// The game's exit status; a game still running after 30 s is killed (1009), so a run that does
+// not end fails the test rather than hanging it.
 int waitExit(pid_t pid) {
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  for (int i = 0; i < 3000; ++i) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    if (done < 0) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return 1000 + SIGKILL;
 }
 
 TEST(WindowLostTest, AWindowDestroyedUnderTheGameEndsTheRunWithOneLine) {

@@ -156,6 +156,11 @@ void GlfwPlatform::connectInput(engine::Input& input) {
 bool GlfwPlatform::pollEvents() {
   watchXErrors();
   glfwPollEvents();
+  // Twice a second at 60 frames: soon enough, and a round trip costs the frame nothing much.
+  if (++frames_since_window_check_ >= 30) {
+    frames_since_window_check_ = 0;
+    checkXWindowThere(window_);
+  }
   return !lost() && glfwWindowShouldClose(window_) == GLFW_FALSE;
 }
 

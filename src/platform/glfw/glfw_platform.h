@@ -64,6 +64,7 @@ class GlfwPlatform : public posix::PosixPlatform {
   int framebuffer_[2] = {1, 1};              // in pixels: the engine's screen
   bool key_repeating_ = false;               // the latest key event was a held key's repeat
   mutable bool told_no_settings_folder_ = false;
+  int frames_since_window_check_ = 0;  // frames polled since the X server was asked for the window
   enum class BackBuffer { Unknown, Kept, Aged };
   BackBuffer back_buffer_ = BackBuffer::Unknown;
   void keepBackBuffer();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/glfw/x_errors.h"
 
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -45,5 +48,17 @@ void watchXErrors(const std::function<int()>& connection_lost) {
 }
 
 bool xWindowLost() { return g_lost; }
+
+void checkXWindowThere(GLFWwindow* window) {
+  Display* display = glfwGetX11Display();
+  const Window native = window != nullptr ? glfwGetX11Window(window) : 0;
+  if (display == nullptr || native == 0 || g_lost) return;
+  XWindowAttributes attributes{};
+  // A window that is gone answers BadWindow, which noteError says and marks.
+  if (XGetWindowAttributes(display, native, &attributes) == 0 && !g_lost) {
+    engine::log("singalong: the window was lost; the game ends");
+    g_lost = true;
+  }
+}
 
 }  // namespace platform::glfw

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+struct GLFWwindow;
+
 namespace platform::glfw {
 
 // Takes the X server's errors away from Xlib's default handlers, which print several lines and
@@ -13,5 +15,9 @@ namespace platform::glfw {
 // GLFW puts the default handler back after some of its calls: call again before each frame.
 void watchXErrors(const std::function<int()>& connection_lost = {});
 bool xWindowLost();
+// Asks the X server whether `window` is still there (a round trip: now and then, not each
+// frame). Through EGL the driver draws without Xlib, so a window destroyed under the game raises
+// no error of its own: this finds it, and marks it lost as an error would.
+void checkXWindowThere(GLFWwindow* window);
 
 }  // namespace platform::glfw
