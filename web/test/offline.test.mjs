@@ -127,6 +127,7 @@ test('after a first visit every button of the language works offline, and anothe
     // Another language, never played: its name is said, and its song leaves the menu as it was.
     await tapUntil(page, 'ButtonLanguage', lines, (e) => e.ev === 'audio' && e.object === '/AudioSetting' && e.action === 'play',
       'the language\'s name');
+    await page.waitForFunction(() => document.documentElement.lang === 'es', null, { timeout: 5000 });
     await page.waitForTimeout(1500);  // the name said
     const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
     from = lines.length;
