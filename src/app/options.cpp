@@ -110,8 +110,12 @@ std::string helpText() {
     out += left + wrapped(o.help, kColumn, 79) + "\n";
   }
   out += "\nExit status:\n";
-  for (const auto& [status, meaning] : exitStatusTable())
-    out += "  " + std::to_string(status) + "  " + wrapped(meaning, 5, 79) + "\n";
+  for (const auto& [status, meaning] : exitStatusTable()) {
+    // Right-aligned in three places, so the meanings of 5 and of 143 line up.
+    const std::string code = std::to_string(status);
+    out += std::string(code.size() < 3 ? 5 - code.size() : 2, ' ') + code + "  " + wrapped(meaning, 7, 79) +
+           "\n";
+  }
   out += "\nThe manual page (man 6 singalong) says more.\n";
   return out;
 }
