@@ -12,11 +12,14 @@
 #include "app/game_run.h"
 #include "app/stop_signals.h"
 #include "engine/resources.h"
+#include "platform/capture/cancelling_microphone.h"
+#include "platform/capture/file_capture.h"
 #include "platform/codecs/picture_thread.h"
 #include "platform/codecs/png_encoder.h"
 #include "platform/gles2/gl_renderer.h"
 #include "platform/gles2/pixels_uploader.h"
 #include "platform/glfw/glfw_platform.h"
+#include "platform/glfw/openal_capture.h"
 
 namespace app {
 
@@ -42,6 +45,16 @@ int runDesktop(const Options& options) {
   platform::glfw::GlfwPlatform& window = *owned;
   window.setSettingsFile(options.settings_file);
   window.setDeviceLanguage(options.language);
+  // The microphone, asked for only once listening is on: the system's input, or a file played on
+  // the game's clock (--microphone), the game's own sound taken out of either.
+  std::unique_ptr<platform::capture::Capture> capture;
+  if (options.microphone_file.empty()) {
+    capture = std::make_unique<platform::glfw::OpenAlCapture>();
+  } else {
+    capture = std::make_unique<platform::capture::FileCapture>(
+        options.microphone_file, [] { return engine::Engine::current().time().time; });
+  }
+  window.setMicrophone(std::make_unique<platform::capture::CancellingMicrophone>(std::move(capture)));
 
   // The game is booted before the window opens, and the first scene's pictures decode on their
   // own thread while it does: opening a window takes the GL driver a good tenth of a second.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/microphone.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "platform/openal/openal_audio.h"
@@ -32,6 +33,9 @@ class GlfwPlatform : public posix::PosixPlatform {
 
   engine::Vec2 screenSize() const override;
   engine::AudioOutput& audio() override { return audio_; }
+  engine::Microphone* microphone() override { return microphone_.get(); }
+  // The microphone the game may ask for: the system's input (OpenAlCapture) or a file.
+  void setMicrophone(std::unique_ptr<engine::Microphone> microphone) { microphone_ = std::move(microphone); }
   // The reference decoders (platform/codecs).
   const engine::Decoders& decoders() const override;
 
@@ -58,6 +62,7 @@ class GlfwPlatform : public posix::PosixPlatform {
  private:
   GLFWwindow* window_ = nullptr;
   openal::OpenAlAudio audio_;
+  std::unique_ptr<engine::Microphone> microphone_;
   engine::Input* input_ = nullptr;
   int windowed_[4] = {100, 100, 1280, 720};  // placement to return to from the full screen
   int window_size_[2] = {1, 1};              // in screen coordinates, as the mouse is given
