@@ -9,8 +9,9 @@
 
 namespace app {
 
-// The start-up every port runs: stored settings from the platform, the project file, the song
-// catalog (and --language against it), the engine on the platform, and the first scene.
+// The start-up every port runs: the run's services (engine/services.h: the loader, stored
+// settings from the platform), the project file, the song catalog (and --language against it),
+// the engine on the platform with those services, and the first scene.
 // Returns 0 with the engine in `out`, or the exit status after one line on stderr: 2 for a
 // bad argument, 3 when a file the game needs cannot be used.
 // `before_first_scene` sees the engine before its first scene loads (a trace that must see it).

@@ -14,6 +14,7 @@
 #include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/services.h"
 
 namespace {
 
@@ -306,14 +307,25 @@ FileStamp stampOf(const engine::Resources& resources) {
 
 }  // namespace
 
+namespace {
+// The run's catalog, as read last, and the file it was read from.
+struct CatalogCache {
+  std::uint64_t loader = 0;
+  FileStamp stamp;
+  std::unique_ptr<SongCatalog> catalog;
+  std::unique_ptr<SongCatalog> replaced;
+};
+}  // namespace
+
 const SongCatalog& songCatalog() {
   // Read again when the loader changes (a new game, maybe of another folder) or the file does;
   // a rewritten file that cannot be read leaves the running game the songs it has. The catalog
   // replaced is kept until the next one, so what a caller took from it just before stays whole.
-  static std::uint64_t loader = 0;
-  static FileStamp stamp;
-  static std::unique_ptr<SongCatalog> catalog;
-  static std::unique_ptr<SongCatalog> replaced;
+  CatalogCache& cache = engine::services().get<CatalogCache>();
+  std::uint64_t& loader = cache.loader;
+  FileStamp& stamp = cache.stamp;
+  std::unique_ptr<SongCatalog>& catalog = cache.catalog;
+  std::unique_ptr<SongCatalog>& replaced = cache.replaced;
   const engine::Resources& resources = engine::resources();
   const FileStamp now = stampOf(resources);
   if (catalog && loader == resources.serial() && stamp == now) return *catalog;

@@ -23,10 +23,14 @@ class AutoplayInput {
   virtual void release() = 0;
 };
 
-// Each part of the game installs a driver for its own scenes (at static initialisation); with
-// --autoplay the headless runner calls every driver once per frame.
+// Each part of the game registers how to make a driver for its own scenes (at static
+// initialisation, like a component type); with --autoplay the headless runner calls every
+// driver once per frame. Each run makes its own drivers, so what a driver keeps between frames
+// (whose turn it is, what it found in the scene) starts afresh with a new run.
 using AutoplayDriver = std::function<void(Engine& engine, AutoplayInput& input)>;
-void addAutoplayDriver(AutoplayDriver driver);
+using AutoplayDriverMaker = std::function<AutoplayDriver()>;
+void addAutoplayDriver(AutoplayDriverMaker make);
+// The drivers of the run under way (made on its first call).
 const std::vector<AutoplayDriver>& autoplayDrivers();
 
 }  // namespace engine

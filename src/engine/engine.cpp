@@ -24,12 +24,16 @@ struct Engine::RoutineSlot {
   std::int64_t started_frame = 0;
 };
 
-Engine::Engine(std::unique_ptr<Platform> platform, EngineConfig config)
-    : platform_(std::move(platform)), config_(std::move(config)), ui_(std::make_unique<Ui>()) {
+Engine::Engine(std::unique_ptr<Platform> platform, EngineConfig config, std::unique_ptr<Services> services)
+    : services_(services ? std::move(services) : takeServicesForNextRun()),
+      platform_(std::move(platform)),
+      config_(std::move(config)),
+      ui_(std::make_unique<Ui>()) {
   g_current = this;
   setCurrentPlatform(platform_.get());
-  if (!config_.assets_root.empty())
-    installResources(std::make_unique<Resources>(config_.assets_root, platform_.get()));
+  const Resources* loader = services_->find<Resources>();
+  if (!config_.assets_root.empty() && (loader == nullptr || loader->root() != config_.assets_root))
+    services_->put(std::make_unique<Resources>(config_.assets_root, platform_.get()));
   time_.fixed_delta = 1.0f / config_.fixed_ticks_per_second;
   target_frame_rate_ = config_.target_frame_rate > 0 ? config_.target_frame_rate : 60;
   routines_.reserve(64);
@@ -42,6 +46,8 @@ Engine::~Engine() {
   new_routines_.clear();
   scene_.reset();
   preloaded_.reset();
+  // While the engine is still the current one: a service that goes may still ask for another.
+  services_->clear();
   if (g_current == this) g_current = nullptr;
   if (currentPlatform() == platform_.get()) setCurrentPlatform(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/services.h"
 #include "engine/settings.h"
 
 namespace engine {
@@ -52,8 +53,11 @@ struct Time {
 // The running game: the current scene, the loop, time, input, sound, resources, settings.
 class Engine {
  public:
-  // The engine runs on `platform` (and makes it the current one) until it goes.
-  Engine(std::unique_ptr<Platform> platform, EngineConfig config);
+  // The engine runs on `platform` (and makes it the current one) until it goes, with the run's
+  // `services` (without them, with those set up for the next run: engine::services()). With an
+  // assets root in `config` and no loader of that folder among them, it makes the loader.
+  Engine(std::unique_ptr<Platform> platform, EngineConfig config,
+         std::unique_ptr<Services> services = nullptr);
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
   ~Engine();
@@ -93,6 +97,8 @@ class Engine {
   double timeFromAnyThread() const { return shared_time_.load(std::memory_order_relaxed); }
   Input& input() { return input_; }
   Platform& platform() { return *platform_; }
+  // The run's services, which go with the engine.
+  Services& services() { return *services_; }
   AudioOutput& audio() { return platform_->audio(); }
   Resources& resources() { return engine::resources(); }
 
@@ -142,6 +148,7 @@ class Engine {
   void endOfFrame();
   void tickAll(void (Component::*hook)(), bool Component::*no_tick);
 
+  std::unique_ptr<Services> services_;
   std::unique_ptr<Platform> platform_;
   EngineConfig config_;
   std::unique_ptr<Scene> scene_;

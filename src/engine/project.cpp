@@ -17,12 +17,12 @@ bool readProjectSettings(const Resources& resources, ProjectSettings& out) {
   std::string text;
   const FileStatus status = resources.read("project.json", text);
   if (status != FileStatus::Ok) {
-    log("project: " + file + " " + whyNotRead(status, kMaxDataFileBytes));
+    engine::log("project: " + file + " " + whyNotRead(status, kMaxDataFileBytes));
     return false;
   }
   std::string why;
   if (!parseProjectSettings(text, file, out, why)) {
-    log("project: " + why);
+    engine::log("project: " + why);
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include "engine/decoders.h"
 #include "engine/file_limits.h"
 #include "engine/log.h"
+#include "engine/services.h"
 
 namespace engine {
 namespace {
@@ -280,17 +281,14 @@ std::unique_ptr<SoundStream> openSound(const AudioClip& clip) {
   return stream;
 }
 
-namespace {
-std::unique_ptr<Resources>& currentResources() {
-  static std::unique_ptr<Resources> r = std::make_unique<Resources>("assets");
-  return r;
+Resources& resources() {
+  Services& run = services();
+  if (Resources* r = run.find<Resources>()) return *r;
+  return run.put(std::make_unique<Resources>("assets"));
 }
-}  // namespace
-
-Resources& resources() { return *currentResources(); }
 
 void installResources(std::unique_ptr<Resources> r) {
-  currentResources() = r ? std::move(r) : std::make_unique<Resources>("assets");
+  services().put(r ? std::move(r) : std::make_unique<Resources>("assets"));
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
+#include "engine/services.h"
 
 namespace engine {
 namespace {
@@ -190,9 +191,13 @@ json parseJson(const std::string& text, LoadContext& ctx) {
 
 std::unique_ptr<Object> parseTemplate(const std::string& text, const std::string& file);
 
+// The run's templates read so far, by name, while anything still holds them.
+struct TemplateCache {
+  std::map<std::string, std::weak_ptr<const ObjectTemplate>> by_name;
+};
+
 std::map<std::string, std::weak_ptr<const ObjectTemplate>>& templateCache() {
-  static std::map<std::string, std::weak_ptr<const ObjectTemplate>> cache;
-  return cache;
+  return services().get<TemplateCache>().by_name;
 }
 
 std::shared_ptr<const ObjectTemplate> templateOrThrow(Resources& r, const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/services.h"
 
 namespace engine {
 
@@ -120,30 +121,26 @@ bool settingsFromJson(const std::string& text, SettingsStorage::Values& values,
 }
 
 namespace {
-std::unique_ptr<Settings>& current() {
-  static std::unique_ptr<Settings> s = std::make_unique<Settings>();
-  return s;
-}
-
-std::map<std::string, std::unique_ptr<Settings>, std::less<>>& stores() {
-  static std::map<std::string, std::unique_ptr<Settings>, std::less<>> s;
-  return s;
-}
+// The run's stores besides the game's own settings (the analytics counts), by name.
+struct NamedStores {
+  std::map<std::string, std::unique_ptr<Settings>, std::less<>> by_name;
+};
 }  // namespace
 
-Settings& settings() { return *current(); }
+Settings& settings() { return services().get<Settings>(); }
 
 void installSettings(std::unique_ptr<Settings> s) {
-  current() = s ? std::move(s) : std::make_unique<Settings>();
-  stores().clear();
+  Services& run = services();
+  run.put(s ? std::move(s) : std::make_unique<Settings>());
+  run.get<NamedStores>().by_name.clear();
 }
 
 Settings& settingsStore(const std::string& name) {
-  auto it = stores().find(name);
-  if (it == stores().end()) {
+  auto& stores = services().get<NamedStores>().by_name;
+  auto it = stores.find(name);
+  if (it == stores.end()) {
     Platform* p = currentPlatform();
-    it = stores()
-             .emplace(name, std::make_unique<Settings>(p != nullptr ? p->openSettings(name) : nullptr))
+    it = stores.emplace(name, std::make_unique<Settings>(p != nullptr ? p->openSettings(name) : nullptr))
              .first;
   }
   return *it->second;

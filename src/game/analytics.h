@@ -3,6 +3,7 @@
 
 #include <atomic>
 
+class AnalyticsClient;
 namespace engine {
 class Component;
 }
@@ -24,10 +25,11 @@ class Analytics {
   static int dependencyStatus() { return dependency_status.load(); }
 
  private:
-  static void setup();
+  // Switches collection on, on the client of the run that started the check.
+  static void setup(AnalyticsClient& client);
   // The continuation of the check: may run on a worker thread, so it touches only the status,
-  // the collection switch and the log.
-  static void onDependenciesChecked(int status);
+  // the collection switch of `client` and the log.
+  static void onDependenciesChecked(AnalyticsClient& client, int status);
 
   static inline std::atomic<int> dependency_status{STATUS_PENDING};
 };

@@ -6,6 +6,7 @@
 
 #include "engine/component.h"
 #include "engine/platform.h"
+#include "engine/services.h"
 #include "engine/settings.h"
 
 namespace {
@@ -27,10 +28,7 @@ AnalyticsClient::AnalyticsClient() : probe_(availableProbe) {}
 
 AnalyticsClient::~AnalyticsClient() { waitForChecks(); }
 
-AnalyticsClient& AnalyticsClient::instance() {
-  static AnalyticsClient client;
-  return client;
-}
+AnalyticsClient& AnalyticsClient::instance() { return engine::services().get<AnalyticsClient>(); }
 
 std::string AnalyticsClient::statusName(int status) {
   if (status < 0 || status >= static_cast<int>(kStatusNames.size())) return "Unknown";

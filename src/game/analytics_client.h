@@ -47,7 +47,8 @@ class AnalyticsClient {
   // Waits for the checks that are still running.
   ~AnalyticsClient();
 
-  // The one client of the process.
+  // The client of the run (one of the run's services; it waits for its checks when the run ends).
+  // Main thread only: a check's continuation is handed the client it reports to.
   static AnalyticsClient& instance();
   // The name of a status value ("Available", "UnavailableMissing", ...); "Unknown" otherwise.
   static std::string statusName(int status);

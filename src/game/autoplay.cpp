@@ -34,8 +34,7 @@ engine::Handle<engine::Object> lookUp(engine::Engine& engine, const char* name) 
   return o != nullptr ? o->handle() : engine::Handle<engine::Object>();
 }
 
-void drive(engine::Engine& engine, engine::AutoplayInput& input) {
-  static AutoplayState s;
+void drive(AutoplayState& s, engine::Engine& engine, engine::AutoplayInput& input) {
   if (!engine.hasScene() || engine.scene().name() != "sceneGame") {
     s.menu_ready_since = -1.0;
     return;
@@ -61,7 +60,13 @@ void drive(engine::Engine& engine, engine::AutoplayInput& input) {
 }
 
 struct AutoplayRegistrar {
-  AutoplayRegistrar() { engine::addAutoplayDriver(drive); }
+  AutoplayRegistrar() {
+    engine::addAutoplayDriver([] {
+      return [s = AutoplayState{}](engine::Engine& engine, engine::AutoplayInput& input) mutable {
+        drive(s, engine, input);
+      };
+    });
+  }
 };
 
 const AutoplayRegistrar registrar;

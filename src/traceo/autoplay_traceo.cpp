@@ -47,8 +47,7 @@ engine::Object* firstShown(const std::vector<engine::Handle<engine::Object>>& li
   return nullptr;
 }
 
-engine::Object* shown(engine::Engine& engine, bool start) {
-  static Markers m;
+engine::Object* shown(Markers& m, engine::Engine& engine, bool start) {
   if (m.scene_serial != engine.sceneSerial()) {
     m.scene_serial = engine.sceneSerial();
     collect<DotStart>(engine, m.starts);
@@ -57,14 +56,20 @@ engine::Object* shown(engine::Engine& engine, bool start) {
   return firstShown(start ? m.starts : m.ends);
 }
 
-void drive(engine::Engine& engine, engine::AutoplayInput& input) {
-  static Drag d;
+// What the driver keeps between frames: the markers found in the scene and the drag under way.
+struct AutoplayState {
+  Markers m;
+  Drag d;
+};
+
+void drive(AutoplayState& s, engine::Engine& engine, engine::AutoplayInput& input) {
+  Drag& d = s.d;
   if (!engine.hasScene() || engine.scene().name() != "sceneTraceo") {
     d = Drag();
     return;
   }
-  engine::Object* from = shown(engine, true);
-  engine::Object* to = shown(engine, false);
+  engine::Object* from = shown(s.m, engine, true);
+  engine::Object* to = shown(s.m, engine, false);
   const double now = engine.time().time;
   if (d.frame < 0) {
     if (from == nullptr || to == nullptr) {
@@ -91,7 +96,13 @@ void drive(engine::Engine& engine, engine::AutoplayInput& input) {
 }
 
 struct AutoplayRegistrar {
-  AutoplayRegistrar() { engine::addAutoplayDriver(drive); }
+  AutoplayRegistrar() {
+    engine::addAutoplayDriver([] {
+      return [s = AutoplayState{}](engine::Engine& engine, engine::AutoplayInput& input) mutable {
+        drive(s, engine, input);
+      };
+    });
+  }
 };
 
 const AutoplayRegistrar registrar;

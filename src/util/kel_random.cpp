@@ -7,16 +7,20 @@
 #include <string>
 
 #include "engine/platform.h"
+#include "engine/services.h"
 
 namespace {
+
+// The generator, one for the run: a service of the run, so it lives across the run's scene
+// changes and a new run starts again from seed 0.
+struct RandomSource {
+  std::unique_ptr<std::mt19937> random;
+};
 
 // std::mt19937's output sequence is fixed by the standard, so every standard library yields the
 // same numbers for a seed. The ranges are mapped here rather than through the standard
 // distributions, whose results differ between libraries.
-std::unique_ptr<std::mt19937>& generator() {
-  static std::unique_ptr<std::mt19937> random;
-  return random;
-}
+std::unique_ptr<std::mt19937>& generator() { return engine::services().get<RandomSource>().random; }
 
 std::mt19937& ensureGenerator(int seed) {
   auto& random = generator();

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-// The one pseudo-random generator of the whole process. It is created with seed 0 on first use
-// (so a run that never reseeds is reproducible) and lives until the process ends, across scene
-// changes. Main thread only: nothing is locked.
+// The one pseudo-random generator of the game. It is created with seed 0 on first use (so a run
+// that never reseeds is reproducible) and lives as long as the run, across scene changes: the
+// run's services hold it (engine/services.h), so a second run in the same process starts from
+// seed 0 again. Main thread only: nothing is locked.
 class KelRandom {
  public:
   KelRandom() = delete;
