@@ -21,7 +21,7 @@ namespace platform::capture {
 // captured; a frame it leaves far below the echo it took out is the echo's remainder and is
 // silenced. For the desktop window and the headless runner, whose capture hears the game's
 // output as it is.
-class CancellingMicrophone : public engine::Microphone {
+class CancellingMicrophone final : public engine::Microphone {
  public:
   static constexpr int kFrame = 160;  // 10 ms
   // The echo the filter follows, 128 ms: a longer filter (half a second) learned the child's
