@@ -213,7 +213,9 @@ void project(const std::uint8_t* data, std::size_t size) {
   engine::ProjectSettings settings;
   std::string why;
   if (!engine::parseProjectSettings(text(data, size), "project.json", settings, why)) {
-    check(!why.empty() && why.find("json.exception") == std::string::npos,
+    // The game's own line names the file or the setting first; the JSON library's messages
+    // begin "[json.exception" (a value quoted later in the line may hold any text).
+    check(why.starts_with("project.json") || why.starts_with("portrait_picture"),
           "a refused project file without the game's own message");
     return;
   }
