@@ -66,14 +66,14 @@ export function chromiumPath() {
 }
 
 // `cpuSlowdown` throttles the page's CPU as DevTools does (4: a mid-range phone); `init` runs in
-// the page before its own scripts.
+// the page before its own scripts; `args` are further Chromium switches (a fake microphone).
 export async function openPage(url, { width = 1280, height = 720, touch = false, cpuSlowdown = 1,
-  waitForStart = true, init = null } = {}) {
+  waitForStart = true, init = null, args = [] } = {}) {
   const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: ['--use-gl=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-           '--autoplay-policy=no-user-gesture-required'],
+           '--autoplay-policy=no-user-gesture-required', ...args],
   });
   const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: touch });
   if (init) await context.addInitScript(init);

@@ -11,6 +11,7 @@
 #include "engine/platform.h"
 #include "engine/settings.h"
 #include "platform/openal/openal_audio.h"
+#include "platform/web/web_microphone.h"
 
 namespace platform::web {
 
@@ -49,6 +50,7 @@ class WebPlatform : public engine::Platform {
 
   engine::Vec2 screenSize() const override { return size_; }
   engine::AudioOutput& audio() override { return audio_; }
+  engine::Microphone* microphone() override { return &microphone_; }
   // The browser's own image and audio decoders (browser_decoders.cpp).
   const engine::Decoders& decoders() const override;
 #if !defined(__EMSCRIPTEN_PTHREADS__)
@@ -96,6 +98,7 @@ class WebPlatform : public engine::Platform {
   engine::Vec2 size_{1.0f, 1.0f};
   double ratio_ = 1.0;
   openal::OpenAlAudio audio_;
+  WebMicrophone microphone_;
   engine::Input* input_ = nullptr;
   // Files known to be readable: asked again, they cost no file-system lookup (a lookup of a
   // missing file in the page's file system is slow, and a load asks every tick).

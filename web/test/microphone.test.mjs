@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's microphone, through Chromium's fake capture: held, the microphone button asks the
+// browser, which grants it (the fake device plays a child singing) or refuses it; a refusal
+// leaves the button off with one line.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve, openPage, builtSite, menuUp, traceEvents, waitFor } from './site.mjs';
+
+const site = builtSite();
+const here = dirname(fileURLToPath(import.meta.url));
+let server;
+let folder;
+let singing;
+
+before(async () => {
+  server = await serve(site);
+  folder = mkdtempSync(join(tmpdir(), 'singalong-mic-'));
+  // The fake device plays a WAV: the child's singing of the listening tests, decoded by sox.
+  singing = join(folder, 'child.wav');
+  execFileSync('sox', [join(here, '../../tests/data/singing/song_english_letters_slow.child.ogg'), '-b', '16', singing]);
+});
+after(() => {
+  if (server) server.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+const stored = async (page) => JSON.parse(await page.evaluate(() => localStorage.getItem('singalong.settings')) || '{}');
+
+// A finger held on the microphone button for `ms`.
+async function hold(page, ms) {
+  const r = await page.evaluate(() => window.singalong.rect('ButtonMicrophone'));
+  assert.ok(r && r.width > 0, 'the microphone button shows in the menu');
+  await page.mouse.move(r.x + r.width / 2, r.y + r.height / 2);
+  await page.mouse.down();
+  await page.waitForTimeout(ms);
+  await page.mouse.up();
+}
+
+test('a held microphone button asks the browser, which grants it: listening stays on', async () => {
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', {
+    args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
+           `--use-file-for-fake-audio-capture=${singing}`],
+  });
+  try {
+    await menuUp(page, lines);
+    await hold(page, 400);
+    await page.waitForTimeout(500);
+    assert.notEqual((await stored(page)).listen, 1, 'a short hold does nothing');
+    await hold(page, 2000);
+    await waitFor(async () => (await stored(page)).listen === 1, 10000, 'listen = 1 stored', lines);
+    await page.waitForTimeout(2000);
+    assert.equal((await stored(page)).listen, 1, 'still on once the browser answered');
+    assert.deepEqual(traceEvents(lines).filter((e) => e.ev === 'log' && e.text.startsWith('microphone:')), [],
+      'nothing to say');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a refused microphone leaves the button off with one line', async () => {
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', { args: ['--deny-permission-prompts'] });
+  try {
+    await menuUp(page, lines);
+    await hold(page, 2000);
+    const said = () => traceEvents(lines).filter((e) => e.ev === 'log' && e.text.startsWith('microphone:'));
+    await waitFor(() => said().length > 0, 15000, 'the line on the refusal', lines);
+    await page.waitForTimeout(1000);
+    assert.equal(said().length, 1, 'one line: ' + JSON.stringify(said()));
+    assert.equal((await stored(page)).listen, 0, 'the choice is off again');
+  } finally {
+    await browser.close();
+  }
+});
