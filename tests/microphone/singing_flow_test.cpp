@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The English alphabet's tune sings most of its names in pairs on one note
                       // (C C G G A A G): a child a beat late sings the first of a pair exactly
                       // on the second's note and time, which no judge of pitch and time can
-                      // tell from singing along. Measured: 52 %.
-                      Case{"BeatLateEnglish", EN, 0, false, 0.6f, Voice::BeatLate, true, 0.0, 0.60},
+                      // tell from singing along. Measured: 60 % (the songs held legato).
+                      Case{"BeatLateEnglish", EN, 0, false, 0.6f, Voice::BeatLate, true, 0.0, 0.70},
                       // The songs hold each long note until the next name (a third of the
                       // Spanish alphabet's names last two beats): a child a beat late sings
                       // such a name on its own note for its second half, while the song still
