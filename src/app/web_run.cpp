@@ -15,6 +15,7 @@
 #include "platform/web/browser_media.h"
 #include "platform/web/page_hooks.h"
 #include "platform/web/web_platform.h"
+#include "util/scene_names.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool objectRect(const std::string& name, float out[4]) {
 void printTraceLine(const std::string& line) {
   const engine::AudioSource* song = nullptr;
   if (g_engine != nullptr && g_engine->hasScene() && line.find("\"ev\":\"sprite\"") != std::string::npos) {
-    if (engine::Object* o = g_engine->scene().find("/AudioSong"))
+    if (engine::Object* o = g_engine->scene().find(object_names::AUDIO_SONG))
       song = o->getComponent<engine::AudioSource>();
   }
   if (song != nullptr && song->isPlaying() && !line.empty() && line.back() == '}') {

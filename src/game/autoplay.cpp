@@ -8,6 +8,7 @@
 #include "engine/button.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "util/scene_names.h"
 
 namespace {
 
@@ -35,14 +36,14 @@ engine::Handle<engine::Object> lookUp(engine::Engine& engine, const char* name) 
 }
 
 void drive(AutoplayState& s, engine::Engine& engine, engine::AutoplayInput& input) {
-  if (!engine.hasScene() || engine.scene().name() != "sceneGame") {
+  if (!engine.hasScene() || engine.scene().name() != scene_names::GAME) {
     s.menu_ready_since = -1.0;
     return;
   }
   if (s.scene_serial != engine.sceneSerial()) {
     s.scene_serial = engine.sceneSerial();
-    s.abc = lookUp(engine, "ButtonPlayAbc");
-    s.b123 = lookUp(engine, "ButtonPlay123");
+    s.abc = lookUp(engine, object_names::BUTTON_PLAY_ABC);
+    s.b123 = lookUp(engine, object_names::BUTTON_PLAY_123);
   }
   engine::Object* abc = s.abc.get();
   engine::Object* b123 = s.b123.get();

@@ -12,6 +12,7 @@
 #include "engine/settings.h"
 #include "game/board_tile.h"
 #include "util/kel_mono.h"
+#include "util/scene_names.h"
 #include "util/stored_settings.h"
 
 namespace {
@@ -182,7 +183,7 @@ void ManagerBoard::goHome() {
   if (state == STATE_WAIT) return;  // already on the way
   state = STATE_WAIT;
   letter_show.stop();
-  engine::loadScene("sceneGame");
+  engine::loadScene(scene_names::GAME);
 }
 
 void ManagerBoard::touchTile(int side, int index) {

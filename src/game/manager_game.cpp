@@ -37,7 +37,7 @@ namespace {
 
 // The event that the local analytics store counts for every song played to the end.
 constexpr std::string_view kEventSongComplete = "song_complete";
-const std::string kSceneTraceo = "sceneTraceo";
+const std::string kSceneTraceo = scene_names::TRACEO;
 
 engine::Settings& stored() { return engine::settings(); }
 

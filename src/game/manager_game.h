@@ -28,6 +28,7 @@
 #include "game/button_slide.h"
 #include "game/letter_show.h"
 #include "util/colors.h"
+#include "util/scene_names.h"
 #include "util/stored_settings.h"
 
 class Avatar;
@@ -116,7 +117,7 @@ class ManagerGame : public engine::Component {
   void leaveSong();
   // Opens the letter board (from the menu only).
   void openBoard();
-  static constexpr const char* BOARD_SCENE = "sceneBoard";
+  static constexpr const char* BOARD_SCENE = scene_names::BOARD;
 
   // Settings buttons: step the stored speed or language and show the new choice.
   void changeSpeed();

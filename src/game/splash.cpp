@@ -2,6 +2,7 @@
 #include "game/splash.h"
 
 #include "engine/engine.h"
+#include "util/scene_names.h"
 
 void ManagerMenu::start() { startRoutine(gotoGame()); }
 
@@ -15,10 +16,10 @@ std::function<engine::Wait()> ManagerMenu::gotoGame() {
         started = e.time().time;
         return engine::Wait::forSeconds(SPLASH_SECONDS / 2);
       case 1:
-        e.preloadScene("sceneGame");
+        e.preloadScene(scene_names::GAME);
         return engine::Wait::forSeconds(static_cast<float>(started + SPLASH_SECONDS - e.time().time));
       default:
-        engine::loadScene("sceneGame");
+        engine::loadScene(scene_names::GAME);
         return engine::Wait::done();
     }
   };

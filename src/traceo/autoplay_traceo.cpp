@@ -11,6 +11,7 @@
 #include "engine/ui.h"
 #include "traceo/dot_end.h"
 #include "traceo/dot_start.h"
+#include "util/scene_names.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ struct AutoplayState {
 
 void drive(AutoplayState& s, engine::Engine& engine, engine::AutoplayInput& input) {
   Drag& d = s.d;
-  if (!engine.hasScene() || engine.scene().name() != "sceneTraceo") {
+  if (!engine.hasScene() || engine.scene().name() != scene_names::TRACEO) {
     d = Drag();
     return;
   }

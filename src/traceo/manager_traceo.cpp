@@ -20,6 +20,7 @@
 #include "traceo/shape.h"
 #include "util/kel_math.h"
 #include "util/kel_random.h"
+#include "util/scene_names.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void ManagerTraceo::start() {
 void ManagerTraceo::goHome() {
   if (game_state == GAME_STATE_WAIT) return;  // already on the way
   game_state = GAME_STATE_WAIT;
-  engine::loadScene("sceneGame");
+  engine::loadScene(scene_names::GAME);
 }
 
 void ManagerTraceo::frameTick() {
@@ -154,7 +155,7 @@ void ManagerTraceo::setupShape() {
 
   if (idx_shape_next >= static_cast<int>(list_shape.size())) {
     game_state = GAME_STATE_WAIT;
-    engine::loadScene("sceneGame");
+    engine::loadScene(scene_names::GAME);
     return;
   }
 
