@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <errno.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,10 +24,21 @@ class VirtualDisplay {
       ::_exit(127);
     }
     ::close(fds[1]);
-    char number[16] = "";
-    const ssize_t n = ::read(fds[0], number, sizeof number - 1);
+    // The server writes its number and a line feed once it listens; read until the line ends,
+    // the server closes the pipe, or a signal's interruption has been waited out.
+    std::string number;
+    char part[16];
+    while (number.find('\n') == std::string::npos) {
+      const ssize_t n = ::read(fds[0], part, sizeof part);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      number.append(part, static_cast<std::size_t>(n));
+    }
     ::close(fds[0]);
-    if (n > 0) name_ = ":" + std::string(number, static_cast<std::size_t>(n - (number[n - 1] == '\n')));
+    if (const std::size_t end = number.find('\n'); end != std::string::npos && end > 0) {
+      number.resize(end);
+      name_ = std::string(1, ':') + number;
+    }
   }
   ~VirtualDisplay() {
     if (pid_ <= 0) return;
