@@ -139,8 +139,6 @@ class ManagerGame : public engine::Component {
   void frameTick() override;
 
  private:
-  friend class ManagerGameTestPeer;  // tests put the state machine into states it never takes
-
   static constexpr int STATE_PRE_SETUP = 0;
   static constexpr int STATE_MENU_SETUP = 1;
   static constexpr int STATE_MENU = 2;

@@ -90,8 +90,6 @@ class ManagerTraceo : public engine::Component {
   void frameTick() override;
 
  private:
-  friend struct ManagerTraceoTestAccess;
-
   void setupShape();
   void lineFollow(bool released);
   void snap();

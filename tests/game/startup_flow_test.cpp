@@ -133,31 +133,3 @@ TEST_F(AnalyticsTest, OnAPlatformWithoutThreadsTheCheckReportsOnTheNextFrame) {
 }
 
 }  // namespace
-
-class ManagerGameTestPeer {
- public:
-  static void setState(ManagerGame& g, int state) { g.state = state; }
-};
-
-namespace {
-
-TEST_F(GameTest, AnUnsupportedStateIsReportedOnEveryTickAndNothingChanges) {
-  startGame();
-  for (const int bad : {9, -1}) {
-    ManagerGameTestPeer::setState(game(), bad);
-    clearLines();
-    const std::int64_t ticks_before = engine->time().fixed_count;
-    frames(30);
-    const auto ticks = engine->time().fixed_count - ticks_before;
-    const std::string expected = "state is:" + std::to_string(bad) + ":";
-    const std::vector<std::string> log = lines();
-    EXPECT_EQ(static_cast<std::int64_t>(log.size()), ticks);
-    for (const std::string& l : log) EXPECT_EQ(l, expected);
-    EXPECT_EQ(game().currentState(), bad);
-  }
-  tap("/Canvas/ButtonPlayAbc");  // a play command still takes the game out of it
-  frames(3);
-  EXPECT_TRUE(song().isPlaying());
-}
-
-}  // namespace

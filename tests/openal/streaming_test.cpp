@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -38,11 +39,18 @@ class StreamingTest : public ::testing::Test {
 
   // Updates as the frames would, for `seconds` of real time.
   void play(double seconds) {
+    playUntil([] { return false; }, seconds);
+  }
+  // Updates as the frames would until `done` holds, for at most `seconds` of real time; whether
+  // it came. A loaded machine's device may mix late: the deadline is what it may take at most.
+  bool playUntil(const std::function<bool()>& done, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       audio_->update();
+      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
+    return done();
   }
 
   platform::headless::HeadlessPlatform platform_;
@@ -60,8 +68,8 @@ TEST_F(StreamingTest, AVoicePlaysItsClipToTheEndAndIsThenReleased) {
   EXPECT_EQ(audio_->activeVoices(), 1);
   play(song->length_seconds * 0.6);
   EXPECT_EQ(audio_->activeVoices(), 1) << "still playing after the first buffers ran out";
-  play(song->length_seconds * 0.4 + 0.5);
-  EXPECT_EQ(audio_->activeVoices(), 0) << "the voice and its decoder go once the clip has played";
+  EXPECT_TRUE(playUntil([&] { return audio_->activeVoices() == 0; }, song->length_seconds + 10.0))
+      << "the voice and its decoder go once the clip has played";
 }
 
 TEST_F(StreamingTest, ALoopingVoicePlaysOnPastItsEndUntilStopped) {

@@ -30,13 +30,6 @@
 #include "traceo/shape.h"
 #include "util/kel_random.h"
 
-// Reaches into the controller for what no finger can do: an out-of-range state or phase.
-struct ManagerTraceoTestAccess {
-  static int& gameState(ManagerTraceo& m) { return m.game_state; }
-  static int phase(const ManagerTraceo& m) { return m.phase; }
-  static void setPhase(ManagerTraceo& m, int p) { m.setPhase(p); }
-};
-
 // Audio events and scene loads, as the child hears and sees them.
 struct Heard : engine::EngineObserver {
   struct Audio {

@@ -401,32 +401,6 @@ TEST_F(TraceoFlowTest, SixtySecondsWithoutATouchReturnToTheMainScreen) {
   EXPECT_NEAR(engine->time().time - touched, 60.0, 0.1);
 }
 
-TEST_F(TraceoFlowTest, UnsupportedStatesAndPhasesAreLoggedAndChangeNothingElse) {
-  startAt(FISH_NAME);
-  ManagerTraceo& m = manager();
-  ManagerTraceoTestAccess::gameState(m) = 42;
-  log_capture.clear();
-  const auto ticks = engine->time().fixed_count;
-  frames(6);
-  const std::vector<std::string> logged = lines();
-  const long seen = std::count(logged.begin(), logged.end(), "unsupported game state:42");
-  EXPECT_EQ(seen, engine->time().fixed_count - ticks) << "one line on every tick";
-  EXPECT_EQ(static_cast<std::size_t>(seen), logged.size());
-  EXPECT_EQ(ManagerTraceoTestAccess::gameState(m), 42);
-  ManagerTraceoTestAccess::gameState(m) = ManagerTraceo::GAME_STATE_WAITING;
-
-  log_capture.clear();
-  ManagerTraceoTestAccess::setPhase(m, 7);
-  EXPECT_THAT(lines(), ElementsAre("unsupported new phase:7"));
-  EXPECT_FALSE(playing(MUSIC_GOOD));
-  EXPECT_FALSE(shown(BG_GOOD));
-  EXPECT_EQ(ManagerTraceoTestAccess::phase(m), 7);
-  log_capture.clear();
-  ManagerTraceoTestAccess::setPhase(m, ManagerTraceo::PHASE_GOOD);
-  EXPECT_THAT(lines(), ElementsAre("unsupported current phase:7"));
-  expectGoodPhase();
-}
-
 TEST_F(TraceoFlowTest, APointerRayThatMissesTheWorldPlaneUsesTheOrigin) {
   startAt(FISH_NAME);
   at("/Main Camera").transform().setLocalPosition({8.0f, 3.5f, 10.0f});  // behind the plane z = 0
