@@ -11,7 +11,7 @@ namespace platform::glfw {
 
 // The desktop's microphone through OpenAL Soft's capture (alcCaptureOpenDevice): the system's
 // default input, mono 16-bit at the microphone's rate, a second of it buffered by the device.
-class OpenAlCapture : public capture::Capture {
+class OpenAlCapture final : public capture::Capture {
  public:
   ~OpenAlCapture() override;
   bool open(std::string& why) override;
