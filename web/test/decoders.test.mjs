@@ -19,6 +19,17 @@ const built = builtSite();
 const catalog = JSON.parse(readFileSync(join(here, '../../assets/songs.json'), 'utf8'));
 const SONG = 'assets/sounds/song_english_letters_slow.ogg';
 const NUMBERS = 'assets/sounds/song_english_numbers_slow.ogg';
+// The byte after the first Ogg page whose granule position (samples so far) reaches `samples`.
+function oggEndPast(ogg, samples) {
+  for (let at = ogg.indexOf('OggS'); at >= 0; at = ogg.indexOf('OggS', at + 1)) {
+    const segments = ogg[at + 26];
+    let length = 27 + segments;
+    for (let i = 0; i < segments; ++i) length += ogg[at + 27 + i];
+    if (Number(ogg.readBigInt64LE(at + 6)) >= samples) return at + length;
+  }
+  return ogg.length;
+}
+
 let site;
 let server;
 let whole;
@@ -29,8 +40,9 @@ before(async () => {
   const picture = readFileSync(join(site, 'assets/images/letters/A.png'));
   writeFileSync(join(site, 'assets/images/letters/A.png'), picture.subarray(0, 200));
   const song = readFileSync(join(site, SONG));
-  // A quarter of the file less a little: about 11 s of the song, past its third letter (10.83 s).
-  writeFileSync(join(site, SONG), song.subarray(0, Math.floor(song.length * 0.24)));
+  // Cut after the Ogg page that reaches 11.3 s of the song, past its third letter (10.83 s),
+  // whatever the recording's bit rate.
+  writeFileSync(join(site, SONG), song.subarray(0, oggEndPast(song, 11.3 * 44100)));
   // A damaged byte in the counting song's first page, where its header gives the channels.
   const numbers = readFileSync(join(site, NUMBERS));
   numbers[28 + 11] = 7;
