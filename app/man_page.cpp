@@ -34,7 +34,7 @@ std::string roff(const std::string& text) {
 
 std::string optionsText(const std::string& language_codes) {
   std::string out;
-  for (const app::OptionSpec& o : app::optionTable()) {
+  for (const app::OptionRow& o : app::optionTable()) {
     out += ".TP\n";
     if (o.short_name != 0) out += std::string("\\fB\\-") + o.short_name + "\\fR, ";
     // (Appended piece by piece: g++ 12 sees a false overlap in "literal" + string.)

@@ -15,8 +15,8 @@
 
 namespace app {
 
-const std::vector<OptionSpec>& optionTable() {
-  static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& optionTable() {
+  static const std::vector<OptionRow> table = {
       {"headless", 0, nullptr,
        "play without a window or sound, on a simulated clock, as fast as the machine allows"},
       {"assets", 0, "DIR",
@@ -97,7 +97,7 @@ std::string helpText() {
       "for tests; --duration, --script, --autoplay, --trace and --screenshot work in both.\n\n"
       "Options take their value as --option VALUE or --option=VALUE:\n";
   constexpr std::size_t kColumn = 30;
-  for (const OptionSpec& o : optionTable()) {
+  for (const OptionRow& o : optionTable()) {
     std::string left = o.short_name != 0 ? std::string("  -") + o.short_name + ", --" : "      --";
     left += o.name;
     if (o.value != nullptr) left += std::string("=") + o.value;
@@ -202,8 +202,8 @@ std::string refusal(const std::string& arg) {
   if (arg.rfind("--", 0) != 0) return "unknown option \"" + arg + "\"";
   const std::string name =
       arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
-  std::vector<const OptionSpec*> matches;
-  for (const OptionSpec& o : optionTable()) {
+  std::vector<const OptionRow*> matches;
+  for (const OptionRow& o : optionTable()) {
     if (name == o.name) {
       matches = {&o};
       break;
@@ -213,7 +213,7 @@ std::string refusal(const std::string& arg) {
   if (matches.empty() || name.empty()) return "unknown option \"" + arg + "\"";
   if (matches.size() > 1) {
     std::string names;
-    for (const OptionSpec* o : matches) names += std::string(names.empty() ? "" : ", ") + "--" + o->name;
+    for (const OptionRow* o : matches) names += std::string(names.empty() ? "" : ", ") + "--" + o->name;
     return "\"" + arg + "\" could be any of " + names;
   }
   if (matches[0]->value == nullptr) return std::string("--") + matches[0]->name + " takes no value";
@@ -305,7 +305,7 @@ bool takeValue(const std::string& name, const std::string& v, Options& out, std:
 }  // namespace
 
 bool parseOptions(const std::vector<std::string>& args, Options& out, std::string& error) {
-  const std::vector<OptionSpec>& table = optionTable();
+  const std::vector<OptionRow>& table = optionTable();
   std::vector<option> longs;
   std::string shorts = "+:";  // stop at the first argument that is not an option; report missing values
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -334,18 +334,18 @@ bool parseOptions(const std::vector<std::string>& args, Options& out, std::strin
       error = refusal(at < argc ? args[static_cast<std::size_t>(at - 1)] : args.back());
       return false;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionRow* row = nullptr;
     if (c >= 256) {
-      spec = &table[static_cast<std::size_t>(c - 256)];
+      row = &table[static_cast<std::size_t>(c - 256)];
     } else {
-      for (const OptionSpec& o : table)
-        if (o.short_name == c) spec = &o;
+      for (const OptionRow& o : table)
+        if (o.short_name == c) row = &o;
     }
-    if (spec == nullptr) {
+    if (row == nullptr) {
       error = "unknown option \"" + args[static_cast<std::size_t>(at - 1)] + "\"";
       return false;
     }
-    const std::string name = spec->name;
+    const std::string name = row->name;
     if (name == "headless") {
       out.headless = true;
     } else if (name == "autoplay") {

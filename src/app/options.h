@@ -38,7 +38,7 @@ struct Options {
 };
 
 // One option of the command line, as --help and the manual page describe it.
-struct OptionSpec {
+struct OptionRow {
   const char* name;   // without the dashes
   char short_name;    // 0: none
   const char* value;  // the value's name in the usage, such as "DIR"; nullptr: a switch
@@ -46,7 +46,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-const std::vector<OptionSpec>& optionTable();
+const std::vector<OptionRow>& optionTable();
 
 // What the program's exit statuses mean, for --help and the manual page.
 const std::vector<std::pair<int, const char*>>& exitStatusTable();

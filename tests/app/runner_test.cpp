@@ -194,10 +194,10 @@ TEST(RunnerArgsTest, TakesTheGnuForms) {
 
 // Every option --help and the manual describe is one the parser takes.
 TEST(RunnerArgsTest, TakesEveryOptionItDescribes) {
-  for (const app::OptionSpec& spec : app::optionTable()) {
-    std::vector<std::string> args = {std::string("--") + spec.name};
-    if (spec.value != nullptr) {
-      const std::string name = spec.name;
+  for (const app::OptionRow& row : app::optionTable()) {
+    std::vector<std::string> args = {std::string("--") + row.name};
+    if (row.value != nullptr) {
+      const std::string name = row.name;
       args.push_back(name == "size"         ? "640x480"
                      : name == "duration"   ? "1"
                      : name == "clock"      ? "2026-12-22T18:30:00"
@@ -206,7 +206,7 @@ TEST(RunnerArgsTest, TakesEveryOptionItDescribes) {
     }
     app::Options o;
     std::string error;
-    EXPECT_TRUE(app::parseOptions(args, o, error)) << spec.name << ": " << error;
+    EXPECT_TRUE(app::parseOptions(args, o, error)) << row.name << ": " << error;
   }
 }
 
