@@ -61,7 +61,7 @@ TEST(ScriptTest, ASecondFingerHasItsOwnActions) {
     EXPECT_EQ(steps[i].action, actions[i]) << i;
     EXPECT_EQ(steps[i].finger, i < 5 ? 1 : 0) << i;
   }
-  EXPECT_EQ(steps[1].point, engine::Vec2(7.0f, 8.0f));
+  EXPECT_EQ(steps[1].point, (engine::Vec2{7.0f, 8.0f}));
 }
 
 TEST(ScriptTest, ABadLineIsRefusedNamingTheLine) {

@@ -122,8 +122,10 @@ TEST_F(FrameDamageTest, TheSkyTheScreenTheFreedTexturesAndLargeChangesDrawTheWho
 }
 
 TEST_F(FrameDamageTest, ManyScatteredChangesBecomeAFewRectangles) {
-  for (int i = 0; i < 40; ++i)
-    place(&a, static_cast<float>(i % 10) * 20.0f, static_cast<float>(i / 10) * 25.0f, 4.0f);
+  for (int i = 0; i < 40; ++i) {
+    const int row = i / 10;
+    place(&a, static_cast<float>(i % 10) * 20.0f, static_cast<float>(row) * 25.0f, 4.0f);
+  }
   frame();
   for (engine::DrawQuad& q : list.quads) q.color.a = 0.5f;
   ASSERT_TRUE(frame());

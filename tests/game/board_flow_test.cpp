@@ -567,7 +567,7 @@ class BoardSignTest : public BoardTest {
 };
 
 TEST_F(BoardSignTest, EveryTileShowsItsSignAtOneHeightTwoLetterSignsIncluded) {
-  for (const engine::Vec2 size : {engine::Vec2(1280, 720), engine::Vec2(1024, 768), engine::Vec2(844, 390)}) {
+  for (const engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{1024, 768}, engine::Vec2{844, 390}}) {
     screen_size = size;
     openBoard(1);  // Spanish: CH, LL, NN and RR among the letters
     const std::string letters = LETTERS;

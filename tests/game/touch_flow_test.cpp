@@ -54,12 +54,12 @@ TEST_F(MainTouchTest, APressOnAPlayButtonShowsAtOnceAndAnEightyPixelDriftStillPl
   EXPECT_LT(pressed.corners[1].x - pressed.corners[0].x, rest.corners[1].x - rest.corners[0].x);
   // The finger slides 80 px to the side (the button is 135 px across at 1280 x 720) and lifts.
   for (int i = 1; i <= 8; ++i) {
-    engine->input().pointerMove(p + engine::Vec2(10.0f * static_cast<float>(i), 0.0f));
+    engine->input().pointerMove(p + engine::Vec2{10.0f * static_cast<float>(i), 0.0f});
     frames(1);
   }
   EXPECT_LT(pictureOf(ABC).color.r, rest.color.r) << "still pressed";
   EXPECT_FALSE(contentWritten()) << "nothing fires before the lift";
-  engine->input().pointerUp(p + engine::Vec2(80.0f, 0.0f));
+  engine->input().pointerUp(p + engine::Vec2{80.0f, 0.0f});
   frames(2);
   EXPECT_TRUE(contentWritten()) << "the song begins as for a tap";
 }
@@ -77,11 +77,11 @@ TEST_F(MainTouchTest, AParentsHoldLeavesTheSongWhileAChildTapsAndTheFingerDrifts
   EXPECT_LT(pictureOf(LEAVE).color.r, component<engine::Image>(LEAVE).color.r)
       << "the button shows it is held";
   for (int f = 0; f < 100 && engine->scene().name() == "sceneGame" && !game().inMenu(); ++f) {
-    if (f % 10 == 0) input.pointerDown(child + engine::Vec2(static_cast<float>(f), 0.0f), 2);
-    if (f % 10 == 3) input.pointerUp(child + engine::Vec2(static_cast<float>(f), 0.0f), 2);
+    if (f % 10 == 0) input.pointerDown(child + engine::Vec2{static_cast<float>(f), 0.0f}, 2);
+    if (f % 10 == 3) input.pointerUp(child + engine::Vec2{static_cast<float>(f), 0.0f}, 2);
     // The parent's finger drifts 40 px down and to the side while it waits.
     input.pointerMove(
-        p + engine::Vec2(0.4f * static_cast<float>(f % 100), 0.4f * static_cast<float>(f % 100)), 1);
+        p + engine::Vec2{0.4f * static_cast<float>(f % 100), 0.4f * static_cast<float>(f % 100)}, 1);
     frames(1);
   }
   EXPECT_TRUE(game().inMenu()) << "the hold left the song for the menu";

@@ -67,7 +67,7 @@ class SingingFlowTest : public GameTest, public ::testing::WithParamInterface<Ca
       room_mix::add(heard, room_mix::decodeMono(file), start + (c.voice == Voice::BeatLate ? c.beat : 0.0),
                     kChildGain);
     }
-    heard.resize(heard.size() + 70 * room_mix::kRate, 0.0f);
+    heard.resize(heard.size() + std::size_t{70} * room_mix::kRate, 0.0f);
     room_mix::addNoise(heard, 0.0005f);
     wav = (std::filesystem::temp_directory_path() / ("singalong-mic-" + std::to_string(::getpid()) + ".wav"))
               .string();

@@ -41,13 +41,13 @@ TEST_F(TraceoTouchTest, ASecondFingerNeitherMovesNorEndsTheLine) {
   input.pointerDown(thumb, 2);
   frames(2);
   for (int i = 1; i <= 5; ++i) {
-    input.pointerMove(thumb + engine::Vec2(40.0f * static_cast<float>(i), -10.0f), 2);
+    input.pointerMove(thumb + engine::Vec2{40.0f * static_cast<float>(i), -10.0f}, 2);
     frames(1);
     ASSERT_TRUE(liveLine().enabled);
     EXPECT_NEAR(liveLine().getPosition(1).x, half.x, 1e-3f) << "the line stays with the first finger";
     EXPECT_NEAR(liveLine().getPosition(1).y, half.y, 1e-3f);
   }
-  input.pointerUp(thumb + engine::Vec2(200.0f, -10.0f), 2);
+  input.pointerUp(thumb + engine::Vec2{200.0f, -10.0f}, 2);
   frames(3);
   EXPECT_TRUE(liveLine().enabled) << "the thumb's lift does not end the trace";
   input.pointerMove(screenOf(e), 1);

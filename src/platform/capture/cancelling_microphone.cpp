@@ -11,7 +11,7 @@ namespace platform::capture {
 
 namespace {
 constexpr std::size_t kPiece = 1024;  // frames of the stream decoded at a time
-constexpr std::size_t kRing = 2 * engine::Microphone::kSampleRate;
+constexpr std::size_t kRing = 2 * static_cast<std::size_t>(engine::Microphone::kSampleRate);
 }  // namespace
 
 CancellingMicrophone::CancellingMicrophone(std::unique_ptr<Capture> capture)

@@ -98,7 +98,7 @@ std::size_t FileCapture::read(std::int16_t* out, std::size_t max) {
   const long long size = static_cast<long long>(samples_.size());
   for (std::size_t i = 0; i < count; ++i) {
     const long long at = next_ + static_cast<long long>(i);
-    out[i] = at >= 0 && at < size ? samples_[static_cast<std::size_t>(at)] : 0;
+    out[i] = at >= 0 && at < size ? samples_[static_cast<std::size_t>(at)] : std::int16_t{0};
   }
   next_ += static_cast<long long>(count);
   return count;

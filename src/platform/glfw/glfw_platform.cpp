@@ -170,7 +170,7 @@ void GlfwPlatform::swapBuffers() {
 
 bool GlfwPlatform::lost() const { return xWindowLost(); }
 
-void GlfwPlatform::onConnectionLost(std::function<int()> end_run) { watchXErrors(end_run); }
+void GlfwPlatform::onConnectionLost(const std::function<int()>& end_run) { watchXErrors(end_run); }
 
 void GlfwPlatform::keepBackBuffer() {
   if (glfwGetWindowAttrib(window_, GLFW_CONTEXT_CREATION_API) != GLFW_EGL_CONTEXT_API) return;

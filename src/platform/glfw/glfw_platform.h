@@ -49,7 +49,7 @@ class GlfwPlatform : public posix::PosixPlatform {
   bool lost() const;
   // Called when the connection to the X server breaks: ends the run and gives its exit status,
   // with which the process then ends at once.
-  void onConnectionLost(std::function<int()> end_run);
+  void onConnectionLost(const std::function<int()>& end_run);
   // How many frames ago the back buffer was drawn, before a frame is drawn: 1 where the window
   // keeps it through a swap, the driver's count where it tells it, 0 where it is not known.
   int backBufferAge() const;
