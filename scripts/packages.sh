@@ -81,7 +81,9 @@ PACKAGE_PACKAGES=(dpkg-dev lintian appstream desktop-file-utils file man-db bsde
 # The browser build and its test: Debian's emscripten (with node-acorn for its optimiser),
 # Node.js with npm for the page's Vorbis decoder and the test's packages, and Chromium to run
 # the page in. (Some Node.js packages bring npm along; Debian's own needs its npm package.)
-WEB_PACKAGES=(emscripten node-acorn nodejs chromium brotli)
+# The browser tests also start scripts/serve_web.py (python3) and turn the child's singing into
+# the WAV that Chromium's fake microphone plays (sox).
+WEB_PACKAGES=(emscripten node-acorn nodejs chromium brotli python3 sox)
 ensure_npm() { command -v npm >/dev/null || ensure_packages npm; }
 
 # Parallel jobs of a build or a test run: CMake's own CMAKE_BUILD_PARALLEL_LEVEL when set (on a
