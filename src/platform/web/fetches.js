@@ -33,6 +33,29 @@ mergeInto(LibraryManager.library, {
     // The slowest a fetch may come once its bytes have begun, measured over each stretch.
     FLOOR_BYTES_PER_S: 1024,
     FLOOR_STRETCH_MS: 10000,
+    // A response's bytes, read a piece at a time so a fetch that stops answering half way is
+    // noticed: `piece(length, sizeSoFar)` is called for each piece as it comes.
+    readAll: function (r, piece) {
+      if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { return new Uint8Array(b); });
+      var reader = r.body.getReader();
+      var parts = [];
+      var size = 0;
+      var more = function () {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            var data = new Uint8Array(size);
+            var at = 0;
+            parts.forEach(function (part) { data.set(part, at); at += part.length; });
+            return data;
+          }
+          parts.push(step.value);
+          size += step.value.length;
+          piece(step.value.length, size);
+          return more();
+        });
+      };
+      return more();
+    },
     // When the game last asked for something it waits for, and since when it has been waiting.
     waitAsk: -1e9,
     waitStart: 0,
@@ -303,27 +326,10 @@ mergeInto(LibraryManager.library, {
           if (!r.ok) throw new Error('the site answers ' + r.status);
           response = r;
           if (!entry.total && !r.headers.get('Content-Encoding')) entry.total = Number(r.headers.get('Content-Length')) || 0;
-          if (!r.body || !r.body.getReader) return r.arrayBuffer().then(function (b) { return new Uint8Array(b); });
-          // Read a piece at a time, so a fetch that stops answering half way is noticed.
-          var reader = r.body.getReader();
-          var parts = [];
-          var size = 0;
-          var more = function () {
-            return reader.read().then(function (step) {
-              if (step.done) {
-                var data = new Uint8Array(size);
-                var at = 0;
-                parts.forEach(function (part) { data.set(part, at); at += part.length; });
-                return data;
-              }
-              watch(step.value.length);
-              parts.push(step.value);
-              size += step.value.length;
-              entry.got = size;
-              return more();
-            });
-          };
-          return more();
+          return F.readAll(r, function (length, size) {
+            watch(length);
+            entry.got = size;
+          });
         })
         .then(function (data) {
           clearInterval(timer);

@@ -149,24 +149,7 @@ mergeInto(LibraryManager.library, {
         .then(function (r) {
           if (!r.ok) throw new Error('the site answers ' + r.status);
           response = r;
-          var reader = r.body.getReader();
-          var parts = [];
-          var size = 0;
-          var more = function () {
-            return reader.read().then(function (step) {
-              if (step.done) {
-                var data = new Uint8Array(size);
-                var at = 0;
-                parts.forEach(function (part) { data.set(part, at); at += part.length; });
-                return data;
-              }
-              last = performance.now();
-              parts.push(step.value);
-              size += step.value.length;
-              return more();
-            });
-          };
-          return more();
+          return SingalongFetches.readAll(r, function () { last = performance.now(); });
         })
         .then(function (data) {
           clearInterval(timer);
