@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from './png.mjs';
-import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent, menuUp } from './site.mjs';
 
 const site = builtSite();
 let server;
@@ -150,9 +150,10 @@ test('two tabs keep each other\'s choices', async () => {
     b.on('pageerror', (e) => linesB.push('pageerror: ' + e.message));
     await b.goto(server.url + '?trace=1');
     await b.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
-    await menuReady(a);
-    await waitForEvent(linesB, (e) => e.ev === 'scene' && e.name === 'sceneGame');
-    await b.waitForTimeout(3000);
+    // Each tab's own menu, from its own trace: the stored play count is shared by both tabs, so
+    // it cannot tell that this one is up.
+    await menuUp(a, linesA);
+    await menuUp(b, linesB);
     const speed = (await stored(b)).speed === 1 ? 0 : 1;
     let lang = (await stored(a)).lang;
     for (let i = 0; i < 4; i++) {
