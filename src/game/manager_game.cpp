@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -12,7 +11,6 @@
 #include "behaviours/kel_shaker.h"
 #include "characters/avatar.h"
 #include "content/song_catalog.h"
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -22,13 +20,13 @@
 #include "engine/prepared_copies.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
-#include "engine/sky_background.h"
 #include "game/analytics.h"
 #include "game/analytics_client.h"
 #include "game/board_content.h"
 #include "game/button_slide.h"
 #include "game/failed_files.h"
 #include "game/global_vars.h"
+#include "game/settings_startup.h"
 #include "util/kel_game_object.h"
 #include "util/kel_mono.h"
 #include "util/kel_random.h"
@@ -40,16 +38,6 @@ constexpr std::string_view kEventSongComplete = "song_complete";
 const std::string kSceneTraceo = scene_names::TRACEO;
 
 engine::Settings& stored() { return engine::settings(); }
-
-std::uint8_t toByte(float channel) {
-  const float c = channel < 0.0f ? 0.0f : (channel > 1.0f ? 1.0f : channel);
-  return static_cast<std::uint8_t>(std::lround(c * 255.0f));
-}
-
-// A colour rounded to byte steps, as a byte colour holds it.
-engine::Color roundedToBytes(const engine::Color& c) {
-  return engine::toColor(engine::Color32{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)});
-}
 
 // A play button that cannot be pressed yet (sliding back in while the song rings out) shows
 // it: greyed, reaching its full colour only when a press would count.
@@ -80,25 +68,7 @@ void setButtonPicture(const engine::Handle<engine::Button>& b, const engine::Spr
 
 }  // namespace
 
-ManagerGame::ManagerGame()
-    : list_color_sunrise{Colors::BANANA,    Colors::CADET_BLUE,   Colors::CORNFLOWER_BLUE,
-                         Colors::CORAL,     Colors::DARK_KHAKI,   Colors::GROSS,
-                         Colors::MEAN_AQUA, Colors::NEW_YORK_FOG, Colors::OCEAN_RISE,
-                         Colors::PLUM,      Colors::SHINY_TAN,    Colors::SALMON,
-                         Colors::SEA_GREEN, Colors::SIENNA,       Colors::YELLOW_JOY},
-      list_color_day{Colors::AQUAMARINE, Colors::BABY_BLUE,    Colors::DEEP_SKY_BLUE, Colors::LIGHT_GRAY,
-                     Colors::MEAN_BLUE,  Colors::PEACH_PUFF,   Colors::PUKE_GREEN,    Colors::REMEMBER,
-                     Colors::ROYAL_BLUE, Colors::SLATE_GRAY,   Colors::SKY_BLUE,      Colors::TAN,
-                     Colors::STEEL_BLUE, Colors::TOPSIDE_BLUE, Colors::TURQUOISE},
-      list_color_sunset{
-          Colors::BASIC_PEACH,  Colors::BLACK,         Colors::CLUMSY_ORANGE, Colors::DARK_GOLDENROD,
-          Colors::GONNA_BE_SAD, Colors::HAPPY_ORANGE,  Colors::HAPPY_TAN,     Colors::HAPPY_PEACH,
-          Colors::HOT_PINK,     Colors::HAPPY_YELLOW,  Colors::MAROON,        Colors::MEAN_DARK_ORANGE,
-          Colors::MEAN_ORANGE,  Colors::ORANGE,        Colors::ORANGE_DUSK,   Colors::ORANGE_RED,
-          Colors::PERU,         Colors::PRETTY_ORANGE, Colors::SAND,          Colors::YELLOW_SMILE},
-      list_color_night_top{Colors::BLACK, Colors::DARK_SLATE_BLUE},
-      list_color_night_bottom{Colors::BLUE_AND_SAD, Colors::DARK_GRAY, Colors::MEAN_BLUE, Colors::SKY_BLUE} {}
-
+ManagerGame::ManagerGame() = default;
 ManagerGame::~ManagerGame() = default;
 
 // ---------------------------------------------------------------------------------------------
@@ -561,29 +531,13 @@ void ManagerGame::frameTick() {
 // Stored settings
 
 void ManagerGame::settingsStartup() {
-  engine::Settings& s = stored();
-  const std::string version = engine::appVersionText();
-  if (!s.hasKey(KEY_VERSION) || s.getString(KEY_VERSION) != version) {
-    s.deleteAll();
-    s.setString(KEY_VERSION, version);
-  }
-  if (!s.hasKey(KEY_LANG)) s.setInt(KEY_LANG, songCatalog().storedForDevice(engine::deviceLanguage()));
-  if (!s.hasKey(KEY_SPEED)) s.setInt(KEY_SPEED, SPEED_SLOW);
-  if (!s.hasKey(KEY_CONTENT)) s.setInt(KEY_CONTENT, CONTENT_ABC);
-  if (!s.hasKey(KEY_PLAYNUM)) s.setInt(KEY_PLAYNUM, 0);
+  ::settingsStartup(stored(), songCatalog(), engine::appVersionText(), engine::deviceLanguage());
 }
 
 void ManagerGame::incKey(const std::string& in_key) {
   const int languages = static_cast<int>(songCatalog().languages().size());
   const int choices = in_key == KEY_LANG ? languages : (in_key == KEY_CONTENT ? CONTENT_MAX : SPEED_MAX);
-  const int current = stored().getInt(in_key);
-  // A value outside the choices (only a damaged store holds one) steps to the first choice, 0,
-  // also when it is negative, where adding 1 would stay outside: the song and the button's picture
-  // treat any such value as a choice of their own (the default language, the slow song under a
-  // "fast" picture), so a press that stored -2 after -3 would change nothing the child can see.
-  // The comparison comes before the step, so no stored value can overflow it.
-  const int next = current >= 0 && current < choices - 1 ? current + 1 : 0;
-  stored().setInt(in_key, next);
+  stored().setInt(in_key, nextChoice(stored().getInt(in_key), choices));
 }
 
 void ManagerGame::changeSpeed() {
@@ -631,9 +585,7 @@ void ManagerGame::refreshMe() {
 
 void ManagerGame::onStartup() {
   refreshMe();
-  if (engine::Camera* camera = engine::Camera::main()) {
-    if (auto* sky = camera->object().getComponent<engine::SkyBackground>()) the_gradient = &sky->gradient;
-  }
+  sky.takeGradient();
   colorSky();
   recordButtonPositions();
   menuShow(false);
@@ -753,34 +705,7 @@ void ManagerGame::hideNotes() {
   are_notes_active = false;
 }
 
-void ManagerGame::colorSky() {
-  const int time_of_day = KelRandom::GetInt(4);
-  const std::vector<Colors::EnumColorWorldIdx>* bottom = &list_color_sunrise;
-  const std::vector<Colors::EnumColorWorldIdx>* top = &list_color_sunrise;
-  switch (time_of_day) {
-    case 0:
-      break;
-    case 1:
-      bottom = top = &list_color_sunset;
-      break;
-    case 2:
-      bottom = &list_color_night_bottom;
-      top = &list_color_night_top;
-      break;
-    default:
-      bottom = top = &list_color_day;
-      break;
-  }
-  const auto pick = [](const std::vector<Colors::EnumColorWorldIdx>& list) {
-    const int i = KelRandom::GetInt(static_cast<int>(list.size()));
-    return roundedToBytes(Colors::GetColorWorld(list[static_cast<std::size_t>(i)]));
-  };
-  const engine::Color col_bottom = pick(*bottom);
-  const engine::Color col_top = pick(*top);
-  if (the_gradient == nullptr) return;
-  the_gradient->setKeys({{col_bottom, 0.0f}, {col_bottom, 0.0f}, {col_top, 1.0f}},
-                        {{1.0f, 0.0f}, {1.0f, 1.0f}});
-}
+void ManagerGame::colorSky() { sky.colorSky(); }
 
 #include "engine/registry.h"
 

@@ -16,7 +16,6 @@
 #include "engine/color.h"
 #include "engine/component.h"
 #include "engine/field_codecs.h"
-#include "engine/gradient.h"
 #include "engine/graphic.h"
 #include "engine/handle.h"
 #include "engine/hold_button.h"
@@ -27,7 +26,7 @@
 #include "game/board_content.h"
 #include "game/button_slide.h"
 #include "game/letter_show.h"
-#include "util/colors.h"
+#include "game/sky.h"
 #include "util/scene_names.h"
 #include "util/stored_settings.h"
 
@@ -236,12 +235,8 @@ class ManagerGame : public engine::Component {
   int char_idx = 0;
   std::unique_ptr<Data> data;
 
-  engine::Gradient* the_gradient = nullptr;
-  std::vector<Colors::EnumColorWorldIdx> list_color_sunrise;
-  std::vector<Colors::EnumColorWorldIdx> list_color_day;
-  std::vector<Colors::EnumColorWorldIdx> list_color_sunset;
-  std::vector<Colors::EnumColorWorldIdx> list_color_night_top;
-  std::vector<Colors::EnumColorWorldIdx> list_color_night_bottom;
+  // The sky's gradient and colour lists.
+  Sky sky;
   engine::Vec3 base_pos_button_play_abc;
   engine::Vec3 off_pos_button_play_abc;
   engine::Vec3 base_pos_button_play_123;
