@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -10,8 +11,11 @@
 // Whether a child sings along: during each sung name's window (from just before its entry to
 // just after the song's voice ends it) the voice heard must be present and on the name's
 // melody note in any octave, within kToleranceSemitones, for a part of the window. A voice
-// that is still on the note before (a child a beat late) is nearer that note than this one and
-// does not count. Hears one pitch frame at a time; allocates only when a song is set.
+// that is still on the note before is nearer that note than this one and does not count.
+// A child a beat late often sings a name right on its note (the tune repeats notes, the song
+// holds long ones), so the voice is also weighed over the last few names: it counts only while
+// it fits the melody as it is now at least as well as the melody a beat ago. Hears one pitch
+// frame at a time; allocates only when a song is set.
 class SingJudge {
  public:
   static constexpr float kToleranceSemitones = 3.0f;
@@ -32,10 +36,15 @@ class SingJudge {
   static constexpr int kGlowRun = 8;
   static constexpr float kRunGapSeconds = 0.025f;
   static constexpr float kGlowHoldSeconds = 0.15f;
+  // How far back the voice is weighed against the melody on time and a beat late (10 ms frames).
+  static constexpr std::size_t kContextFrames = 240;
 
   struct Window {
     float begin = 0.0f;
     float end = 0.0f;
+    // When the melody's note sounds: from the entry to the end of the sung part, or the next entry.
+    float start = 0.0f;
+    float stop = 0.0f;
     int key = 60;
     int previous_key = -1;  // the note sung before, when it differs; −1 otherwise
     int phrase = 0;
@@ -61,8 +70,22 @@ class SingJudge {
   const std::vector<Window>& windows() const { return windows_; }
 
  private:
+  // The melody note sounding at `t` (−1 between names), read with a cursor that only moves on.
+  int keyAt(float t, std::size_t& cursor) const;
+  void weigh(float song_seconds, float hz);
+
   std::vector<Window> windows_;
   std::size_t cursor_ = 0;
+  std::size_t now_cursor_ = 0;
+  std::size_t late_cursor_ = 0;
+  float beat_ = 0.5f;
+  // The voice's distance from the melody at its time and from the melody a beat earlier, in
+  // hundredths of a semitone, over the last kContextFrames frames (a ring), and their sums.
+  std::array<short, kContextFrames> on_time_{};
+  std::array<short, kContextFrames> late_{};
+  std::size_t ring_at_ = 0;
+  long context_on_time_ = 0;
+  long context_late_ = 0;
   int phrases_ = 0;
   float last_hit_ = -1e9f;
   int streak_ = 0;

@@ -15,14 +15,14 @@
 
 namespace {
 
-enum class Voice { None, OnTime, BeatLate, OffKey };
+enum class Voice { None, OnTime, Late, OffKey };
 
 struct Case {
   const char* name;
   const char* song;  // the clip
   int lang;
   bool numbers;
-  float beat;
+  float late;  // seconds the late voice sings behind the song (the songs' beat is 0.6 s)
   Voice voice;
   bool song_heard;  // the song reaches the microphone
   double at_least;  // share of names judged sung
@@ -64,7 +64,7 @@ class SingingFlowTest : public GameTest, public ::testing::WithParamInterface<Ca
     if (c.voice != Voice::None) {
       const std::string file = std::string(SINGALONG_TEST_DATA_DIR) + "/singing/" + c.song +
                                (c.voice == Voice::OffKey ? ".offkey.ogg" : ".child.ogg");
-      room_mix::add(heard, room_mix::decodeMono(file), start + (c.voice == Voice::BeatLate ? c.beat : 0.0),
+      room_mix::add(heard, room_mix::decodeMono(file), start + (c.voice == Voice::Late ? c.late : 0.0),
                     kChildGain);
     }
     heard.resize(heard.size() + std::size_t{70} * room_mix::kRate, 0.0f);
@@ -153,17 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ChildEnglish", EN, 0, false, 0.6f, Voice::OnTime, true, 0.85, 1.0},
                       Case{"ChildSpanish", ES, 1, false, 0.6f, Voice::OnTime, true, 0.85, 1.0},
                       Case{"ChildGerman", DE, 2, true, 0.6f, Voice::OnTime, true, 0.85, 1.0},
-                      // The English alphabet's tune sings most of its names in pairs on one note
-                      // (C C G G A A G): a child a beat late sings the first of a pair exactly
-                      // on the second's note and time, which no judge of pitch and time can
-                      // tell from singing along. Measured: 60 % (the songs held legato).
-                      Case{"BeatLateEnglish", EN, 0, false, 0.6f, Voice::BeatLate, true, 0.0, 0.70},
-                      // The songs hold each long note until the next name (a third of the
-                      // Spanish alphabet's names last two beats): a child a beat late sings
-                      // such a name on its own note for its second half, while the song still
-                      // holds it, and that is singing along. Measured: 37 %.
-                      Case{"BeatLateSpanish", ES, 1, false, 0.6f, Voice::BeatLate, true, 0.0, 0.40},
-                      Case{"BeatLateGerman", DE, 2, true, 0.6f, Voice::BeatLate, true, 0.0, 0.30},
+                      // A child a beat late sings many names right on their notes (the
+                      // English tune's note pairs, the held long notes), and is told apart
+                      // over the names before.
+                      Case{"BeatLateEnglish", EN, 0, false, 0.6f, Voice::Late, true, 0.0, 0.30},
+                      Case{"BeatLateSpanish", ES, 1, false, 0.6f, Voice::Late, true, 0.0, 0.30},
+                      Case{"BeatLateGerman", DE, 2, true, 0.6f, Voice::Late, true, 0.0, 0.30},
+                      // A child a little behind the song, a quarter of a beat, still sings along.
+                      Case{"ALittleLateEnglish", EN, 0, false, 0.15f, Voice::Late, true, 0.75, 1.0},
+                      Case{"ALittleLateSpanish", ES, 1, false, 0.15f, Voice::Late, true, 0.75, 1.0},
+                      Case{"ALittleLateGerman", DE, 2, true, 0.15f, Voice::Late, true, 0.75, 1.0},
                       Case{"OffKeyEnglish", EN, 0, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
                       Case{"OffKeySpanish", ES, 1, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
                       Case{"OffKeyGerman", DE, 2, true, 0.6f, Voice::OffKey, true, 0.0, 0.30}),
