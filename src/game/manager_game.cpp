@@ -91,6 +91,9 @@ void ManagerGame::awake() {
 }
 
 void ManagerGame::start() {
+  menu.attach(*this, {button_play_abc, button_play_123, button_speed, button_language, button_board,
+                      button_leave, rattle_red, rattle_blue, avatar_bixo, avatar_dulo, note_1, note_2, note_3,
+                      button_play_slide_speed});
   engine::Engine::current().setTargetFrameRate(60);
   onStartup();
   KelMono::showMe(letter_box_wood.get(), false);
@@ -177,8 +180,8 @@ engine::Availability ManagerGame::songFiles(const SongCatalog::Choice& chosen) c
 void ManagerGame::backToMenu() {
   // Its buttons come back once they have slid out (two slides of a button at once would leave
   // it where the longer one ends: out of sight); the way out of a song goes with the song.
-  KelMono::showMe(button_leave.get(), false);
-  mainButtonsShow(true, true);
+  menu.leaveShow(false);
+  menu.mainButtonsShow(true, true);
   setInteractable(button_play_123, true);
   setInteractable(button_play_abc, true);
   state = STATE_MENU_SETUP;
@@ -484,9 +487,9 @@ void ManagerGame::leaveSong() {
   // notes, the play buttons back in and usable; the menu's setup then rocks the characters and
   // starts the intro music. The play count stays as it was.
   KelMono::showMe(letter_box_wood.get(), false);
-  KelMono::showMe(button_leave.get(), false);
-  hideNotes();
-  if (state != STATE_CELEBRATE) mainButtonsShow(true);
+  menu.leaveShow(false);
+  menu.hideNotes();
+  if (state != STATE_CELEBRATE) menu.mainButtonsShow(true);
   setInteractable(button_play_123, true);
   setInteractable(button_play_abc, true);
   state = STATE_MENU_SETUP;
@@ -587,123 +590,43 @@ void ManagerGame::onStartup() {
   refreshMe();
   sky.takeGradient();
   colorSky();
-  recordButtonPositions();
-  menuShow(false);
-  KelMono::showMe(button_leave.get(), false);
-  are_notes_active = false;
-  KelMono::showMe(note_1.get(), false);
-  KelMono::showMe(note_2.get(), false);
-  KelMono::showMe(note_3.get(), false);
+  menu.recordButtonPositions();
+  menu.menuShow(false);
+  menu.leaveShow(false);
+  menu.hideNotesAtStart();
 }
 
 void ManagerGame::onMenuSetup() {
-  menuShow(true);
-  if (Avatar* a = avatar_bixo.get()) a->animRock(0.08f, 0.12f, 1.0f);
-  if (Avatar* a = avatar_dulo.get()) a->animRock(0.08f, 0.12f, 1.0f);
+  menu.menuShow(true);
+  menu.rockAvatars();
 }
 
 void ManagerGame::onMenuShutdown() {
-  menuShow(false);
-  mainButtonsShow(false);
-  KelMono::showMe(button_leave.get(), true);
+  menu.menuShow(false);
+  menu.mainButtonsShow(false);
+  menu.leaveShow(true);
 }
 
 void ManagerGame::onSongStart() {
-  swayAvatars();
-  showNotes();
+  menu.swayAvatars(stored());
+  menu.showNotes();
 }
 
-void ManagerGame::onFirstEntry() { hideNotes(); }
+void ManagerGame::onFirstEntry() { menu.hideNotes(); }
 
-void ManagerGame::onLetterEntry() { hideNotes(); }
+void ManagerGame::onLetterEntry() { menu.hideNotes(); }
 
-void ManagerGame::onAvatarEntry() {
-  if (Avatar* a = avatar_bixo.get()) a->animJump();
-  if (Avatar* a = avatar_dulo.get()) a->animJump();
-}
+void ManagerGame::onAvatarEntry() { menu.jumpAvatars(); }
 
-void ManagerGame::onNotesEntry() { showNotes(); }
+void ManagerGame::onNotesEntry() { menu.showNotes(); }
 
 void ManagerGame::onSongEnd() {
-  mainButtonsShow(true);
-  hideNotes();
-  KelMono::showMe(button_leave.get(), false);
+  menu.mainButtonsShow(true);
+  menu.hideNotes();
+  menu.leaveShow(false);
 }
 
-void ManagerGame::onCelebrateEnd() {
-  if (Avatar* a = avatar_bixo.get()) a->animNone();
-  if (Avatar* a = avatar_dulo.get()) a->animNone();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Menu presentation
-
-void ManagerGame::recordButtonPositions() {
-  if (engine::Button* abc = button_play_abc.get()) {
-    base_pos_button_play_abc = slidePosition(*abc);
-    off_pos_button_play_abc = base_pos_button_play_abc;
-    if (const engine::RectTransform* r = abc->rect()) off_pos_button_play_abc.y += 1.3f * r->rect().height;
-  }
-  if (engine::Button* b123 = button_play_123.get()) {
-    base_pos_button_play_123 = slidePosition(*b123);
-    off_pos_button_play_123 = base_pos_button_play_123;
-    if (const engine::RectTransform* r = b123->rect()) off_pos_button_play_123.y -= 1.3f * r->rect().height;
-  }
-}
-
-void ManagerGame::menuShow(bool in_show) {
-  KelMono::showMe(button_speed.get(), in_show);
-  KelMono::showMe(button_language.get(), in_show);
-  KelMono::showMe(button_board.get(), in_show);
-  KelMono::showMe(rattle_red.get(), !in_show);
-  KelMono::showMe(rattle_blue.get(), !in_show);
-}
-
-void ManagerGame::mainButtonsShow(bool in_show, bool after_running) {
-  const float step = button_play_slide_speed;
-  if (in_show) {
-    slides.start(*this, button_play_abc, base_pos_button_play_abc.y, -1.0f, step, after_running);
-    slides.start(*this, button_play_123, base_pos_button_play_123.y, 1.0f, step, after_running);
-  } else {
-    slides.start(*this, button_play_abc, off_pos_button_play_abc.y, 1.0f, step, after_running);
-    slides.start(*this, button_play_123, off_pos_button_play_123.y, -1.0f, step, after_running);
-  }
-}
-
-void ManagerGame::swayAvatars() {
-  float rate = 0.11f;
-  float x_move = 0.23f;
-  float rotter = 3.0f;
-  if (stored().getInt(KEY_SPEED) == SPEED_FAST || stored().getInt(KEY_CONTENT) == CONTENT_123) {
-    rate = 0.16f;
-    x_move = 0.24f;
-    rotter = 4.5f;
-  }
-  if (Avatar* a = avatar_bixo.get()) a->animRock(rate, x_move, rotter);
-  if (Avatar* a = avatar_dulo.get()) a->animRock(rate, x_move, rotter);
-}
-
-void ManagerGame::showNotes() {
-  if (are_notes_active) return;
-  KelMono::showMe(note_1.get(), true);
-  KelMono::showMe(note_2.get(), true);
-  KelMono::showMe(note_3.get(), true);
-  for (const auto* n : {&note_1, &note_2, &note_3}) {
-    if (KelDancer* d = n->get()) d->dance(true);
-  }
-  are_notes_active = true;
-}
-
-void ManagerGame::hideNotes() {
-  if (!are_notes_active) return;
-  KelMono::showMe(note_1.get(), false);
-  KelMono::showMe(note_2.get(), false);
-  KelMono::showMe(note_3.get(), false);
-  for (const auto* n : {&note_1, &note_2, &note_3}) {
-    if (KelDancer* d = n->get()) d->dance(false);
-  }
-  are_notes_active = false;
-}
+void ManagerGame::onCelebrateEnd() { menu.restAvatars(); }
 
 void ManagerGame::colorSky() { sky.colorSky(); }
 

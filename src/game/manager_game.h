@@ -24,8 +24,8 @@
 #include "engine/routine.h"
 #include "engine/vec.h"
 #include "game/board_content.h"
-#include "game/button_slide.h"
 #include "game/letter_show.h"
+#include "game/menu_presentation.h"
 #include "game/sky.h"
 #include "util/scene_names.h"
 #include "util/stored_settings.h"
@@ -197,15 +197,6 @@ class ManagerGame : public engine::Component {
   void onSongEnd();
   void onCelebrateEnd();
 
-  // Menu presentation.
-  void menuShow(bool in_show);
-  // Slides the play buttons in or out; with `after_running`, once their running slides have ended.
-  void mainButtonsShow(bool in_show, bool after_running = false);
-  void swayAvatars();
-  void showNotes();
-  void hideNotes();
-  void recordButtonPositions();
-
   int state = STATE_PRE_SETUP;
   engine::AudioClipPtr audio_clip_song;
   // The song chosen on the first load tick ("sounds/…"), until its files are there and it
@@ -237,13 +228,8 @@ class ManagerGame : public engine::Component {
 
   // The sky's gradient and colour lists.
   Sky sky;
-  engine::Vec3 base_pos_button_play_abc;
-  engine::Vec3 off_pos_button_play_abc;
-  engine::Vec3 base_pos_button_play_123;
-  engine::Vec3 off_pos_button_play_123;
-  // The play buttons' slides in and out (never cancelled; two of a button may run at once).
-  ButtonSlides slides;
-  bool are_notes_active = false;
+  // The menu's look: settings buttons or rattles, the play buttons' slides, the characters, the notes.
+  MenuPresentation menu;
 
   // A letter or number asked for with a key in the menu, and the one waiting for its files.
   LetterShow letter_show;
