@@ -27,6 +27,7 @@
 #include "game/failed_files.h"
 #include "game/global_vars.h"
 #include "game/settings_startup.h"
+#include "game/song_player.h"
 #include "util/kel_game_object.h"
 #include "util/kel_mono.h"
 #include "util/kel_random.h"
@@ -91,6 +92,7 @@ void ManagerGame::awake() {
 }
 
 void ManagerGame::start() {
+  player.attach(audio_source_song);
   menu.attach(*this, {button_play_abc, button_play_123, button_speed, button_language, button_board,
                       button_leave, rattle_red, rattle_blue, avatar_bixo, avatar_dulo, note_1, note_2, note_3,
                       button_play_slide_speed});
@@ -153,28 +155,15 @@ void ManagerGame::tickMenuSetup() {
   state = STATE_MENU;
 }
 
+SongCatalog::Choice ManagerGame::chosenSong(int content) const {
+  return songCatalog().choose(stored().getInt(KEY_LANG), content, stored().getInt(KEY_SPEED));
+}
+
 void ManagerGame::prefetchSongs() const {
   // The song last chosen first: the one a child is likeliest to press again.
   const int last = stored().getInt(KEY_CONTENT) == CONTENT_123 ? CONTENT_123 : CONTENT_ABC;
-  for (const int content : {last, last == CONTENT_ABC ? CONTENT_123 : CONTENT_ABC}) {
-    const SongCatalog::Choice chosen =
-        songCatalog().choose(stored().getInt(KEY_LANG), content, stored().getInt(KEY_SPEED));
-    if (chosen.song == nullptr || chosen.table == nullptr) continue;
-    engine::resources().prefetch("sounds/" + chosen.song->clip, ".ogg");
-    for (const SongCatalog::Entry& entry : *chosen.table) {
-      if (entry.kind == SongCatalog::EntryKind::Picture) engine::resources().prefetch(entry.text, ".png");
-    }
-  }
-}
-
-engine::Availability ManagerGame::songFiles(const SongCatalog::Choice& chosen) const {
-  if (chosen.song == nullptr || chosen.table == nullptr) return engine::Availability::Here;
-  engine::Availability files = engine::resources().availability("sounds/" + chosen.song->clip, ".ogg");
-  for (const SongCatalog::Entry& entry : *chosen.table) {
-    if (entry.kind == SongCatalog::EntryKind::Picture)
-      files = std::max(files, engine::resources().availability(entry.text, ".png"));
-  }
-  return files;
+  for (const int content : {last, last == CONTENT_ABC ? CONTENT_123 : CONTENT_ABC})
+    SongPlayer::prefetch(chosenSong(content));
 }
 
 void ManagerGame::backToMenu() {
@@ -193,9 +182,7 @@ void ManagerGame::tickMenuShutdown() {
   // exactly as it was, its music playing and every button answering, when the song cannot
   // start (the page has said which file). A song still on its way after that is waited for
   // as it loads.
-  const SongCatalog::Choice chosen = songCatalog().choose(
-      stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
-  const engine::Availability files = songFiles(chosen);
+  const engine::Availability files = SongPlayer::filesOf(chosenSong(stored().getInt(KEY_CONTENT)));
   if (files == engine::Availability::Unavailable) {
     shutdown_wait = 0.0f;
     setInteractable(button_play_123, true);
@@ -221,95 +208,43 @@ void ManagerGame::tickLoad() {
   // The song is chosen once, on the first load tick: the catalog gives the clip and its table by
   // the same rules (a language it does not list plays its default language, unknown contents
   // and speeds the numbers and the slow song), so the letters always follow the audio.
-  if (song_clip.empty()) {
-    const SongCatalog::Choice chosen = songCatalog().choose(
-        stored().getInt(KEY_LANG), stored().getInt(KEY_CONTENT), stored().getInt(KEY_SPEED));
+  if (!player.chosen()) {
+    const SongCatalog::Choice chosen = chosenSong(stored().getInt(KEY_CONTENT));
     data->setup(chosen);
-    if (chosen.song == nullptr || data->char_idx_max == 0) {
+    if (!player.choose(chosen, *data)) {
       // The catalog has already said why; the menu comes back instead of a song that cannot play.
       backToMenu();
       return;
     }
-    song_clip = "sounds/" + chosen.song->clip;
   }
   // The browser fetches a song and its pictures when it is first chosen (unless fetched ahead):
   // the load waits for them (the page shows its progress picture meanwhile; every file is asked
   // for at once, ahead of anything fetched in the background). Files that cannot be fetched
   // (the network gone; the page has said so) bring the menu back: a song never starts without
   // its letters.
-  engine::Availability files = engine::resources().availability(song_clip, ".ogg");
-  for (int i = 0; i < data->char_idx_max; ++i) {
-    if (data->list_kind[static_cast<std::size_t>(i)] == SongCatalog::EntryKind::Picture)
-      files = std::max(
-          files, engine::resources().availability(data->list_char[static_cast<std::size_t>(i)], ".png"));
-  }
+  const engine::Availability files = player.files(*data);
   if (files == engine::Availability::Coming) return;
   if (files == engine::Availability::Unavailable) {
-    song_clip.clear();
+    player.forget();
     backToMenu();
     return;
   }
 
-  // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
-  audio_clip_song = engine::resources().loadAudio(song_clip);
-  song_clip.clear();
-  song_sprites.assign(static_cast<std::size_t>(data->char_idx_max), nullptr);
-  // However many of its pictures are missing (each then shows an empty box), one line says them.
-  FailedFiles lost_pictures;
-  for (int i = 0; i < data->char_idx_max; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (data->list_kind[at] != SongCatalog::EntryKind::Picture) continue;
-    std::string why;
-    song_sprites[at] = engine::resources().loadSprite(data->list_char[at], why);
-    lost_pictures.add(why);
-  }
-  lost_pictures.say("song: ", "picture", "");
-  // A table that runs past its recording (its length from the file's header) would leave the
-  // child in silence until its last entry: the song ends with its audio instead, said as it loads.
-  song_audio_end = std::numeric_limits<float>::infinity();
-  const float last_due = data->list_time[static_cast<std::size_t>(data->char_idx_max - 1)];
-  if (audio_clip_song && last_due > audio_clip_song->length_seconds) {
-    song_audio_end = static_cast<float>(audio_clip_song->length_seconds);
-    char end[64];
-    std::snprintf(end, sizeof end, "%.1f s, before its last entries (due until %.1f s)", song_audio_end,
-                  last_due);
-    engine::log("songs: \"" + audio_clip_song->path + "\" ends at " + end + "; the song ends with its audio");
-  }
-  engine::AudioSource* song = audio_source_song.get();
-  if (song != nullptr) song->clip = audio_clip_song;
+  player.load(*data);
   char_timer = 0.0f;
   char_idx = 0;
   char_next_time = data->list_time[0];
   onSongStart();
   col_box_ctr = 0;
-  silent_song_length =
-      data->list_time[static_cast<std::size_t>(data->char_idx_max - 1)] + SILENT_SONG_TAIL_SECONDS;
-  song_started_at = engine::Engine::current().time().time;
-  if (song != nullptr) song->play();
+  player.play(*data);
   // Connect-the-dots may follow: a port that fetches its files gets them while the song plays.
   engine::resources().prefetchGroup(kSceneTraceo);
   state = STATE_PLAY;
 }
 
-float ManagerGame::songTime() const {
-  const engine::AudioSource* song = audio_source_song.get();
-  if (audio_clip_song && song != nullptr && song->isPlaying()) return song->time();
-  // No playable audio, or audio that ran out before the table did: the silent clock keeps the
-  // letters coming on time, so the song cannot hang.
-  return static_cast<float>(engine::Engine::current().time().time - song_started_at);
-}
-
-bool ManagerGame::songPlaying() const {
-  if (audio_clip_song) {
-    const engine::AudioSource* song = audio_source_song.get();
-    return song != nullptr && song->isPlaying();
-  }
-  return songTime() < silent_song_length;
-}
-
 void ManagerGame::tickPlay() {
-  char_timer = songTime();
-  if (char_next_time > song_audio_end && char_timer >= song_audio_end) {
+  char_timer = player.time();
+  if (char_next_time > player.audioEnd() && char_timer >= player.audioEnd()) {
     finishSong();
     return;
   }
@@ -343,7 +278,7 @@ void ManagerGame::finishSong() {
 
 void ManagerGame::showEntry(int index) {
   const auto at = static_cast<std::size_t>(index);
-  const SongCatalog::EntryKind kind = data->list_kind[at];
+  const SongCatalog::EntryKind kind = data->entries[at].kind;
   if (kind != SongCatalog::EntryKind::Picture) {
     KelMono::showMe(letter_box_wood.get(), false);
     if (kind == SongCatalog::EntryKind::Avatar) {
@@ -358,7 +293,7 @@ void ManagerGame::showEntry(int index) {
   onLetterEntry();
   // The picture was loaded with the song; a missing one was logged by the loader then, and the
   // box stays empty for this entry.
-  putPicture(letter.get(), song_sprites[at]);
+  putPicture(letter.get(), player.picture(at));
 }
 
 void ManagerGame::particleBurst() {
@@ -400,11 +335,8 @@ void ManagerGame::prepareBursts() {
 }
 
 void ManagerGame::tickCelebrate() {
-  if (songPlaying()) return;
-  if (audio_clip_song) engine::resources().release(audio_clip_song->path);
-  audio_clip_song.reset();
-  song_sprites.clear();
-  if (engine::AudioSource* song = audio_source_song.get()) song->clip.reset();
+  if (player.playing()) return;
+  player.release();
   // The count stops at the largest stored number rather than wrapping.
   const int played = stored().getInt(KEY_PLAYNUM);
   stored().setInt(KEY_PLAYNUM, played < INT_MAX ? played + 1 : INT_MAX);
@@ -473,15 +405,8 @@ void ManagerGame::loadGame() { state = STATE_MENU_SHUTDOWN; }
 void ManagerGame::leaveSong() {
   if (state != STATE_MENU_SHUTDOWN && state != STATE_LOAD && state != STATE_PLAY && state != STATE_CELEBRATE)
     return;
-  if (engine::AudioSource* song = audio_source_song.get()) {
-    song->stop();
-    song->clip.reset();
-  }
+  player.stop();
   if (engine::AudioSource* close = audio_source_close_doors.get()) close->stop();
-  if (audio_clip_song) engine::resources().release(audio_clip_song->path);
-  audio_clip_song.reset();
-  song_clip.clear();
-  song_sprites.clear();
   char_idx = 0;
   // The menu as a song that ends without connect-the-dots leaves it: an empty box put away, no
   // notes, the play buttons back in and usable; the menu's setup then rocks the characters and

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "game/letter_show.h"
 #include "game/menu_presentation.h"
 #include "game/sky.h"
+#include "game/song_player.h"
 #include "util/scene_names.h"
 #include "util/stored_settings.h"
 
@@ -62,7 +62,7 @@ class ManagerGame : public engine::Component {
   // The burst of an avatar entry.
   static constexpr int BURST_COPIES = 75;
   // A song without playable audio runs on a silent clock and ends this long after its last entry.
-  static constexpr float SILENT_SONG_TAIL_SECONDS = 2.5f;
+  static constexpr float SILENT_SONG_TAIL_SECONDS = SongPlayer::SILENT_SONG_TAIL_SECONDS;
 
   // Set in the scene.
   engine::Handle<engine::Button> button_play_abc;
@@ -166,9 +166,6 @@ class ManagerGame : public engine::Component {
   // Shows entry `index` of the song's table: its picture in the letter box, or its event.
   void showEntry(int index);
   void particleBurst();
-  // The song's playback time, or the silent clock's when the song has no playable audio.
-  float songTime() const;
-  bool songPlaying() const;
 
   // Stored settings.
   void settingsStartup();
@@ -179,11 +176,10 @@ class ManagerGame : public engine::Component {
   // Asks a port that fetches files (the browser) for the two songs a press in the menu can
   // start, with their pictures, in the background.
   void prefetchSongs() const;
+  // The song and table the stored language and speed choose for `content`.
+  SongCatalog::Choice chosenSong(int content) const;
   // The menu again after a song that cannot start.
   void backToMenu();
-  // Where the files of the song a press chose stand, on a port that fetches them (the browser:
-  // they are asked for now, ahead of anything fetched in the background).
-  engine::Availability songFiles(const SongCatalog::Choice& chosen) const;
 
   // Presentation points of the flow.
   void onStartup();
@@ -198,19 +194,12 @@ class ManagerGame : public engine::Component {
   void onCelebrateEnd();
 
   int state = STATE_PRE_SETUP;
-  engine::AudioClipPtr audio_clip_song;
-  // The song chosen on the first load tick ("sounds/…"), until its files are there and it
-  // starts; empty otherwise.
-  std::string song_clip;
   // How long the menu has waited, after a press, to learn whether the song's files can be had.
   float shutdown_wait = 0.0f;
   // The scene this controller asked for while it waits for it (STATE_WAIT), and the state it
   // goes back to when the port cannot fetch the scene's files.
   std::string scene_asked;
   int scene_asked_back = STATE_MENU;
-  // The picture of each entry of the song's table (null for events), loaded with the song: a
-  // letter's showing then reads no file and allocates nothing.
-  std::vector<engine::SpritePtr> song_sprites;
   // For each burst template, the 75 copies of its next burst, made as the song is about to load,
   // so the burst tick makes no copies of its own.
   std::vector<engine::PreparedCopies> burst_copies;
@@ -235,13 +224,9 @@ class ManagerGame : public engine::Component {
   LetterShow letter_show;
   std::optional<NameTile> key_waiting;
 
-  // The silent clock: engine time at which the song started, and how long it runs.
-  double song_started_at = 0.0;
-  float silent_song_length = 0.0f;
-  // The end of the song's audio when its table runs past it (the song ends there), else
-  // infinity.
-  float song_audio_end = std::numeric_limits<float>::infinity();
-  // After the last entry, or at song_audio_end: the closing sound, the menu's buttons back, and
-  // the wait for the audio to stop.
+  // The song's recording (audio_clip_song) and pictures, loaded with it, and its clock.
+  SongPlayer player;
+  // After the last entry, or where the song's audio ends before it: the closing sound, the
+  // menu's buttons back, and the wait for the audio to stop.
   void finishSong();
 };

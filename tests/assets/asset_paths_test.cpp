@@ -65,7 +65,7 @@ std::set<std::string> tableSprites() {
         data.setup();
         for (int i = 0; i < data.char_idx_max; ++i) {
           const auto at = static_cast<std::size_t>(i);
-          if (data.list_kind[at] == SongCatalog::EntryKind::Picture) sprites.insert(data.list_char[at]);
+          if (data.entries[at].kind == SongCatalog::EntryKind::Picture) sprites.insert(data.list_char[at]);
         }
       }
     }

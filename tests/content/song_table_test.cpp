@@ -132,7 +132,7 @@ TEST_F(DataTest, EveryTableHasItsLayoutAndIncreasingTimes) {
     ASSERT_EQ(data.list_char, table.texts);
     ASSERT_EQ(data.list_time.size(), table.texts.size());
     EXPECT_EQ(data.char_idx_max, static_cast<int>(table.texts.size()));
-    ASSERT_EQ(data.list_kind.size(), table.texts.size());
+    ASSERT_EQ(data.entries.size(), table.texts.size());
     for (std::size_t i = 0; i < table.texts.size(); ++i) {
       const std::string& t = table.texts[i];
       using Kind = SongCatalog::EntryKind;
@@ -140,7 +140,7 @@ TEST_F(DataTest, EveryTableHasItsLayoutAndIncreasingTimes) {
                         : t == Data::CODE_NOTES ? Kind::Notes
                         : t == Data::CODE_CLEAR ? Kind::Clear
                                                 : Kind::Picture;
-      EXPECT_EQ(data.list_kind[i], kind) << "entry " << i << " " << t;
+      EXPECT_EQ(data.entries[i].kind, kind) << "entry " << i << " " << t;
     }
 
     EXPECT_GE(data.list_time.front(), 6.478f);
@@ -198,8 +198,8 @@ TEST_F(DataTest, EnglishAndGermanShareTheirTables) {
   for (int speed : {0, 1}) {
     store({0, 0, speed});
     data.setup();
-    const auto english_char = data.list_char;
-    const auto english_time = data.list_time;
+    const std::vector<std::string> english_char = data.list_char.copy();
+    const std::vector<float> english_time = data.list_time.copy();
     store({0, 2, speed});
     data.setup();
     EXPECT_EQ(data.list_char, english_char) << "speed " << speed;

@@ -207,7 +207,7 @@ TEST_P(SilentSongTest, TheLettersStillComeOnTimeAndTheSongEnds) {
   ASSERT_EQ(shown.size(), 52u);
   std::size_t n = 0;
   for (int i = 0; i < table.char_idx_max; ++i) {
-    if (table.list_kind[static_cast<std::size_t>(i)] != SongCatalog::EntryKind::Picture) continue;
+    if (table.entries[static_cast<std::size_t>(i)].kind != SongCatalog::EntryKind::Picture) continue;
     const std::string& entry = table.list_char[static_cast<std::size_t>(i)];
     const double due = play->time + table.list_time[static_cast<std::size_t>(i)];
     EXPECT_EQ(shown[n].sprite, entry);
