@@ -41,10 +41,21 @@ async function hold(page, ms) {
   await page.mouse.up();
 }
 
+// Notes what the browser gave for the page's microphone: the track's settings as applied.
+const noteTrack = () => {
+  const ask = navigator.mediaDevices.getUserMedia.bind(navigator.mediaDevices);
+  navigator.mediaDevices.getUserMedia = async (constraints) => {
+    const stream = await ask(constraints);
+    window.micSettings = stream.getAudioTracks()[0].getSettings();
+    return stream;
+  };
+};
+
 test('a held microphone button asks the browser, which grants it: listening stays on', async () => {
   const { browser, page, lines } = await openPage(server.url + '?trace=1', {
     args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
            `--use-file-for-fake-audio-capture=${singing}`],
+    init: noteTrack,
   });
   try {
     await menuUp(page, lines);
@@ -55,6 +66,8 @@ test('a held microphone button asks the browser, which grants it: listening stay
     await waitFor(async () => (await stored(page)).listen === 1, 10000, 'listen = 1 stored', lines);
     await page.waitForTimeout(2000);
     assert.equal((await stored(page)).listen, 1, 'still on once the browser answered');
+    const settings = await page.evaluate(() => window.micSettings);
+    assert.equal(settings && settings.echoCancellation, true, 'the browser cancels the page\'s own sound');
     assert.deepEqual(traceEvents(lines).filter((e) => e.ev === 'log' && e.text.startsWith('microphone:')), [],
       'nothing to say');
   } finally {
