@@ -15,9 +15,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/particle_system.h"
 #include "engine/platform.h"
-#include "engine/prepared_copies.h"
 #include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "game/analytics.h"
@@ -26,6 +24,7 @@
 #include "game/button_slide.h"
 #include "game/failed_files.h"
 #include "game/global_vars.h"
+#include "game/particle_burst.h"
 #include "game/settings_startup.h"
 #include "game/song_player.h"
 #include "util/kel_game_object.h"
@@ -92,6 +91,7 @@ void ManagerGame::awake() {
 }
 
 void ManagerGame::start() {
+  burst.attach(&list_prefab_emit, canvas_particle);
   player.attach(audio_source_song);
   menu.attach(*this, {button_play_abc, button_play_123, button_speed, button_language, button_board,
                       button_leave, rattle_red, rattle_blue, avatar_bixo, avatar_dulo, note_1, note_2, note_3,
@@ -143,7 +143,7 @@ void ManagerGame::fixedTick() {
       tickTraceo();
       break;
     default:
-      engine::log("state is:" + std::to_string(state) + ":");
+      engine::log("state is:" + std::to_string(static_cast<int>(state)) + ":");
       break;
   }
 }
@@ -200,7 +200,7 @@ void ManagerGame::tickMenuShutdown() {
   letter_show.stop();
   onMenuShutdown();
   // The burst copies are made here, a tick before the song's load, which has enough to do.
-  prepareBursts();
+  burst.prepare();
   state = STATE_LOAD;
 }
 
@@ -296,43 +296,7 @@ void ManagerGame::showEntry(int index) {
   putPicture(letter.get(), player.picture(at));
 }
 
-void ManagerGame::particleBurst() {
-  if (list_prefab_emit.empty()) return;
-  int idx = 0;
-  if (KelRandom::GetInt(2) != 1) idx = KelRandom::GetInt(static_cast<int>(list_prefab_emit.size()));
-  const engine::TemplatePtr& prefab = list_prefab_emit[static_cast<std::size_t>(idx)];
-  engine::Canvas* canvas = canvas_particle.get();
-  if (!prefab || canvas == nullptr) return;
-  // The copies made with the song join the canvas as they are; without them (a second burst of
-  // the same template in one song) the store copies the template now.
-  engine::PreparedCopies& copies = burstCopies(static_cast<std::size_t>(idx));
-  if (copies.ready() == 0) copies.prepare(prefab, 0, canvas->object());
-  for (int i = 0; i < BURST_COPIES; ++i) {
-    engine::Object* made = copies.take(true);
-    if (made == nullptr) return;
-    engine::Object& copy = *made;
-    auto* ps = copy.getComponent<engine::ParticleSystem>();
-    const float delay = 2.0f * KelRandom::GetFloat();
-    if (ps != nullptr) ps->start_delay = delay;
-    const float x = KelRandom::GetFloat() * 2800.0f - 1400.0f;
-    const float y = KelRandom::GetFloat() * 1600.0f - 800.0f;
-    copy.transform().setLocalPosition({x, y, 0.0f});
-    const float s = 100.0f + KelRandom::GetFloat() * 200.0f;
-    copy.transform().setLocalScale({s, s, s});
-  }
-}
-
-engine::PreparedCopies& ManagerGame::burstCopies(std::size_t k) {
-  if (burst_copies.size() < list_prefab_emit.size()) burst_copies.resize(list_prefab_emit.size());
-  return burst_copies[k];
-}
-
-void ManagerGame::prepareBursts() {
-  engine::Canvas* canvas = canvas_particle.get();
-  if (canvas == nullptr) return;
-  for (std::size_t k = 0; k < list_prefab_emit.size(); ++k)
-    burstCopies(k).prepare(list_prefab_emit[k], static_cast<std::size_t>(BURST_COPIES), canvas->object());
-}
+void ManagerGame::particleBurst() { burst.burst(); }
 
 void ManagerGame::tickCelebrate() {
   if (player.playing()) return;
@@ -369,7 +333,7 @@ void ManagerGame::tickWait() {
   state = scene_asked_back;
 }
 
-void ManagerGame::askScene(const std::string& scene, int back) {
+void ManagerGame::askScene(const std::string& scene, State back) {
   scene_asked = scene;
   scene_asked_back = back;
   state = STATE_WAIT;

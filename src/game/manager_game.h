@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,13 +19,13 @@
 #include "engine/graphic.h"
 #include "engine/handle.h"
 #include "engine/hold_button.h"
-#include "engine/prepared_copies.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
 #include "engine/vec.h"
 #include "game/board_content.h"
 #include "game/letter_show.h"
 #include "game/menu_presentation.h"
+#include "game/particle_burst.h"
 #include "game/sky.h"
 #include "game/song_player.h"
 #include "util/scene_names.h"
@@ -60,7 +61,7 @@ class ManagerGame : public engine::Component {
   static constexpr int SPEED_MAX = stored_settings::SPEED_MAX;
 
   // The burst of an avatar entry.
-  static constexpr int BURST_COPIES = 75;
+  static constexpr int BURST_COPIES = ParticleBurst::COPIES;
   // A song without playable audio runs on a silent clock and ends this long after its last entry.
   static constexpr float SILENT_SONG_TAIL_SECONDS = SongPlayer::SILENT_SONG_TAIL_SECONDS;
 
@@ -126,7 +127,7 @@ class ManagerGame : public engine::Component {
   // A new random sky gradient.
   void colorSky();
 
-  int currentState() const { return state; }
+  int currentState() const { return static_cast<int>(state); }
   // Whether the menu is up, waiting for a play command.
   bool inMenu() const { return state == STATE_MENU; }
 
@@ -138,15 +139,19 @@ class ManagerGame : public engine::Component {
   void frameTick() override;
 
  private:
-  static constexpr int STATE_PRE_SETUP = 0;
-  static constexpr int STATE_MENU_SETUP = 1;
-  static constexpr int STATE_MENU = 2;
-  static constexpr int STATE_MENU_SHUTDOWN = 3;
-  static constexpr int STATE_LOAD = 4;
-  static constexpr int STATE_PLAY = 5;
-  static constexpr int STATE_CELEBRATE = 6;
-  static constexpr int STATE_TRACEO = 7;
-  static constexpr int STATE_WAIT = 8;
+  // The states of the main screen, numbered as the log line of one it does not know gives them.
+  enum class State : std::int32_t {
+    STATE_PRE_SETUP = 0,      // created; nothing happens on ticks
+    STATE_MENU_SETUP = 1,     // one tick: the menu is set up
+    STATE_MENU = 2,           // waiting for a play command
+    STATE_MENU_SHUTDOWN = 3,  // the menu is taken down (once the song's files are known to come)
+    STATE_LOAD = 4,           // the song and its table load (waiting for fetched files) and it starts
+    STATE_PLAY = 5,           // entries are shown in time with the song
+    STATE_CELEBRATE = 6,      // waiting for the song's audio to end
+    STATE_TRACEO = 7,         // one tick: the connect-the-dots scene is asked for
+    STATE_WAIT = 8,           // waiting for a scene asked for
+  };
+  using enum State;
 
   // Tick handlers of the states that do something.
   void tickMenuSetup();
@@ -158,7 +163,7 @@ class ManagerGame : public engine::Component {
   void tickWait();
 
   // Asks the engine for `scene`; `back` is the state to take if its files cannot come.
-  void askScene(const std::string& scene, int back);
+  void askScene(const std::string& scene, State back);
   // Drops a scene asked for and not yet entered.
   void forgetAskedScene();
 
@@ -193,18 +198,15 @@ class ManagerGame : public engine::Component {
   void onSongEnd();
   void onCelebrateEnd();
 
-  int state = STATE_PRE_SETUP;
+  State state = STATE_PRE_SETUP;
   // How long the menu has waited, after a press, to learn whether the song's files can be had.
   float shutdown_wait = 0.0f;
   // The scene this controller asked for while it waits for it (STATE_WAIT), and the state it
   // goes back to when the port cannot fetch the scene's files.
   std::string scene_asked;
-  int scene_asked_back = STATE_MENU;
-  // For each burst template, the 75 copies of its next burst, made as the song is about to load,
-  // so the burst tick makes no copies of its own.
-  std::vector<engine::PreparedCopies> burst_copies;
-  void prepareBursts();
-  engine::PreparedCopies& burstCopies(std::size_t template_index);
+  State scene_asked_back = STATE_MENU;
+  // The avatar entry's burst, its copies made as the song is about to load.
+  ParticleBurst burst;
   int col_box_ctr = 0;
   int settings_changes_seen = 0;  // the stored settings' changes by other writers, shown
   engine::Color32 col_red;
