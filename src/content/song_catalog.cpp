@@ -203,6 +203,11 @@ bool SongCatalog::parse(const std::string& text, SongCatalog& out, std::string& 
   return true;
 }
 
+const SongCatalog::Language* SongCatalog::played(int stored) const {
+  const Language* lang = byStored(stored);
+  return lang != nullptr ? lang : byStored(default_stored_);
+}
+
 const SongCatalog::Language* SongCatalog::byStored(int stored) const {
   if (stored < 0 || static_cast<std::size_t>(stored) >= languages_.size()) return nullptr;
   return &languages_[static_cast<std::size_t>(stored)];
@@ -223,8 +228,7 @@ int SongCatalog::storedForDevice(std::string_view device_language) const {
 }
 
 SongCatalog::Choice SongCatalog::choose(int lang, int content, int speed) const {
-  const Language* l = byStored(lang);
-  if (l == nullptr) l = byStored(default_stored_);
+  const Language* l = played(lang);
   if (l == nullptr) return {};
   const Song& song = l->songs[content != 0 ? 1 : 0][speed == 1 ? 1 : 0];
   return {&song, table(song.table)};

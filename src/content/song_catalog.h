@@ -65,6 +65,9 @@ class SongCatalog {
   // By stored value: languages()[i].stored == i.
   const std::vector<Language>& languages() const { return languages_; }
   const Language* byStored(int stored) const;
+  // The language a stored value plays: its own, or the default one for a value not listed (null
+  // only for a catalog without languages).
+  const Language* played(int stored) const;
   const Language* byCode(std::string_view code) const;
   // The stored value of the language that plays when no other is chosen.
   int defaultLanguage() const { return default_stored_; }

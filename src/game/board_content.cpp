@@ -42,8 +42,7 @@ std::vector<NameTile> tilesOfSong(const SongCatalog& catalog, const SongCatalog:
 
 BoardContent boardContent(const SongCatalog& catalog, int stored_lang) {
   BoardContent board;
-  const SongCatalog::Language* lang = catalog.byStored(stored_lang);
-  if (lang == nullptr) lang = catalog.byStored(catalog.defaultLanguage());
+  const SongCatalog::Language* lang = catalog.played(stored_lang);
   if (lang == nullptr) return board;
   board.letters = lang->board.letters.empty() ? tilesOfSong(catalog, lang->songs[0][0], lang->code)
                                               : tilesOfList(lang->board.letters);

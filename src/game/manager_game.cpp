@@ -25,6 +25,7 @@
 #include "game/failed_files.h"
 #include "game/global_vars.h"
 #include "game/particle_burst.h"
+#include "game/settings_buttons.h"
 #include "game/settings_startup.h"
 #include "game/song_player.h"
 #include "util/kel_game_object.h"
@@ -60,12 +61,6 @@ bool isInteractable(const engine::Handle<engine::Button>& b) {
   return button != nullptr && button->interactable;
 }
 
-void setButtonPicture(const engine::Handle<engine::Button>& b, const engine::SpritePtr& sprite) {
-  if (engine::Button* button = b.get()) {
-    if (auto* image = button->object().getComponent<engine::Image>()) image->setSprite(sprite);
-  }
-}
-
 }  // namespace
 
 ManagerGame::ManagerGame() = default;
@@ -91,6 +86,8 @@ void ManagerGame::awake() {
 }
 
 void ManagerGame::start() {
+  settings_buttons.attach({button_speed, button_language, image_button_speed_slow, image_button_speed_fast,
+                           audio_source_setting, sound_speed_slow, sound_speed_fast});
   burst.attach(&list_prefab_emit, canvas_particle);
   player.attach(audio_source_song);
   menu.attach(*this, {button_play_abc, button_play_123, button_speed, button_language, button_board,
@@ -426,51 +423,17 @@ void ManagerGame::settingsStartup() {
   ::settingsStartup(stored(), songCatalog(), engine::appVersionText(), engine::deviceLanguage());
 }
 
-void ManagerGame::incKey(const std::string& in_key) {
-  const int languages = static_cast<int>(songCatalog().languages().size());
-  const int choices = in_key == KEY_LANG ? languages : (in_key == KEY_CONTENT ? CONTENT_MAX : SPEED_MAX);
-  stored().setInt(in_key, nextChoice(stored().getInt(in_key), choices));
-}
-
 void ManagerGame::changeSpeed() {
-  incKey(KEY_SPEED);
-  refreshMe();
-  // A child who cannot read hears which speed it is now: the hare's run or the tortoise's plod.
-  sayChoice(stored().getInt(KEY_SPEED) != 0 ? sound_speed_fast : sound_speed_slow);
+  settings_buttons.changeSpeed();
   prefetchSongs();
 }
 
 void ManagerGame::changeLanguage() {
-  incKey(KEY_LANG);
-  refreshMe();
-  // The new language says its own name; a language without such a clip changes silently.
-  const SongCatalog::Language* lang = storedLanguage();
-  if (lang != nullptr && !lang->said.empty())
-    sayChoice(engine::resources().loadAudio("sounds/" + lang->said));
+  settings_buttons.changeLanguage();
   prefetchSongs();
 }
 
-void ManagerGame::sayChoice(engine::AudioClipPtr clip) {
-  engine::AudioSource* source = audio_source_setting.get();
-  if (source == nullptr || !clip) return;
-  source->clip = std::move(clip);
-  source->play();
-}
-
-const SongCatalog::Language* ManagerGame::storedLanguage() const {
-  // A stored value the catalog does not list plays the default language.
-  const SongCatalog& catalog = songCatalog();
-  const SongCatalog::Language* lang = catalog.byStored(stored().getInt(KEY_LANG));
-  return lang != nullptr ? lang : catalog.byStored(catalog.defaultLanguage());
-}
-
-void ManagerGame::refreshMe() {
-  setButtonPicture(button_speed,
-                   stored().getInt(KEY_SPEED) != 0 ? image_button_speed_fast : image_button_speed_slow);
-  // The language's own picture from the catalog.
-  if (const SongCatalog::Language* lang = storedLanguage())
-    setButtonPicture(button_language, engine::resources().loadSprite(lang->button));
-}
+void ManagerGame::refreshMe() { settings_buttons.refreshMe(); }
 
 // ---------------------------------------------------------------------------------------------
 // Presentation points

@@ -26,6 +26,7 @@
 #include "game/letter_show.h"
 #include "game/menu_presentation.h"
 #include "game/particle_burst.h"
+#include "game/settings_buttons.h"
 #include "game/sky.h"
 #include "game/song_player.h"
 #include "util/scene_names.h"
@@ -174,10 +175,6 @@ class ManagerGame : public engine::Component {
 
   // Stored settings.
   void settingsStartup();
-  void incKey(const std::string& in_key);
-  // The language the stored value plays (the default one for a value the catalog lacks).
-  const SongCatalog::Language* storedLanguage() const;
-  void sayChoice(engine::AudioClipPtr clip);
   // Asks a port that fetches files (the browser) for the two songs a press in the menu can
   // start, with their pictures, in the background.
   void prefetchSongs() const;
@@ -217,6 +214,8 @@ class ManagerGame : public engine::Component {
   int char_idx = 0;
   std::unique_ptr<Data> data;
 
+  // The speed and language buttons.
+  SettingsButtons settings_buttons;
   // The sky's gradient and colour lists.
   Sky sky;
   // The menu's look: settings buttons or rattles, the play buttons' slides, the characters, the notes.
