@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/manager_game.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <limits>
 
 #include "behaviours/kel_dancer.h"
 #include "behaviours/kel_shaker.h"
@@ -16,19 +13,15 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/platform.h"
-#include "engine/rect_transform.h"
 #include "engine/settings.h"
 #include "game/analytics.h"
 #include "game/analytics_client.h"
-#include "game/board_content.h"
-#include "game/button_slide.h"
-#include "game/failed_files.h"
 #include "game/global_vars.h"
+#include "game/menu_keys.h"
 #include "game/particle_burst.h"
 #include "game/settings_buttons.h"
 #include "game/settings_startup.h"
 #include "game/song_player.h"
-#include "util/kel_game_object.h"
 #include "util/kel_mono.h"
 #include "util/kel_random.h"
 
@@ -389,31 +382,15 @@ void ManagerGame::openBoard() {
 }
 
 void ManagerGame::frameTick() {
-  const std::vector<char32_t>& typed = engine::Engine::current().input().typedThisFrame();
   if (state != STATE_MENU) {
-    key_waiting.reset();
+    keys.forget();
     return;
   }
-  if (!typed.empty()) {
-    const BoardContent board = boardContent(songCatalog(), stored().getInt(KEY_LANG));
-    for (char32_t c : typed) {
-      if (const NameTile* t = tileForKey(board, c)) key_waiting = *t;
-    }
-  }
-  if (!key_waiting) return;
-  // In the browser a letter's picture and name may still be on their way: the key's letter
-  // shows once they are there.
-  engine::Resources& res = engine::resources();
-  const bool picture_ready = res.ready(key_waiting->picture, ".png");
-  if (!res.ready(key_waiting->clip, ".ogg") || !picture_ready) return;
-  // A picture that cannot be loaded (missing, or not fetched; the loader has said which) shows
-  // nothing rather than an empty box.
-  engine::SpritePtr picture = res.loadSprite(key_waiting->picture);
-  if (picture) {
+  keys.typed(engine::Engine::current().input().typedThisFrame(), stored().getInt(KEY_LANG));
+  if (const std::optional<MenuKeys::Letter> typed = keys.take()) {
     const engine::Color32 box = nextBoxColor(col_box_ctr, col_red, col_green, col_blue);
-    letter_show.show(picture, res.loadAudio(key_waiting->clip), box, engine::Engine::current().time().time);
+    letter_show.show(typed->picture, typed->clip, box, engine::Engine::current().time().time);
   }
-  key_waiting.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +18,8 @@
 #include "engine/handle.h"
 #include "engine/hold_button.h"
 #include "engine/resources.h"
-#include "engine/routine.h"
-#include "engine/vec.h"
-#include "game/board_content.h"
 #include "game/letter_show.h"
+#include "game/menu_keys.h"
 #include "game/menu_presentation.h"
 #include "game/particle_burst.h"
 #include "game/settings_buttons.h"
@@ -223,7 +219,7 @@ class ManagerGame : public engine::Component {
 
   // A letter or number asked for with a key in the menu, and the one waiting for its files.
   LetterShow letter_show;
-  std::optional<NameTile> key_waiting;
+  MenuKeys keys;
 
   // The song's recording (audio_clip_song) and pictures, loaded with it, and its clock.
   SongPlayer player;
