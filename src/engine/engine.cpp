@@ -104,7 +104,16 @@ void Engine::setHidden(bool hidden) {
   if (hidden == hidden_) return;
   hidden_ = hidden;
   // At once: a hidden page may get no frame until it is shown again.
-  platform_->audio().setPaused(hidden_ || waiting_for_landscape_);
+  platform_->audio().setPaused(paused());
+}
+
+bool Engine::paused() const { return hidden_ || waiting_for_landscape_ || holding(); }
+
+void Engine::holdFor(const std::string& path, const std::string& extension) {
+  if (holding() || resources().availability(path, extension) != Availability::Coming) return;
+  held_path_ = path;
+  held_extension_ = extension;
+  platform_->audio().setPaused(true);
 }
 
 void Engine::frame(double seconds) {
@@ -112,9 +121,13 @@ void Engine::frame(double seconds) {
   const bool portrait = !config_.portrait_picture.empty() && screen.y > screen.x;
   if (portrait != waiting_for_landscape_) {
     waiting_for_landscape_ = portrait;
-    platform_->audio().setPaused(portrait || hidden_);
+    platform_->audio().setPaused(paused());
   }
-  if (portrait || hidden_) {
+  if (holding() && resources().availability(held_path_, held_extension_) != Availability::Coming) {
+    held_path_.clear();
+    platform_->audio().setPaused(paused());
+  }
+  if (paused()) {
     input_.beginFrame();  // touches on the picture (or a hidden page) do not reach the paused game
     return;
   }

@@ -120,6 +120,12 @@ class Engine {
   // paused, so the game goes on where it was when it is shown again.
   void setHidden(bool hidden);
   bool hidden() const { return hidden_; }
+  // Holds the game, as while hidden (no time passes, nothing ticks, the sound is paused,
+  // touches are dropped), while the port fetches a resource's file the game needs at a moment
+  // of its own (a song's picture due in its letter box): the file is asked for each frame,
+  // and the game goes on once it is here or cannot be had.
+  void holdFor(const std::string& path, const std::string& extension);
+  bool holding() const { return !held_path_.empty(); }
 
   void quit() { quit_requested_ = true; }
   bool quitRequested() const { return quit_requested_; }
@@ -147,6 +153,8 @@ class Engine {
   void resumeRoutines();
   void endOfFrame();
   void tickAll(void (Component::*hook)(), bool Component::*no_tick);
+  // Hidden, waiting for landscape or held for a file: no time passes and the sound is paused.
+  bool paused() const;
 
   std::unique_ptr<Services> services_;
   std::unique_ptr<Platform> platform_;
@@ -169,6 +177,8 @@ class Engine {
   Vec2 fitted_screen_{};  // the screen size the scene's screen canvases were last fitted to
   bool waiting_for_landscape_ = false;
   bool hidden_ = false;
+  std::string held_path_;  // what the game is held for, empty when it is not
+  std::string held_extension_;
   SpritePtr portrait_picture_;
   EngineObserver* observer_ = nullptr;
   std::unique_ptr<class Ui> ui_;

@@ -150,10 +150,13 @@ SongCatalog::Choice ManagerGame::chosenSong(int content) const {
 }
 
 void ManagerGame::prefetchSongs() const {
-  // The song last chosen first: the one a child is likeliest to press again.
+  // The song last chosen first: the one a child is likeliest to press again. Both recordings
+  // come before any picture, since a song starts with its recording alone.
   const int last = stored().getInt(KEY_CONTENT) == CONTENT_123 ? CONTENT_123 : CONTENT_ABC;
-  for (const int content : {last, last == CONTENT_ABC ? CONTENT_123 : CONTENT_ABC})
-    SongPlayer::prefetch(chosenSong(content));
+  const SongCatalog::Choice songs[] = {chosenSong(last),
+                                       chosenSong(last == CONTENT_ABC ? CONTENT_123 : CONTENT_ABC)};
+  for (const SongCatalog::Choice& chosen : songs) SongPlayer::prefetchRecording(chosen);
+  for (const SongCatalog::Choice& chosen : songs) SongPlayer::prefetchPictures(chosen);
 }
 
 void ManagerGame::backToMenu() {
@@ -207,11 +210,10 @@ void ManagerGame::tickLoad() {
       return;
     }
   }
-  // The browser fetches a song and its pictures when it is first chosen (unless fetched ahead):
-  // the load waits for them (the page shows its progress picture meanwhile; every file is asked
-  // for at once, ahead of anything fetched in the background). Files that cannot be fetched
-  // (the network gone; the page has said so) bring the menu back: a song never starts without
-  // its letters.
+  // The browser fetches a song when it is first chosen (unless fetched ahead): the load waits
+  // for its recording (the page shows its progress picture meanwhile), and its pictures follow
+  // as it plays. A recording that cannot be fetched (the network gone; the page has said so)
+  // brings the menu back.
   const engine::Availability files = player.files(*data);
   if (files == engine::Availability::Coming) return;
   if (files == engine::Availability::Unavailable) {
@@ -238,6 +240,7 @@ void ManagerGame::tickPlay() {
     finishSong();
     return;
   }
+  if (player.approach(*data, char_idx, char_timer)) return;
   if (char_timer < char_next_time) return;
 
   if (char_idx == 0) {

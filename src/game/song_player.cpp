@@ -1,38 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/song_player.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "game/failed_files.h"
 
 namespace {
 
 double now() { return engine::Engine::current().time().time; }
 
-// The least available of a recording and the pictures among `entries`.
-engine::Availability filesOfEntries(const std::string& clip, const std::vector<SongCatalog::Entry>& entries) {
-  const engine::Resources& res = engine::resources();
-  engine::Availability files = res.availability(clip, ".ogg");
-  for (const SongCatalog::Entry& entry : entries) {
-    if (entry.kind == SongCatalog::EntryKind::Picture)
-      files = std::max(files, res.availability(entry.text, ".png"));
-  }
-  return files;
-}
-
 }  // namespace
 
 engine::Availability SongPlayer::filesOf(const SongCatalog::Choice& chosen) {
   if (chosen.song == nullptr || chosen.table == nullptr) return engine::Availability::Here;
-  return filesOfEntries("sounds/" + chosen.song->clip, *chosen.table);
+  return engine::resources().availability("sounds/" + chosen.song->clip, ".ogg");
 }
 
-void SongPlayer::prefetch(const SongCatalog::Choice& chosen) {
+void SongPlayer::prefetchRecording(const SongCatalog::Choice& chosen) {
   if (chosen.song == nullptr || chosen.table == nullptr) return;
   engine::resources().prefetch("sounds/" + chosen.song->clip, ".ogg");
+}
+
+void SongPlayer::prefetchPictures(const SongCatalog::Choice& chosen) {
+  if (chosen.song == nullptr || chosen.table == nullptr) return;
   for (const SongCatalog::Entry& entry : *chosen.table) {
     if (entry.kind == SongCatalog::EntryKind::Picture) engine::resources().prefetch(entry.text, ".png");
   }
@@ -45,25 +36,15 @@ bool SongPlayer::choose(const SongCatalog::Choice& chosen, const Data& table) {
   return true;
 }
 
-engine::Availability SongPlayer::files(const Data& table) const {
-  return filesOfEntries(song_clip_, table.entries);
+engine::Availability SongPlayer::files(const Data& /*table*/) const {
+  return engine::resources().availability(song_clip_, ".ogg");
 }
 
 void SongPlayer::load(const Data& table) {
   // A song that is missing or cannot be decoded gives no clip; the loader has logged which one.
   audio_clip_song = engine::resources().loadAudio(song_clip_);
   song_clip_.clear();
-  song_sprites_.assign(table.entries.size(), nullptr);
-  // However many of its pictures are missing (each then shows an empty box), one line says them.
-  FailedFiles lost_pictures;
-  for (std::size_t i = 0; i < table.entries.size(); ++i) {
-    const SongCatalog::Entry& entry = table.entries[i];
-    if (entry.kind != SongCatalog::EntryKind::Picture) continue;
-    std::string why;
-    song_sprites_[i] = engine::resources().loadSprite(entry.text, why);
-    lost_pictures.add(why);
-  }
-  lost_pictures.say("song: ", "picture", "");
+  song_sprites_.begin(table);
   // A table that runs past its recording (its length from the file's header) would leave the
   // child in silence until its last entry: the song ends with its audio instead, said as it loads.
   song_audio_end_ = std::numeric_limits<float>::infinity();

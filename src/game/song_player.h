@@ -11,9 +11,11 @@
 #include "engine/audio_source.h"
 #include "engine/handle.h"
 #include "engine/resources.h"
+#include "game/song_pictures.h"
 
-// The song under way, as files and a clock: the chosen song's recording and the pictures of its
-// table, loaded together before it starts (so showing a letter reads no file), and its playback
+// The song under way, as files and a clock: the chosen song's recording, loaded before it
+// starts, and the pictures of its table, loaded with it or, on a port that fetches them apart,
+// as each entry draws near (SongPictures; showing a letter reads no file), and its playback
 // time. A song without playable audio, or whose audio ends before its table, runs on a silent
 // clock, so its letters still come on time and it always ends.
 class SongPlayer {
@@ -21,11 +23,17 @@ class SongPlayer {
   // A song without playable audio ends this long after its last entry.
   static constexpr float SILENT_SONG_TAIL_SECONDS = 2.5f;
 
-  // Where the files of a chosen song stand (its recording and every picture of its table), on a
-  // port that fetches them: the least available of them. Nothing to fetch counts as here.
+  // Where the files a chosen song starts with stand (its recording: its pictures follow as it
+  // plays), on a port that fetches them. Nothing to fetch counts as here.
   static engine::Availability filesOf(const SongCatalog::Choice& chosen);
-  // Asks a port that fetches files for a chosen song's files, in the background.
-  static void prefetch(const SongCatalog::Choice& chosen);
+  // Asks a port that fetches files for a chosen song's files, in the background: its recording,
+  // its pictures, or both.
+  static void prefetchRecording(const SongCatalog::Choice& chosen);
+  static void prefetchPictures(const SongCatalog::Choice& chosen);
+  static void prefetch(const SongCatalog::Choice& chosen) {
+    prefetchRecording(chosen);
+    prefetchPictures(chosen);
+  }
 
   // The source the song plays through.
   void attach(engine::Handle<engine::AudioSource> audio_source_song) {
@@ -41,9 +49,10 @@ class SongPlayer {
   engine::Availability files(const Data& table) const;
   // Drops the song chosen before it loads.
   void forget() { song_clip_.clear(); }
-  // Loads the chosen song's recording and the pictures of `table` and gives the source the
-  // recording. Missing pictures are said in one line (each shows an empty box); a recording
-  // shorter than the table is said too, and the song then ends with its audio.
+  // Loads the chosen song's recording and the pictures of `table` that are here (asking for the
+  // others) and gives the source the recording. Missing pictures are said in one line (each
+  // shows an empty box); a recording shorter than the table is said too, and the song then
+  // ends with its audio.
   void load(const Data& table);
   // Starts the song: the source plays, and the silent clock starts, to run until
   // SILENT_SONG_TAIL_SECONDS after the last entry of `table`.
@@ -55,8 +64,15 @@ class SongPlayer {
   bool playing() const;
   // Where the recording ends when the table runs past it (the song ends there), else infinity.
   float audioEnd() const { return song_audio_end_; }
-  // Entry `index`'s picture, loaded with the song (null for events and missing pictures).
-  const engine::SpritePtr& picture(std::size_t index) const { return song_sprites_[index]; }
+  // Each tick before entry `next` shows: its picture loaded once here, or the game held for it
+  // when the entry is about to show (true: the entry waits). SongPictures::approach.
+  bool approach(const Data& table, int next, float song_time) {
+    return song_sprites_.approach(table, next, song_time);
+  }
+  // Entry `index`'s picture (null for events and missing pictures).
+  const engine::SpritePtr& picture(std::size_t index) const {
+    return song_sprites_.at(static_cast<int>(index));
+  }
 
   // After the song: the recording released and taken off the source, the pictures dropped.
   void release();
@@ -71,7 +87,7 @@ class SongPlayer {
   // The chosen song's recording ("sounds/…"), from its choice until it loads; empty otherwise.
   std::string song_clip_;
   // Entry i's picture (null for events).
-  std::vector<engine::SpritePtr> song_sprites_;
+  SongPictures song_sprites_;
   // The silent clock: engine time at which the song started, and how long it runs.
   double song_started_at_ = 0.0;
   float silent_song_length_ = 0.0f;

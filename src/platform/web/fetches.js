@@ -143,6 +143,8 @@ mergeInto(LibraryManager.library, {
         } else if (entry.countedBack) {
           entry.countedBack = false;
           F.runningBack--;
+          if (entry.countedAlone) F.aloneRunning--;
+          entry.countedAlone = false;
         }
         F.soon();
       }
@@ -254,7 +256,12 @@ mergeInto(LibraryManager.library, {
       }
       while (F.running < F.MOST && F.front.length) F.run(F.front.shift());
       if (!asked) {
-        while (F.running < F.MOST && F.runningBack < F.MOST_BACK && F.back.length) F.run(F.back.shift());
+        // A large file fetched ahead (a song's sound, a scene's pack) has the link to itself,
+        // so the one a press would wait for comes whole as soon as it can, not a share of it.
+        while (F.running < F.MOST && F.runningBack < F.MOST_BACK && F.back.length && !F.aloneRunning) {
+          if (F.alone(F.back[0]) && F.runningBack) break;
+          F.run(F.back.shift());
+        }
       }
       // Nothing fetched for a while (the menu's files and the next songs are here): the page
       // may keep itself for offline play now, without taking the wire from them.
@@ -267,14 +274,22 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // A sound or a pack: large enough to be fetched alone in the background.
+    alone: function (path) {
+      return path.slice(-4) == '.ogg' || !!SingalongFetches.files[path].pack;
+    },
+    aloneRunning: 0,
+
     run: function (path) {
       var F = SingalongFetches;
       var entry = F.files[path];
       entry.started = true;
       entry.yielded = false;
       entry.countedBack = !entry.front;
+      entry.countedAlone = entry.countedBack && F.alone(path);
       F.running++;
       if (entry.countedBack) F.runningBack++;
+      if (entry.countedAlone) F.aloneRunning++;
       var abort = typeof AbortController != 'undefined' ? new AbortController() : null;
       var why = null;
       var stop = function (reason) {
@@ -312,7 +327,9 @@ mergeInto(LibraryManager.library, {
         released = true;
         F.running--;
         if (entry.countedBack) F.runningBack--;
+        if (entry.countedAlone) F.aloneRunning--;
         entry.countedBack = false;
+        entry.countedAlone = false;
         entry.stop = null;
       };
       var options = abort ? { signal: abort.signal } : {};
