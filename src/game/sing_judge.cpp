@@ -49,6 +49,7 @@ void SingJudge::clear() {
   phrases_ = 0;
   last_hit_ = -1e9f;
   streak_ = 0;
+  last_run_hit_ = -1e9f;
 }
 
 void SingJudge::hear(float song_seconds, const VoicePitch::Frame& frame) {
@@ -66,6 +67,7 @@ void SingJudge::hear(float song_seconds, const VoicePitch::Frame& frame) {
   // Hits 10 ms apart make a run; a gap starts a new one.
   streak_ = song_seconds - last_hit_ <= kRunGapSeconds ? streak_ + 1 : 1;
   last_hit_ = song_seconds;
+  if (streak_ >= kGlowRun) last_run_hit_ = song_seconds;
   if (++w.hits >= w.needed) w.sung = true;
 }
 
@@ -92,7 +94,7 @@ void SingJudge::weigh(float song_seconds, float hz) {
 }
 
 bool SingJudge::singingAt(float now) const {
-  return streak_ >= kGlowRun && now - last_hit_ <= kGlowHoldSeconds && now >= last_hit_;
+  return now >= last_run_hit_ && now - last_run_hit_ <= kGlowHoldSeconds;
 }
 
 std::size_t SingJudge::namesSung() const {

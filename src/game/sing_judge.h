@@ -32,7 +32,8 @@ class SingJudge {
   static constexpr int kMinFrames = 5;
   // The glow comes once the voice has been on the note for a run of kGlowRun frames (80 ms, no gap
   // over kRunGapSeconds), a held voice rather than a stray frame, and holds kGlowHoldSeconds
-  // after the last.
+  // after the last frame of such a run: a breath between names, or a new run starting within
+  // that time, keeps it.
   static constexpr int kGlowRun = 8;
   static constexpr float kRunGapSeconds = 0.025f;
   static constexpr float kGlowHoldSeconds = 0.15f;
@@ -60,7 +61,7 @@ class SingJudge {
   // One pitch frame that ended at `song_seconds` into the song.
   void hear(float song_seconds, const VoicePitch::Frame& frame);
 
-  // Whether the child sings on the note now (within kGlowHoldSeconds of song time `now`).
+  // Whether the child sings on the note now (a run's frame within kGlowHoldSeconds of `now`).
   bool singingAt(float now) const;
   std::size_t names() const { return windows_.size(); }
   std::size_t namesSung() const;
@@ -89,4 +90,5 @@ class SingJudge {
   int phrases_ = 0;
   float last_hit_ = -1e9f;
   int streak_ = 0;
+  float last_run_hit_ = -1e9f;  // the last frame of a run of kGlowRun or more
 };
