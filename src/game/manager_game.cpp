@@ -29,7 +29,6 @@ namespace {
 
 // The event that the local analytics store counts for every song played to the end.
 constexpr std::string_view kEventSongComplete = "song_complete";
-const std::string kSceneTraceo = scene_names::TRACEO;
 
 engine::Settings& stored() { return engine::settings(); }
 
@@ -230,7 +229,7 @@ void ManagerGame::tickLoad() {
   col_box_ctr = 0;
   player.play(*data);
   // Connect-the-dots may follow: a port that fetches its files gets them while the song plays.
-  engine::resources().prefetchGroup(kSceneTraceo);
+  engine::resources().prefetchGroup(scene_names::TRACEO);
   state = STATE_PLAY;
 }
 
@@ -307,11 +306,11 @@ void ManagerGame::tickCelebrate() {
 void ManagerGame::tickTraceo() {
   // Connect-the-dots is entered only with all its files (the browser fetches them while the
   // song plays): without them, the menu comes back as after a song that does not lead there.
-  if (engine::resources().groupAvailability(kSceneTraceo) != engine::Availability::Here) {
+  if (engine::resources().groupAvailability(scene_names::TRACEO) != engine::Availability::Here) {
     state = STATE_MENU_SETUP;
     return;
   }
-  askScene(kSceneTraceo, STATE_MENU_SETUP);
+  askScene(scene_names::TRACEO, STATE_MENU_SETUP);
 }
 
 void ManagerGame::tickWait() {
@@ -381,7 +380,7 @@ void ManagerGame::openBoard() {
   // Only from the menu: a song, its end or the way to connect-the-dots is never cut short.
   if (state != STATE_MENU) return;
   letter_show.stop();
-  askScene(BOARD_SCENE, STATE_MENU);
+  askScene(scene_names::BOARD, STATE_MENU);
 }
 
 void ManagerGame::frameTick() {

@@ -114,7 +114,6 @@ class ManagerGame : public engine::Component {
   void leaveSong();
   // Opens the letter board (from the menu only).
   void openBoard();
-  static constexpr const char* BOARD_SCENE = scene_names::BOARD;
 
   // Settings buttons: step the stored speed or language and show the new choice.
   void changeSpeed();
