@@ -4,24 +4,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <new>
 
-#include "content/melody_table.h"
-#include "content/song_catalog.h"
 #include "engine/audio_source.h"
 #include "engine/draw_list.h"
 #include "engine/line_renderer.h"
 #include "engine/object_template.h"
 #include "engine/prepared_copies.h"
 #include "engine/registry.h"
-#include "engine/resources.h"
-#include "game/sing_judge.h"
-#include "game/sing_listener.h"
-#include "platform/capture/cancelling_microphone.h"
 #include "support/engine_fixture.h"
+#include "support/listening_rig.h"
 #include "support/real_game.h"
 
 namespace {
@@ -195,67 +189,23 @@ TEST(RealGameAllocations, SongBurstTraceAndSongEndTicksAllocateNothing) {
   }
 }
 
-// A microphone that hears, each frame, a frame's worth of a voice held on middle C.
-class HeldNote : public platform::capture::Capture {
- public:
-  std::size_t due = 0;
-  bool open(std::string&) override { return true; }
-  void close() override {}
-  std::size_t read(std::int16_t* out, std::size_t max) override {
-    const std::size_t n = std::min(max, due);
-    for (std::size_t i = 0; i < n; ++i, ++at_)
-      out[i] = static_cast<std::int16_t>(6000.0 *
-                                         std::sin(2.0 * M_PI * 261.6 * static_cast<double>(at_) / 16000.0));
-    due -= n;
-    return n;
-  }
-
- private:
-  long long at_ = 0;
-};
-
 // Listening through a whole song, frame by frame as the game listens: the echo canceller fed the
 // song, the pitch every 10 ms, the judge weighing the voice against the melody on time and a beat
 // late.
 TEST(ListeningAllocations, EveryFrameOfASongHeardAllocatesNothing) {
-  engine::setLogToStderr(false);
-  engine::EngineConfig config;
-  config.assets_root = SINGALONG_ASSETS_DIR;
-  engine::Engine e(std::make_unique<platform::headless::HeadlessPlatform>(), config);
-  const engine::AudioClipPtr clip = engine::resources().loadAudio("sounds/song_english_letters_slow");
-  MelodyTable melodies;
-  SongCatalog catalog;
-  std::string error;
-  ASSERT_TRUE(loadMelodyTable(engine::resources(), melodies, error)) << error;
-  ASSERT_TRUE(loadSongCatalog(engine::resources(), catalog, error)) << error;
-  std::vector<float> times;
-  for (const SongCatalog::Entry& entry : *catalog.table(catalog.choose(0, 0, 0).song->table))
-    times.push_back(entry.time);
-  SingJudge judge;
-  judge.setSong(*melodies.song("song_english_letters_slow"), times);
-  auto capture = std::make_unique<HeldNote>();
-  HeldNote* voice = capture.get();
-  platform::capture::CancellingMicrophone mic(std::move(capture));
-  mic.open();
-  ASSERT_EQ(mic.state(), engine::MicrophoneState::Listening);
-  SingListener listener;
-  long long fed = 0;
+  listening_rig::Rig rig;
+  ASSERT_TRUE(rig.ok());
   long allocating = 0;
   for (int frame = 1; frame <= 50 * 60; ++frame) {
-    const double t = frame / 60.0;
-    const long long now = std::llround(t * 16000.0);
-    voice->due = static_cast<std::size_t>(now - fed);
-    fed = now;
     // The first second readies the canceller and the song's decoding.
     g_allocations = 0;
     g_counting = frame > 60;
-    mic.playing(clip.get(), t);
-    listener.listen(mic, &judge, static_cast<float>(t));
+    rig.frame(frame / 60.0);
     g_counting = false;
     if (g_allocations > 0) ++allocating;
   }
   EXPECT_EQ(allocating, 0) << "frames of listening that allocated";
-  EXPECT_GT(judge.namesSung(), 0u) << "the held note was heard on the names sung on it";
+  EXPECT_GT(rig.judge.namesSung(), 0u) << "the held note was heard on the names sung on it";
   engine::setLogToStderr(true);
 }
 
