@@ -25,6 +25,7 @@ import shutil
 import tempfile
 
 import numpy as np
+from scipy import signal
 
 import band
 import catalog
@@ -41,10 +42,15 @@ MAX_SONG_BYTES = 500 * 1024 - 8 * 1024  # a little margin under the 500 KB a son
 STEM_RATE = 11025
 STEM_QUALITY = 0
 LEAD_OVER_BAND_LU = 9.0       # the lead voice, while it sings, this much over the band
-DUCK_DB = 12.0                 # the band this much softer under every sung name
-DUCK_ATTACK = 0.04            # the band glides down and back up within this time
+DUCK_DB = 12.0                 # the band this much softer where the voice sings
+DUCK_ATTACK = 0.04            # the band glides in and out of a phrase within this time
+DUCK_RELEASE = 0.015          # the band comes back this fast where the voice falls silent
+VOICE_FULL_DB = 20.0          # the voice this close to its loud level ducks the band fully
+VOICE_GONE_DB = 30.0          # the voice this far under it does not duck the band at all
 HISS_BREATH = 0.048          # the breath after a name that ends on a hiss (within 60 ms)
 MAX_SHIFT = 0.2              # a name starts at most this much before its entry (a soft "th")
+SETTLED_ONSET = 0.012        # a name heard this near its entry is not moved again
+PLACINGS = 8                 # the sung line is placed and measured at most this often
 
 
 def load(root):
@@ -213,10 +219,14 @@ def sing_line(notes, speeches, shifts, length, gap_seconds=voice.GAP):
     return lead, placed
 
 
+STEM_PEAK = 0.95  # about where the lead voice peaks at its level in the mastered mix
+
+
 def stem_as_tested(lead):
-    """The lead voice as the tests will read it: at the voice rate, through the codec."""
+    """The lead voice as the tests will read it: at the voice rate, through the codec, at
+    about the level it is written at (the codec treats a soft "th" differently 6 dB down)."""
     x = voice.resample(lead, RATE, STEM_RATE)
-    x *= 0.5 / max(1e-9, float(np.max(np.abs(x))))
+    x *= STEM_PEAK / max(1e-9, float(np.max(np.abs(x))))
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "stem.ogg")
         master.encode(x, STEM_RATE, path, 1, STEM_QUALITY)
@@ -231,11 +241,10 @@ def heard_start(speech):
     return max(0.0, found[0] - pad / voice.SPEECH_RATE) if found else 0.0
 
 
-def duck(notes, placed, n):
-    """The band's gain: DUCK_DB lower while the voice sings, gliding down over DUCK_ATTACK from
-    each phrase's first entry (not before it: the band keeps its level up to where the voice
-    is heard) and back up over DUCK_ATTACK after the phrase's last name. Between two names
-    of a phrase it stays down."""
+def phrases(notes, placed, n):
+    """0..1 per sample: 1 from each phrase's first entry (not before it: the band keeps its
+    level up to where the voice is heard) to its last name's end, gliding in and out over
+    DUCK_ATTACK."""
     low = np.zeros(n)
     spans = [(entry, end) for (_, _, entry, _, _), (_, end, _, _) in zip(notes, placed)]
     for k, (entry, end) in enumerate(spans):
@@ -243,8 +252,31 @@ def duck(notes, placed, n):
             end = spans[k + 1][0]
         low[int((entry + DUCK_ATTACK / 2) * RATE):int((end + DUCK_ATTACK / 2) * RATE)] = 1.0
     w = int(DUCK_ATTACK * RATE)
-    glide = np.convolve(low, np.hanning(w) / np.sum(np.hanning(w)), mode="same")
-    return 10 ** (-DUCK_DB * glide / 20)
+    return np.convolve(low, np.hanning(w) / np.sum(np.hanning(w)), mode="same")
+
+
+def voice_present(lead):
+    """0..1 per sample: how much the lead voice sings there, from its level over 10 ms: 1
+    within VOICE_FULL_DB of its loud level (the 95th percentile of its sung frames), 0 from
+    VOICE_GONE_DB under it. It rises with the voice at once and falls back within
+    DUCK_RELEASE, so the band returns in every breath between two names and under a soft
+    consonant."""
+    w = int(0.01 * RATE)
+    power = np.convolve(lead ** 2, np.ones(w) / w, mode="same")
+    level = 10 * np.log10(power + 1e-12)
+    sung = level[power > 1e-8]
+    loud = float(np.percentile(sung, 95)) if len(sung) else 0.0
+    present = np.clip((level - (loud - VOICE_GONE_DB)) / (VOICE_GONE_DB - VOICE_FULL_DB),
+                      0.0, 1.0)
+    a = 1.0 - math.exp(-1.0 / (DUCK_RELEASE * RATE))
+    return np.maximum(present, signal.lfilter([a], [1.0, a - 1.0], present))
+
+
+def duck(notes, placed, lead):
+    """The band's gain: DUCK_DB lower where the voice sings inside a phrase (a side chain on
+    the lead voice), back at its level in the breaths between names, before a phrase's first
+    entry and after its last name."""
+    return 10 ** (-DUCK_DB * phrases(notes, placed, len(lead)) * voice_present(lead) / 20)
 
 
 def render(score, song, log):
@@ -266,8 +298,7 @@ def render(score, song, log):
 
     # Each name starts a little before its entry by as much as its first sounds take to
     # reach the level at which the measure hears the name begin (a soft "th" or "s"). The
-    # sung line is then measured as the tests measure it and every name moved by what is
-    # left over, once.
+    # sung line is then measured as the tests measure it and placed again (below).
     speeches, shifts, sung_names = [], [], []
     for _, token, start, end, key in notes:
         speech, phones, text = name_speech(score, song["lang"], token, key, end - start)
@@ -277,26 +308,38 @@ def render(score, song, log):
         shifts.append(min(0.08, voice.Line.song_offset(parts, heard_start(speech))))
     pronunciation.check(score, song["lang"], sung_names, song["file"] + ": ")
     # In a legato line, and where a soft "f" or "v" sits right at the level the measure
-    # hears, a few milliseconds earlier or later can move the heard start by 30 ms: four
-    # corrections, then every name goes back to the shift with which it measured best.
-    corrections = 4
+    # hears, a few milliseconds earlier or later can move the heard start by 30 ms, and moving
+    # one name moves the breath before the next: every name heard off by more than
+    # SETTLED_ONSET is moved by what is left, the others stay, up to PLACINGS times; one try
+    # puts every name back at the shift with which it measured best, and the placing whose
+    # worst start is nearest its entry is sung.
     best = [(math.inf, s) for s in shifts]
-    for attempt in range(corrections + 1):
+    sung = None
+    for attempt in range(PLACINGS):
         lead, placed = sing_line(notes, speeches, shifts, length, breath(score, song["lang"]))
-        if attempt < corrections:
-            found = measure.voice_onsets(stem_as_tested(lead), STEM_RATE)
-            for k, (_, _, entry, _, _) in enumerate(notes):
-                near = min(found, key=lambda o: abs(o - entry))
-                if abs(near - entry) < MAX_SHIFT + 0.06:
-                    best[k] = min(best[k], (abs(near - entry), shifts[k]))
-                    shifts[k] = min(MAX_SHIFT, max(-0.05, shifts[k] + near - entry))
-            if attempt == corrections - 1:
-                shifts = [b for _, b in best]
+        found = measure.voice_onsets(stem_as_tested(lead), STEM_RATE)
+        errors = []
+        for k, (_, _, entry, _, _) in enumerate(notes):
+            near = min(found, key=lambda o: abs(o - entry)) if found else math.inf
+            errors.append(near - entry)
+            if abs(near - entry) < MAX_SHIFT + 0.06:
+                best[k] = min(best[k], (abs(near - entry), shifts[k]))
+        worst = max(abs(e) for e in errors)
+        if sung is None or worst < sung[0]:
+            sung = (worst, lead, placed)
+        if worst <= SETTLED_ONSET:
+            break
+        if attempt == PLACINGS - 2:
+            shifts = [b for _, b in best]
+        else:
+            shifts = [s if abs(e) <= SETTLED_ONSET or abs(e) == math.inf
+                      else min(MAX_SHIFT, max(-0.05, s + e)) for s, e in zip(shifts, errors)]
+    _, lead, placed = sung
     # One dry lead in the centre, over the band, which steps back under every name.
     lead = fit(lead, n)
     level = 10 ** ((master.loudness(band_mix, RATE) + LEAD_OVER_BAND_LU
                     - master.loudness(lead, RATE)) / 20)
-    band_mix = band_mix * duck(notes, placed, n)[:, None]
+    band_mix = band_mix * duck(notes, placed, lead)[:, None]
     mix = band_mix + level * lead[:, None]
     fade = int(0.5 * RATE)
     ramp = np.linspace(1.0, 0.0, fade) ** 2

@@ -162,11 +162,23 @@ def speak_flite(text, voice, stretch):
 
 
 TAIL_BELOW_DB = 30.0   # a name ends with its last 10 ms that is no further below its loudest
+# espeak-ng lets a word's last vowel die away in a faint, dark murmur 40-100 ms long: frames at
+# the end this far under the loudest and darker than MURMUR_HZ are not part of the name. A hiss
+# or a burst ("dos", "acht"), bright however faint, is the word's own last sound and stays.
+MURMUR_BELOW_DB = 20.0
+MURMUR_HZ = 1500.0
+
+
+def centroid(x):
+    """The spectral centroid of a stretch of speech, in Hz."""
+    power = np.abs(np.fft.rfft(x * np.hanning(len(x)))) ** 2
+    freq = np.fft.rfftfreq(len(x), 1.0 / SPEECH_RATE)
+    return float(np.sum(freq * power) / (np.sum(power) + 1e-20))
 
 
 def trimmed(x, engine, text):
-    """x without the silence before it and without the faint breath after its last sound
-    (which in a legato line would leave a hole before the next name)."""
+    """x without the silence before it and without the faint breath or murmur after its last
+    sound (which in a legato line would leave a hole before the next name)."""
     loud = np.nonzero(np.abs(x) > 0.02 * np.max(np.abs(x)))[0]
     if len(loud) == 0:
         raise RuntimeError("%s gave silence for %r" % (engine, text))
@@ -177,6 +189,11 @@ def trimmed(x, engine, text):
         frames = np.lib.stride_tricks.sliding_window_view(x[start:end] ** 2, win)[::win // 2]
         level = 10 * np.log10(frames.mean(axis=1) + 1e-20)
         last = int(np.nonzero(level >= level.max() - TAIL_BELOW_DB)[0][-1])
+        while engine == "espeak-ng" and last > 0 and level[last] < level.max() - MURMUR_BELOW_DB:
+            at = start + last * (win // 2)
+            if centroid(x[at:at + win]) >= MURMUR_HZ:
+                break
+            last -= 1
         end = min(end, start + last * (win // 2) + win)
     return x[start:end]
 
