@@ -61,14 +61,17 @@ ticks() {
 }
 
 # measure FROM SECONDS COMMAND…: from FROM to FROM + SECONDS after the start, the CPU % of a core
-# of the llvmpipe threads and of the whole process, and the frames a second (Mesa's HUD, hidden,
-# writes them once a second): "<llvmpipe %> <process %> <fps>".
+# of the llvmpipe threads and of the whole process, and the frames a second: "<llvmpipe %>
+# <process %> <fps>". The frames are counted once a second by the game itself (a frame that
+# changed nothing, and so was not put on the screen, counts), and for the other windows by
+# Mesa's HUD (hidden), which counts swaps.
 measure() {
   local from=$1 seconds=$2
   shift 2
   local hud
   hud=$(mktemp -d -p "$work")
-  GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_PERIOD=1 GALLIUM_HUD_DUMP_DIR="$hud" "$@" >/dev/null 2>&1 &
+  SINGALONG_FRAME_REPORT="$hud/frames" GALLIUM_HUD=fps GALLIUM_HUD_VISIBLE=false GALLIUM_HUD_PERIOD=1 \
+    GALLIUM_HUD_DUMP_DIR="$hud" "$@" >/dev/null 2>&1 &
   local pid=$!
   sleep "$from"
   local a0 b0 a1 b1 t0 t1
@@ -79,8 +82,9 @@ measure() {
   t1=$(date +%s.%N)
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  local fps
-  fps=$(awk -v a="$from" -v b="$((from + seconds))" 'NR > a && NR <= b {s += $1; n++} END {print n ? s / n : 0}' "$hud/fps" 2>/dev/null || echo 0)
+  local fps counted="$hud/fps"
+  [ -s "$hud/frames" ] && counted="$hud/frames"
+  fps=$(awk -v a="$from" -v b="$((from + seconds))" 'NR > a && NR <= b {s += $1; n++} END {print n ? s / n : 0}' "$counted" 2>/dev/null || echo 0)
   awk -v a0="$a0" -v a1="$a1" -v b0="$b0" -v b1="$b1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v fps="$fps" \
     'BEGIN {d = (t1 - t0) * hz; printf "%.1f %.1f %.1f\n", (a1 - a0) / d * 100, (b1 - b0) / d * 100, fps}'
 }

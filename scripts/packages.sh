@@ -60,7 +60,7 @@ apt_waiting() {
 
 # What every desktop build needs: compiler, CMake, the libraries of the engine and its tests.
 BUILD_PACKAGES=(cmake g++ make pkg-config nlohmann-json3-dev libstb-dev libgtest-dev libgmock-dev
-  googletest libbenchmark-dev libglfw3-dev libx11-dev libgles-dev libopenal-dev libvorbis-dev libpng-dev
+  googletest libbenchmark-dev libglfw3-dev libx11-dev libgles-dev libglx-dev libopenal-dev libvorbis-dev libpng-dev
   libspeexdsp-dev libaubio-dev)
 
 # The fuzzers: Debian's clang with its libFuzzer and sanitizer runtimes.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/frame_count_report.h"
 #include "app/game_run.h"
 #include "app/stop_signals.h"
 #include "engine/resources.h"
@@ -89,6 +90,7 @@ int runDesktop(const Options& options) {
   // bench/startup.sh: the moment the first frame is on the screen.
   const bool report = std::getenv("SINGALONG_STARTUP_REPORT") != nullptr;
   bool first = true;
+  FrameCountReport frames;  // bench/draw_cost.sh: the frames drawn each second
 
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
@@ -97,7 +99,9 @@ int runDesktop(const Options& options) {
     const GameRun::Frame frame = run.frameAt(seconds());
     if (frame == GameRun::Frame::Ended) break;
     if (frame == GameRun::Frame::Shown) {
-      window.swapBuffers();
+      // Only what changed goes on the screen, where the window can do that.
+      window.present(renderer.lastChange(), renderer.changedParts());
+      frames.frame(seconds());
       if (first) {
         first = false;
         if (report) {

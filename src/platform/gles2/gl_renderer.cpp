@@ -279,6 +279,7 @@ void GlRenderer::draw(const DrawList& list) {
     sweepTextures();
   }
   glViewport(0, 0, width, height);
+  last_change_ = Change::Whole;
   if (!ok()) {
     damage_.forget();
     glClearColor(list.clear.r, list.clear.g, list.clear.b, 1.0f);
@@ -292,6 +293,7 @@ void GlRenderer::draw(const DrawList& list) {
   const bool parts = damage_.update(list, looks_, plan_, back_buffer_age_ ? back_buffer_age_() : 0, damaged_);
   if (parts && damaged_.empty()) {
     // Nothing changed: the back buffer shows this frame already.
+    last_change_ = Change::Nothing;
     if (frame_ > 1) prepareTextures(4.0);
     return;
   }
@@ -303,6 +305,7 @@ void GlRenderer::draw(const DrawList& list) {
   for (std::uint32_t i : plan_.order) quad(list.quads[i]);
   uploadPlanned();
   if (parts) {
+    last_change_ = Change::Parts;
     // Each changed part drawn again whole, cut to its rectangle; the rest of the back buffer
     // already shows this frame.
     glEnable(GL_SCISSOR_TEST);

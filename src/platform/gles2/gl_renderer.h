@@ -49,6 +49,12 @@ class GlRenderer : public engine::ScreenRenderer {
   // (frame_damage.h); without it, every frame is drawn whole.
   void setBackBufferAge(std::function<int()> age) { back_buffer_age_ = std::move(age); }
   void draw(const engine::DrawList& list) override;
+  // What the latest frame changed on the screen: nothing (the back buffer showed it already),
+  // the parts in changedParts(), or all of it. A window that keeps its back buffer need put
+  // only that on the screen.
+  enum class Change { Nothing, Parts, Whole };
+  Change lastChange() const { return last_change_; }
+  const std::vector<ScreenRect>& changedParts() const { return damaged_; }
   // Reads the frame back from the screen.
   bool readFrame(engine::Pixels& out) const override;
 
@@ -100,6 +106,7 @@ class GlRenderer : public engine::ScreenRenderer {
   DrawPlan plan_;
   FrameDamage damage_;
   std::vector<ScreenRect> damaged_;
+  Change last_change_ = Change::Whole;
   std::function<int()> back_buffer_age_;
   std::vector<Vertex> vertices_;
   int width_ = 0;

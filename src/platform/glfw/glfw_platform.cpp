@@ -12,6 +12,7 @@
 
 #include "engine/log.h"
 #include "platform/codecs/reference_decoders.h"
+#include "platform/glfw/glx_back_buffer.h"
 #include "platform/glfw/x_errors.h"
 #include "platform/posix/posix.h"
 
@@ -53,13 +54,19 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   // window with its entry and icon.
   glfwWindowHintString(GLFW_X11_CLASS_NAME, "Singalong");
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, "singalong");
-  // Through EGL where it can, which can keep the back buffer from frame to frame (or tell its
-  // age), so a frame draws only what changed; else the system's own way (GLX on X11).
-  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+  // The system's own way first (GLX on X11), which lets a frame be put on the screen in parts or
+  // tells the back buffer's age; else through EGL, which can keep the back buffer from frame to
+  // frame or tell its age; else whichever opens, every frame then drawn whole.
   window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
-  if (window_ == nullptr) {
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+  if (window_ != nullptr) glfwMakeContextCurrent(window_);
+  if (window_ == nullptr || glxKeeping(window_) == GlxKeeping::NotKept) {
+    const bool native_opens = window_ != nullptr;
+    if (native_opens) glfwDestroyWindow(window_);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
     window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+    if (window_ == nullptr && native_opens)
+      window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
   }
   if (window_ == nullptr) {
     std::cerr << "singalong: cannot open an OpenGL ES 2.0 window here; try ./play --headless\n";
@@ -71,6 +78,9 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   glfwSwapInterval(1);
   keepBackBuffer();
   glfwSetWindowUserPointer(window_, this);
+  // Uncovered or mapped again, the window may have lost what it showed: the next frame puts all
+  // of it back, whatever changed.
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { self(w)->shown_whole_ = false; });
   // The sizes are asked for once and then follow the window's resize events: asking GLFW each
   // time is a round trip to the X server (and a heap allocation), and the engine asks many
   // times a frame.
@@ -164,8 +174,34 @@ bool GlfwPlatform::pollEvents() {
   return !lost() && glfwWindowShouldClose(window_) == GLFW_FALSE;
 }
 
-void GlfwPlatform::swapBuffers() {
-  if (!lost()) glfwSwapBuffers(window_);
+void GlfwPlatform::swapBuffers() { present(gles2::GlRenderer::Change::Whole, {}); }
+
+void GlfwPlatform::present(gles2::GlRenderer::Change change, const std::vector<gles2::ScreenRect>& parts) {
+  if (lost()) return;
+  if (!shown_whole_) change = gles2::GlRenderer::Change::Whole;
+  switch (back_buffer_) {
+    case BackBuffer::Copied:
+      // What changed is copied onto the window, and nothing when nothing did; the back buffer
+      // is never swapped, so it always holds the frame on the screen.
+      if (change == gles2::GlRenderer::Change::Whole) {
+        glxCopyToWindow(window_, 0, 0, framebuffer_[0], framebuffer_[1]);
+      } else if (change == gles2::GlRenderer::Change::Parts) {
+        for (const gles2::ScreenRect& r : parts)
+          glxCopyToWindow(window_, r.x0, framebuffer_[1] - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+      }
+      break;
+    case BackBuffer::Kept:
+      // The window shows this frame already; the back buffer stays as it is.
+      if (change != gles2::GlRenderer::Change::Nothing) glfwSwapBuffers(window_);
+      break;
+    case BackBuffer::Aged:
+    case BackBuffer::EglAged:
+    case BackBuffer::Unknown:
+      // The renderer counts a swap for every frame it draws.
+      glfwSwapBuffers(window_);
+      break;
+  }
+  shown_whole_ = true;
 }
 
 bool GlfwPlatform::lost() const { return xWindowLost(); }
@@ -173,6 +209,16 @@ bool GlfwPlatform::lost() const { return xWindowLost(); }
 void GlfwPlatform::onConnectionLost(const std::function<int()>& end_run) { watchXErrors(end_run); }
 
 void GlfwPlatform::keepBackBuffer() {
+  switch (glxKeeping(window_)) {
+    case GlxKeeping::Aged:
+      back_buffer_ = BackBuffer::Aged;
+      return;
+    case GlxKeeping::Copied:
+      back_buffer_ = BackBuffer::Copied;
+      return;
+    case GlxKeeping::NotKept:
+      break;
+  }
   if (glfwGetWindowAttrib(window_, GLFW_CONTEXT_CREATION_API) != GLFW_EGL_CONTEXT_API) return;
   EGLDisplay display = glfwGetEGLDisplay();
   EGLSurface surface = glfwGetEGLSurface(window_);
@@ -181,7 +227,7 @@ void GlfwPlatform::keepBackBuffer() {
   // is asked to (a software driver copies the back buffer out at a swap anyway).
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
   if (extensions != nullptr && std::strstr(extensions, "EGL_EXT_buffer_age") != nullptr) {
-    back_buffer_ = BackBuffer::Aged;
+    back_buffer_ = BackBuffer::EglAged;
   } else if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE) {
     back_buffer_ = BackBuffer::Kept;
   }
@@ -190,8 +236,11 @@ void GlfwPlatform::keepBackBuffer() {
 int GlfwPlatform::backBufferAge() const {
   switch (back_buffer_) {
     case BackBuffer::Kept:
+    case BackBuffer::Copied:
       return 1;
-    case BackBuffer::Aged: {
+    case BackBuffer::Aged:
+      return glxBackBufferAge(window_);
+    case BackBuffer::EglAged: {
       constexpr EGLint kBufferAge = 0x313D;  // EGL_BUFFER_AGE_EXT
       EGLint age = 0;
       if (eglQuerySurface(glfwGetEGLDisplay(), glfwGetEGLSurface(window_), kBufferAge, &age) != EGL_TRUE)

@@ -10,6 +10,7 @@
 #include "engine/microphone.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
+#include "platform/gles2/gl_renderer.h"
 #include "platform/openal/openal_audio.h"
 #include "platform/posix/posix_platform.h"
 
@@ -44,14 +45,19 @@ class GlfwPlatform : public posix::PosixPlatform {
   void connectInput(engine::Input& input);
   // Handles window events; false once the window is asked to close or is lost.
   bool pollEvents();
+  // Puts the frame just drawn on the screen whole.
   void swapBuffers();
+  // Puts the frame just drawn on the screen: where the window keeps its back buffer, only what
+  // `change` says changed (the `parts`, or nothing at all); else all of it.
+  void present(gles2::GlRenderer::Change change, const std::vector<gles2::ScreenRect>& parts);
   // Whether the X server has taken the window away (said once on the log).
   bool lost() const;
   // Called when the connection to the X server breaks: ends the run and gives its exit status,
   // with which the process then ends at once.
   void onConnectionLost(const std::function<int()>& end_run);
   // How many frames ago the back buffer was drawn, before a frame is drawn: 1 where the window
-  // keeps it through a swap, the driver's count where it tells it, 0 where it is not known.
+  // keeps it (through a swap, or never swapped), the driver's count where it tells it, 0 where
+  // it is not known.
   int backBufferAge() const;
 
  protected:
@@ -70,8 +76,11 @@ class GlfwPlatform : public posix::PosixPlatform {
   bool key_repeating_ = false;               // the latest key event was a held key's repeat
   mutable bool told_no_settings_folder_ = false;
   int frames_since_window_check_ = 0;  // frames polled since the X server was asked for the window
-  enum class BackBuffer { Unknown, Kept, Aged };
+  // Kept: EGL keeps it through a swap; Copied: GLX copies its changed parts onto the window and
+  // it is never swapped; Aged, EglAged: GLX's or EGL's driver tells its age.
+  enum class BackBuffer { Unknown, Kept, Copied, Aged, EglAged };
   BackBuffer back_buffer_ = BackBuffer::Unknown;
+  bool shown_whole_ = false;  // the window has shown a whole frame since it was last uncovered
   void keepBackBuffer();
 };
 
