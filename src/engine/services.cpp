@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/services.h"
 
+#include <atomic>
+
 #include "engine/engine.h"
 
 namespace engine {
@@ -11,6 +13,11 @@ std::unique_ptr<Services>& nextRun() {
   return s;
 }
 }  // namespace
+
+std::size_t Services::nextTypeNumber() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 Services& services() { return Engine::exists() ? Engine::current().services() : *nextRun(); }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <memory>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -28,38 +28,53 @@ class Services {
     if (T* found = find<T>()) return *found;
     return put(std::make_unique<T>());
   }
-  // The service of type T, or null.
+  // The service of type T, or null. Found by the type's number, without comparing type names:
+  // the game asks for its settings and random generator many times a frame.
   template <class T>
   T* find() const {
-    for (const Slot& slot : slots_) {
-      if (slot.type == typeid(T)) return static_cast<T*>(slot.service.get());
-    }
-    return nullptr;
+    const std::size_t n = typeNumber<T>();
+    if (n >= where_.size() || where_[n] == 0) return nullptr;
+    return static_cast<T*>(slots_[where_[n] - 1].service.get());
   }
   // Puts `service` in as the service of type T, in place of the one there was.
   template <class T>
   T& put(std::unique_ptr<T> service) {
     T* kept = service.get();
     std::shared_ptr<void> held(std::move(service));
-    for (Slot& slot : slots_) {
-      if (slot.type == typeid(T)) {
-        std::swap(slot.service, held);
-        return *kept;  // the one replaced goes when `held` does, after the swap
-      }
+    const std::size_t n = typeNumber<T>();
+    if (n < where_.size() && where_[n] != 0) {
+      std::swap(slots_[where_[n] - 1].service, held);
+      return *kept;  // the one replaced goes when `held` does, after the swap
     }
-    slots_.push_back(Slot{typeid(T), std::move(held)});
-    return *kept;
+    if (where_.size() <= n) where_.resize(n + 1, 0);
+    slots_.push_back(Slot{n, std::move(held)});
+    where_[n] = slots_.size();
+    return *static_cast<T*>(slots_.back().service.get());
   }
   void clear() {
-    while (!slots_.empty()) slots_.pop_back();
+    while (!slots_.empty()) {
+      // It leaves the set before it goes, so what it asks for as it goes is what is left.
+      where_[slots_.back().number] = 0;
+      std::shared_ptr<void> going = std::move(slots_.back().service);
+      slots_.pop_back();
+    }
   }
 
  private:
+  // A number for each type asked for, the same for every set of services, given at its first use.
+  static std::size_t nextTypeNumber();
+  template <class T>
+  static std::size_t typeNumber() {
+    static const std::size_t number = nextTypeNumber();
+    return number;
+  }
+
   struct Slot {
-    std::type_index type;
+    std::size_t number;             // its type's
     std::shared_ptr<void> service;  // keeps the type's deleter
   };
-  std::vector<Slot> slots_;
+  std::vector<Slot> slots_;         // in the order they came in
+  std::vector<std::size_t> where_;  // by type number: the slot's place + 1, 0 for none
 };
 
 // The services of the run under way (its engine's). Before an engine exists, the ones a test or

@@ -21,6 +21,7 @@ void Settings::refresh() const {
   if (now == values_) return;
   values_ = std::move(now);
   ++changes_elsewhere_;
+  ++revision_;
 }
 
 void Settings::readBeforeWrite() {
@@ -30,11 +31,17 @@ void Settings::readBeforeWrite() {
   if (now == values_) return;
   values_ = std::move(now);
   ++changes_elsewhere_;
+  ++revision_;
 }
 
 int Settings::changesElsewhere() const {
   refresh();
   return changes_elsewhere_;
+}
+
+long Settings::revision() const {
+  refresh();
+  return revision_;
 }
 
 int Settings::getInt(const std::string& key) const {
@@ -61,6 +68,7 @@ bool Settings::hasKey(const std::string& key) const {
 void Settings::setInt(const std::string& key, int value) {
   readBeforeWrite();
   values_[key] = value;
+  ++revision_;
   persist();
   if (observer_) observer_->settingWritten(key, value);
 }
@@ -68,12 +76,14 @@ void Settings::setInt(const std::string& key, int value) {
 void Settings::setString(const std::string& key, const std::string& value) {
   readBeforeWrite();
   values_[key] = value;
+  ++revision_;
   persist();
   if (observer_) observer_->settingWritten(key, value);
 }
 
 void Settings::deleteAll() {
   values_.clear();
+  ++revision_;
   persist();
   if (observer_) observer_->settingsCleared();
 }

@@ -56,6 +56,9 @@ class Settings {
   void setObserver(SettingsObserver* observer) { observer_ = observer; }
   // Counts the times the values were found changed by another writer, for what shows them.
   int changesElsewhere() const;
+  // Counts every change of the values, written here or found written elsewhere: what shows a
+  // setting reads it again only when this has moved, rather than every frame.
+  long revision() const;
 
  private:
   void persist();
@@ -67,6 +70,7 @@ class Settings {
   std::unique_ptr<SettingsStorage> storage_;
   mutable SettingsStorage::Values values_;
   mutable int changes_elsewhere_ = 0;
+  mutable long revision_ = 0;
   SettingsObserver* observer_ = nullptr;
 };
 

@@ -54,9 +54,10 @@ void MicrophoneButton::turnOff() {
 void MicrophoneButton::frameTick() {
   // A refusal may come later (a browser's prompt answered): then the choice goes back to off.
   engine::Microphone* mic = platformMicrophone();
-  if (mic != nullptr && engine::settings().getInt(KEY_LISTEN) == 1 &&
+  if (mic != nullptr &&
       (mic->state() == engine::MicrophoneState::Refused ||
-       mic->state() == engine::MicrophoneState::Missing)) {
+       mic->state() == engine::MicrophoneState::Missing) &&
+      engine::settings().getInt(KEY_LISTEN) == 1) {
     const std::string why = mic->problem();
     engine::log("microphone: " + (why.empty() ? std::string("not to be had") : why) +
                 "; the game plays without listening");
@@ -66,6 +67,9 @@ void MicrophoneButton::frameTick() {
   const engine::Button* with = shown_with.get();
   if (image != nullptr && with != nullptr && image->object().activeSelf() != with->object().activeSelf())
     image->object().setActive(with->object().activeSelf());
+  // The stored choice is read again only once the settings have changed.
+  const engine::Settings& stored = engine::settings();
+  if (picture_set_ && &stored == shown_from_ && stored.revision() == shown_revision_) return;
   showChoice();
 }
 
@@ -73,7 +77,10 @@ void MicrophoneButton::showChoice() {
   engine::Image* image = button.get();
   if (image == nullptr) return;
   // On as soon as it is chosen, while the platform still asks: a refusal turns it off.
-  const bool on = engine::settings().getInt(KEY_LISTEN) == 1;
+  const engine::Settings& stored = engine::settings();
+  shown_from_ = &stored;
+  shown_revision_ = stored.revision();
+  const bool on = stored.getInt(KEY_LISTEN) == 1;
   if (picture_set_ && on == shown_on_) return;
   image->setSprite(on ? sprite_on : sprite_off);
   shown_on_ = on;

@@ -9,6 +9,7 @@
 #include "engine/handle.h"
 #include "engine/microphone.h"
 #include "engine/resources.h"
+#include "engine/settings.h"
 #include "util/stored_settings.h"
 
 // The grown-up's switch for singing along: a small button without text, shown with the menu's
@@ -43,4 +44,6 @@ class MicrophoneButton : public engine::Component {
 
   bool shown_on_ = false;
   bool picture_set_ = false;
+  const engine::Settings* shown_from_ = nullptr;  // the settings the shown choice was read from
+  long shown_revision_ = -1;                      // and their revision then
 };

@@ -168,6 +168,17 @@ TEST_F(MicrophoneButtonTest, TheStoredChoiceAsksForTheMicrophoneAgainAtTheNextSt
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), 0) << "the five settings as they were";
 }
 
+TEST_F(MicrophoneButtonTest, TheButtonShowsAChoiceStoredFromElsewhere) {
+  // Another tab or window of the game writes the stored choice: the button follows it.
+  withMicrophone();
+  menu();
+  for (const int choice : {1, 0, 1}) {
+    engine::settings().setInt(MicrophoneButton::KEY_LISTEN, choice);
+    frames(2);
+    EXPECT_EQ(picture(), choice == 1 ? "images/ui/button_microphone_on" : "images/ui/button_microphone_off");
+  }
+}
+
 TEST_F(MicrophoneButtonTest, TheButtonNeverCoversAnotherOnAnyLandscapeScreen) {
   // Landscape screens from 5:4 to 21:9 and two phones.
   const engine::Vec2 screens[] = {{1280, 1024}, {1024, 768}, {1280, 800}, {1280, 720},
