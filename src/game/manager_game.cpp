@@ -75,9 +75,7 @@ void ManagerGame::awake() {
   state = STATE_PRE_SETUP;
 
   settingsStartup();
-}
-
-void ManagerGame::start() {
+  // The parts take the scene's objects as the scene set them, before any command can reach them.
   settings_buttons.attach({button_speed, button_language, image_button_speed_slow, image_button_speed_fast,
                            audio_source_setting, sound_speed_slow, sound_speed_fast});
   burst.attach(&list_prefab_emit, canvas_particle);
@@ -85,10 +83,13 @@ void ManagerGame::start() {
   menu.attach(*this, {button_play_abc, button_play_123, button_speed, button_language, button_board,
                       button_leave, rattle_red, rattle_blue, avatar_bixo, avatar_dulo, note_1, note_2, note_3,
                       button_play_slide_speed});
+  letter_show.attach({letter_box_wood, letter_box, letter, audio_source_name, avatar_bixo, avatar_dulo});
+}
+
+void ManagerGame::start() {
   engine::Engine::current().setTargetFrameRate(60);
   onStartup();
   KelMono::showMe(letter_box_wood.get(), false);
-  letter_show.attach({letter_box_wood, letter_box, letter, audio_source_name, avatar_bixo, avatar_dulo});
   col_red = BOX_RED;
   col_green = BOX_GREEN;
   col_blue = BOX_BLUE;
