@@ -29,10 +29,12 @@ class ManagerBoard : public engine::Component {
   static constexpr int SIDE_LETTERS = 0;
   static constexpr int SIDE_NUMBERS = 1;
 
-  static constexpr int STATE_LOAD =
-      0;  // waiting for the board's pictures and names (the browser fetches them)
-  static constexpr int STATE_PLAY = 1;  // the tiles take touches
-  static constexpr int STATE_WAIT = 2;  // the main screen is on its way
+  enum class State {
+    STATE_LOAD,  // waiting for the board's pictures and names (the browser fetches them)
+    STATE_PLAY,  // the tiles take touches
+    STATE_WAIT,  // the main screen is on its way
+  };
+  using enum State;
 
   // Set in the scene.
   engine::Handle<engine::Image> letter_box_wood;
@@ -65,7 +67,7 @@ class ManagerBoard : public engine::Component {
   // What a tile's press does: shows and says that letter or number.
   void touchTile(int side, int index);
 
-  int currentState() const { return state; }
+  State currentState() const { return state; }
   int currentSide() const { return side_shown; }
 
  protected:
@@ -88,7 +90,7 @@ class ManagerBoard : public engine::Component {
   // What a typed key does: says the tile it stands for (none: nothing).
   void sayTile(const NameTile* tile);
 
-  int state = STATE_LOAD;
+  State state = STATE_LOAD;
   int side_shown = SIDE_LETTERS;
   BoardContent content;
   // The pictures and names of each side, held while the board shows.
