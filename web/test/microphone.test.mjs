@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's microphone, through Chromium's fake capture: held, the microphone button asks the
 // browser, which grants it (the fake device plays a child singing) or refuses it; a refusal
-// leaves the button off with one line.
+// leaves the button off with one line. A child singing along on time, heard through the
+// browser's processing, makes the characters sing.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -9,13 +10,17 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage, builtSite, menuUp, traceEvents, waitFor } from './site.mjs';
+import { serve, openPage, builtSite, menuUp, traceEvents, waitFor, waitForEvent } from './site.mjs';
 
 const site = builtSite();
 const here = dirname(fileURLToPath(import.meta.url));
 let server;
 let folder;
 let singing;
+let singingLater;
+// The fake device starts its file when the page is given the microphone; the child's singing
+// starts this long into the second file, for the song to be started under it.
+const LEAD_SECONDS = 15;
 
 before(async () => {
   server = await serve(site);
@@ -23,6 +28,8 @@ before(async () => {
   // The fake device plays a WAV: the child's singing of the listening tests, decoded by sox.
   singing = join(folder, 'child.wav');
   execFileSync('sox', [join(here, '../../tests/data/singing/song_english_letters_slow.child.ogg'), '-b', '16', singing]);
+  singingLater = join(folder, 'child_later.wav');
+  execFileSync('sox', [singing, singingLater, 'pad', String(LEAD_SECONDS), '0']);
 });
 after(() => {
   if (server) server.close();
@@ -47,6 +54,7 @@ const noteTrack = () => {
   navigator.mediaDevices.getUserMedia = async (constraints) => {
     const stream = await ask(constraints);
     window.micSettings = stream.getAudioTracks()[0].getSettings();
+    window.micAt = performance.now();
     return stream;
   };
 };
@@ -85,6 +93,33 @@ test('a refused microphone leaves the button off with one line', async () => {
     await page.waitForTimeout(1000);
     assert.equal(said().length, 1, 'one line: ' + JSON.stringify(said()));
     assert.equal((await stored(page)).listen, 0, 'the choice is off again');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a child singing along on time makes the characters sing with the first names', async () => {
+  const settings = JSON.stringify({ version: '0.1.0', lang: 0, speed: 0, content: 0, playnum: 3, listen: 1 });
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', {
+    args: ['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream',
+           `--use-file-for-fake-audio-capture=${singingLater}`],
+    init: `localStorage.setItem('singalong.settings', ${JSON.stringify(settings)}); (${noteTrack})();`,
+  });
+  try {
+    const abc = await menuUp(page, lines);
+    await waitFor(() => page.evaluate(() => window.micAt), 10000, 'the microphone, asked for at start', lines);
+    // The song is started as the child's singing starts in the file, the fixture sung from the
+    // song's own start.
+    const wait = await page.evaluate((lead) => window.micAt + lead * 1000 - performance.now(), LEAD_SECONDS);
+    assert.ok(wait > 0, `the menu came ${(-wait / 1000).toFixed(1)} s after the singing began`);
+    await page.waitForTimeout(wait);
+    await page.mouse.click(abc.x + abc.width / 2, abc.y + abc.height / 2);
+    const song = await waitForEvent(lines, (e) => e.ev === 'audio' && e.action === 'play' &&
+      e.clip === 'sounds/song_english_letters_slow', 10000);
+    // The first name, A, is due 9.6 s into the song.
+    const sang = await waitForEvent(lines, (e) => e.ev === 'sprite' && e.object === '/Canvas/Bixo/FaceHappy' &&
+      e.sprite.endsWith('/face_sing'), 30000);
+    assert.ok(sang.t - song.t > 9.0, `the characters sang ${(sang.t - song.t).toFixed(2)} s into the song`);
   } finally {
     await browser.close();
   }
