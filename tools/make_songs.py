@@ -302,6 +302,8 @@ def render(score, song, log):
     speeches, shifts, sung_names = [], [], []
     for _, token, start, end, key in notes:
         speech, phones, text = name_speech(score, song["lang"], token, key, end - start)
+        if score["names"][song["lang"]].get("sustain"):
+            speech = voice.sustained(speech)
         sung_names.append(pronunciation.record(score, song["lang"], token, text, phones))
         parts = voice.Line.plan(speech, end - start)
         speeches.append(speech)

@@ -275,6 +275,29 @@ def emphasised(speech, gain):
     return out
 
 
+SUSTAIN_MAX_DB = 12.0   # a sustained name's fading vowel is raised by at most this much
+
+
+def sustained(speech):
+    """The name with its vowel sung at an even level: the held part (tools/voice.py vowel) and
+    what follows it raised, 30 ms by 30 ms, to the level of the held part's loudest 30 ms, by
+    at most SUSTAIN_MAX_DB, the gain smoothed over 10 ms so that it does not follow the
+    periods. A spoken vowel fades by about 8 dB from its start to its end, and stretched over
+    a held note that fade becomes a dip before the next name; the consonants before the vowel
+    keep their level."""
+    a, b = vowel(speech)
+    if b - a < 4:
+        return speech
+    w = int(0.03 * SPEECH_RATE)
+    power = np.convolve(speech ** 2, np.ones(w) / w, mode="same")
+    top = float(np.max(power[a:b]))
+    gain = np.ones(len(speech))
+    gain[a:] = np.clip(np.sqrt(top / (power[a:] + 1e-20)), 1.0, 10 ** (SUSTAIN_MAX_DB / 20))
+    w = int(0.01 * SPEECH_RATE)
+    smooth = np.convolve(np.pad(gain, (w, w), mode="edge"), np.ones(w) / w, mode="same")[w:-w]
+    return speech * smooth
+
+
 class Line:
     """The names of one song laid out as a source recording and a time map to the song."""
 
