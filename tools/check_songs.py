@@ -31,7 +31,8 @@ mix decoded) as it makes the songs. --muffled
 checks a clearly worse render of the Spanish and German lead voices (low-passed at 900 Hz),
 which must fail; --voices reads the lead voices from DIR (an older render's, to compare).
 --names checks the said names of the letter board instead (sounds/names/<code>/), each clip
-alone, against the same aims: recognised (English) or understood (Spanish, German).
+alone: English recognised (at least 80 % of the letters and all the numbers), Spanish and
+German understood (the songs' aims).
 """
 import os
 import runpy
@@ -149,6 +150,29 @@ def full_rate_figures(song, notes, mix, lead, rate):
     return "recognised at full rate: " + ", ".join(out)
 
 
+# The letter board's English clips, each alone: tools/make_names.py refuses to write a set
+# that misses these.
+CLIP_RECOGNISED_AT_LEAST = {"letters": 0.8, "numbers": 1.0}
+
+
+def clips_recognised(clips, tokens, kind):
+    """(right, heard wrong) of English said names, each clip (samples, rate) alone with a
+    quarter second of quiet around it and a faint noise floor, against the grammar of the
+    letters or the numbers."""
+    words = LETTER_WORDS if kind == "letters" else NUMBER_WORDS
+    quiet = np.zeros(int(0.25 * 16000))
+    cuts = []
+    for x, rate in clips:
+        y = with_noise_floor(np.concatenate(
+            [quiet, signal.resample_poly(x, 16000, rate), quiet]))
+        cuts.append(y / float(np.max(np.abs(y))) * 0.7)
+    got = recognise(cuts, words)
+    truth = [word_of(t, words) for t in tokens]
+    right = sum(1 for g, t in zip(got, truth) if g == [t])
+    wrong = sorted("%s>%s" % (t, g[0] if g else "-") for g, t in zip(got, truth) if g != [t])
+    return right, wrong
+
+
 def check_names(root, score, can_recognise):
     """The said names of the letter board, each clip alone with a little quiet around it:
     English recognised, Spanish and German understood, against the songs' aims."""
@@ -165,19 +189,9 @@ def check_names(root, score, can_recognise):
             if code == "en":
                 if not can_recognise:
                     continue
-                words = LETTER_WORDS if kind == "letters" else NUMBER_WORDS
-                quiet = np.zeros(int(0.25 * 16000))
-                cuts = []
-                for x, rate in clips:
-                    y = with_noise_floor(np.concatenate(
-                        [quiet, signal.resample_poly(x[:, 0], 16000, rate), quiet]))
-                    cuts.append(y / float(np.max(np.abs(y))) * 0.7)
-                got = recognise(cuts, words)
-                truth = [word_of(t, words) for t in tokens]
-                right = sum(1 for g, t in zip(got, truth) if g == [t])
-                misses = sorted("%s>%s" % (t, g[0] if g else "-")
-                                for g, t in zip(got, truth) if g != [t])
-                floor, how = RECOGNISED_AT_LEAST[kind], "recognised"
+                right, misses = clips_recognised([(x[:, 0], rate) for x, rate in clips],
+                                                 tokens, kind)
+                floor, how = CLIP_RECOGNISED_AT_LEAST[kind], "recognised"
             else:
                 refs = intelligibility.references(score, code, tokens)
                 cuts = [voice.resample(x[:, 0], rate, intelligibility.RATE) for x, rate in clips]

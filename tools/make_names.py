@@ -91,30 +91,61 @@ def clip_misses(path):
     return misses
 
 
+def recognition_misses(code, clips):
+    """What the English clips miss of the board's recognition aims
+    (tools/check_songs.py CLIP_RECOGNISED_AT_LEAST), one line per set of letters or numbers;
+    nothing for another language or without the recogniser."""
+    import check_songs  # it reads this module; loaded only when English clips are checked
+    if code != "en" or not check_songs.have_recogniser():
+        return []
+    misses = []
+    for kind, names in (("letters", [t for t in clips if not t.isdigit() and t != LANGUAGE]),
+                        ("numbers", [t for t in clips if t.isdigit()])):
+        if not names:
+            continue
+        right, wrong = check_songs.clips_recognised(
+            [(x[:, 0], rate) for x, rate in (master.decode(clips[t]) for t in names)], names, kind)
+        aim = check_songs.CLIP_RECOGNISED_AT_LEAST[kind]
+        if right < aim * len(names):
+            misses.append("%s %s recognised %d/%d = %.0f %% (aim: at least %.0f %%), heard wrong: %s"
+                          % (code, kind, right, len(names), 100.0 * right / len(names),
+                             100.0 * aim, " ".join(wrong)))
+    return misses
+
+
 def make_language(args):
+    """Every clip of a language, written only when each meets its aims and the English ones
+    are recognised as the board needs: a miss stops the tool with a line naming it, and the
+    files there stay."""
     root, score, cat, language = args
     code = language["code"]
-    records, made = [], []
-    for token in tokens(cat, language):
-        sung, rec = sing_one(score, code, token)
-        records.append(rec)
-        pronunciation.check(score, code, [rec], "names/%s: " % code)
-        path = os.path.join(root, "assets", "sounds", clip_path(code, token) + ".ogg")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        # The stream serial comes from the clip's name: adding one leaves the others alone.
-        serial = score["said"]["serial_base"] + zlib.crc32(clip_path(code, token).encode()) % 1000
-        with tempfile.TemporaryDirectory() as tmp:
-            made_here = os.path.join(tmp, "clip.ogg")
-            master.encode_at(sung, OUT_RATE, made_here, serial, QUALITY, master.EFFECT_LUFS)
-            misses = clip_misses(made_here)
+    records, made = [], {}
+    with tempfile.TemporaryDirectory() as tmp:
+        for token in tokens(cat, language):
+            sung, rec = sing_one(score, code, token)
+            records.append(rec)
+            pronunciation.check(score, code, [rec], "names/%s: " % code)
+            # The stream serial comes from the clip's name: adding one leaves the others alone.
+            serial = score["said"]["serial_base"] + zlib.crc32(clip_path(code, token).encode()) % 1000
+            made[token] = os.path.join(tmp, token + ".ogg")
+            master.encode_at(sung, OUT_RATE, made[token], serial, QUALITY, master.EFFECT_LUFS)
+            misses = clip_misses(made[token])
             if misses:
                 raise RuntimeError("names/%s/%s misses its aims, not written: %s" % (
                     code, token, "; ".join(misses)))
-            shutil.move(made_here, path)
-        made.append(path)
+        misses = recognition_misses(code, made)
+        if misses:
+            raise RuntimeError("names/%s misses its aims, not written:\n  %s" % (
+                code, "\n  ".join(misses)))
+        paths = []
+        for token, here in made.items():
+            path = os.path.join(root, "assets", "sounds", clip_path(code, token) + ".ogg")
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            shutil.move(here, path)
+            paths.append(path)
     pronunciation.write(os.path.join(root, "tests", "assets", "voice", "names_%s.json" % code),
                         records)
-    return made
+    return paths
 
 
 def build(root, log=print):
