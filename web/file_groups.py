@@ -25,7 +25,9 @@ and the song catalog, so a new picture or scene needs no list kept by hand:
         Module.singalongGroups for the page): {"main": MAIN_SCENE, "groups": {group: {"pack":
         "assets/packs/<group>.pack", "size": bytes, "files": [["/assets/…", offset, size], …]}}}
         (a group other than the main one holds only the files the main one does not: it is
-        complete when both are), and "languages": [{"code", "stored", "files": [...]}], the
+        complete when both are; the main one's files that web/file_groups.json says come after
+        its first frame are the group MAIN_SCENE.later, which the main one names as "then", and
+        those it says come last MAIN_SCENE.last, named by the one before and marked "last"), and "languages": [{"code", "stored", "files": [...]}], the
         files each language plays besides the groups (its songs at both speeds with their
         pictures, its letter board's pictures and names), which the page keeps for offline play
 """
@@ -135,6 +137,16 @@ def sort_assets(assets, main_scene, extras_path):
     # Every other scene is reached from the main one, whose files are there by then: its pack
     # holds only its own.
     groups = {k: v if k == main_scene else v - groups[main_scene] for k, v in groups.items()}
+    # The main scene's files its first frame neither shows nor plays come right after it, in a
+    # pack of their own: the menu is on the screen sooner.
+    # Those only singing along shows come last, in the background.
+    for suffix, key in ((".later", "after_first_frame"), (".last", "last")):
+        part = set()
+        for pattern in extras_file.get(key, []):
+            part |= set(fnmatch.filter(groups[main_scene], pattern))
+        if part:
+            groups[main_scene] -= part
+            groups[main_scene + suffix] = part
     return boot, groups, every - boot - icons
 
 
@@ -183,6 +195,12 @@ def pack(assets, main_scene, extras_path, site, out_js):
                 entries.append(["/assets/" + path, at, len(data)])
                 at += len(data)
         listed[group] = {"pack": name, "size": at, "files": entries}
+    # Which pack follows which, and the one fetched only in the background behind the rest.
+    chain = [g for g in (main_scene, main_scene + ".later", main_scene + ".last") if g in listed]
+    for first, then in zip(chain, chain[1:]):
+        listed[first]["then"] = then
+    if main_scene + ".last" in listed:
+        listed[main_scene + ".last"]["last"] = True
     text = json.dumps({"main": main_scene, "groups": listed, "languages": language_files(assets)}, indent=1)
     with open(os.path.join(site, "files.json"), "w", encoding="utf-8") as f:
         f.write(text + "\n")

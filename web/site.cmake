@@ -79,7 +79,18 @@ file(READ ${CMAKE_SOURCE_DIR}/web/start.js SINGALONG_START_JS)
 # (Without its comment lines: the page is the first thing on the wire.)
 string(REGEX REPLACE "(^|\n)[ ]*//[^\n]*" "" SINGALONG_START_JS "${SINGALONG_START_JS}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/start.js)
-configure_file(web/index.html ${SINGALONG_SITE}/index.html @ONLY)
+# The first pack of the main scene, which the page asks for as the code's last bytes come, and
+# the code's size, by which it tells when they do: written in once the code is linked
+# (web/stamp_page.cmake), whenever the page or the code changes.
+set(SINGALONG_FIRST_PACK "assets/packs/sceneGame.pack")
+set(SINGALONG_CODE_BYTES "@SINGALONG_CODE_BYTES@")
+configure_file(web/index.html ${CMAKE_BINARY_DIR}/index.html.in @ONLY)
+set_property(TARGET singalong APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/index.html.in
+  ${CMAKE_SOURCE_DIR}/web/stamp_page.cmake)
+add_custom_command(TARGET singalong POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_BINARY_DIR}/index.html.in -DCODE=${SINGALONG_SITE}/singalong.wasm
+    -DOUT=${SINGALONG_SITE}/index.html -P ${CMAKE_SOURCE_DIR}/web/stamp_page.cmake
+  VERBATIM)
 configure_file(web/manifest.webmanifest ${SINGALONG_SITE}/manifest.webmanifest COPYONLY)
 # The service worker, with the checks the page makes of a file before it is kept.
 file(READ ${CMAKE_SOURCE_DIR}/web/sw.js.in SINGALONG_SW_JS)

@@ -5,7 +5,9 @@
 // offline play from the response the page itself fetched, so nothing crosses the wire twice,
 // and only once the game has started from them (a file cut short, or a login page sent in
 // place of one, is never kept).
-// The service worker is registered only once the menu's files are here. When the code or the
+// The menu's first pack is asked for as the code's last bytes come (see askFirstPack), and
+// fetches.js takes its answer. The service worker is registered only once the menu's files are
+// here. When the code or the
 // package cannot be had (an error from the site, a cut or stalled connection, a file cut
 // short), the page says so in one console line and shows a picture that the game could not
 // start; a touch tries again.
@@ -77,6 +79,33 @@
     if (Module.singalongProgress) Module.singalongProgress(done / names.length);
   }
 
+  // The main scene's first pack, asked for while the code's last bytes are on the wire, so that
+  // its own bytes follow the code's at once: not sooner (it would share the link with the code,
+  // and the splash, which needs the code, would come later), nor once the code is here (the
+  // link would then wait idle for the answer). How far along the code is comes from its size,
+  // written into the page by the build, and the rate of its last half second; a page without
+  // the size leaves the pack to fetches.js, which asks once the code is here.
+  var firstPack = document.documentElement.getAttribute('data-first-pack');
+  var codeBytes = Number(document.documentElement.getAttribute('data-code-bytes')) || 0;
+  var LEAD_MS = 250;
+  var early = null;
+  function askFirstPack() {
+    if (early || !firstPack) return;
+    var abort = typeof AbortController != 'undefined' ? new AbortController() : null;
+    early = { path: '/' + firstPack, abort: abort, response: fetch(firstPack, abort ? { signal: abort.signal } : {}) };
+    early.response.catch(function () {});
+  }
+  var codeSeen = [];
+  function codeCame(got) {
+    if (early || !codeBytes) return;
+    var now = performance.now();
+    codeSeen.push([now, got]);
+    while (codeSeen.length > 2 && now - codeSeen[1][0] > 500) codeSeen.shift();
+    var span = now - codeSeen[0][0];
+    var rate = span > 100 ? (got - codeSeen[0][1]) / span : 0;
+    if (rate > 0 && (codeBytes - got) / rate < LEAD_MS) askFirstPack();
+  }
+
   // Fetches a file of the site; the watch given is called as its bytes come, and the fetch is
   // given up after STALL_MS without one.
   function get(url) {
@@ -88,6 +117,7 @@
     var watch = function (bytes) {
       last = performance.now();
       counted.got += bytes || 0;
+      if (url == 'singalong.wasm') codeCame(counted.got);
       showProgress();
     };
     var timer = setInterval(function () {
@@ -175,6 +205,12 @@
     canvas: document.getElementById('canvas'),
     singalongCache: cache,
     singalongFail: fail,
+    // The fetch of `path` this script started ahead, taken once (else null).
+    singalongTakeEarly: function (path) {
+      if (!early || early.path != path || early.taken) return null;
+      early.taken = true;
+      return early;
+    },
     // The menu's files are here: the page may keep itself for offline play from now on.
     singalongSettled: function () {
       var register = function () {

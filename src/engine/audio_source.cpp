@@ -21,9 +21,15 @@ void AudioSource::awake() {
 
 void AudioSource::play() {
   stopVoice();
-  AudioOutput& out = Engine::current().audio();
   playing_ = true;
-  voice_ = clip ? out.play(*clip, loop, volume) : 0;
+  waiting_ = clip && clip->late;
+  if (!waiting_) startVoice();
+}
+
+void AudioSource::startVoice() {
+  AudioOutput& out = Engine::current().audio();
+  waiting_ = false;
+  voice_ = clip && clip->encoded ? out.play(*clip, loop, volume) : 0;  // (a late clip that failed: nothing)
   // Measured from when the device took the clip (decoding it may take a moment).
   started_at_ = out.clock();
   report(*this, clip.get(), "play");
@@ -39,16 +45,17 @@ void AudioSource::stopVoice() {
   if (voice_ != 0) Engine::current().audio().stop(voice_);
   voice_ = 0;
   playing_ = false;
+  waiting_ = false;
 }
 
 bool AudioSource::isPlaying() const {
   if (!playing_ || !clip) return false;
-  if (loop) return true;
+  if (loop || waiting_) return true;
   return Engine::current().audio().clock() - started_at_ < clip->length_seconds;
 }
 
 float AudioSource::time() const {
-  if (!playing_ || !clip) return 0.0f;
+  if (!playing_ || !clip || waiting_) return 0.0f;
   double t = Engine::current().audio().clock() - started_at_;
   if (loop && clip->length_seconds > 0.0) t = std::fmod(t, clip->length_seconds);
   return static_cast<float>(t < clip->length_seconds ? t : clip->length_seconds);
@@ -60,6 +67,10 @@ void AudioSource::setVolume(float v) {
 }
 
 void AudioSource::frameTick() {
+  if (waiting_) {
+    if (!clip->late) startVoice();
+    return;
+  }
   if (playing_ && !isPlaying()) {
     stopVoice();
     report(*this, clip.get(), "end");

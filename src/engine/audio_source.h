@@ -15,7 +15,9 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool play_on_awake = false;
 
-  void play();  // from the start
+  // From the start; a clip still on its way (late) starts once it is here, so a sound asked
+  // for is heard late rather than never.
+  void play();
   void stop();
   bool isPlaying() const;
   // Seconds into the clip (wrapping when looping); 0 when stopped.
@@ -30,7 +32,10 @@ class AudioSource : public Component {
  private:
   void stopVoice();
 
+  void startVoice();
+
   bool playing_ = false;
+  bool waiting_ = false;  // asked to play a late clip
   double started_at_ = 0.0;
   int voice_ = 0;
 };

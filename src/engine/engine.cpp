@@ -144,6 +144,7 @@ void Engine::frame(double seconds) {
   ++time_.frame_count;
   platform_->timeAdvanced(time_.time);
   platform_->audio().update();
+  if (resources().hasLate()) resources().update();
   // A turned or resized screen lays the screen canvases out again before anything reads them;
   // a canvas made since then sized itself as it woke.
   if (screen.x != fitted_screen_.x || screen.y != fitted_screen_.y) {

@@ -48,6 +48,9 @@ class Platform {
   // fetching it, ahead of anything fetched in the background, and says Coming until it has
   // arrived, so a caller can wait a few ticks instead of going without.
   virtual Availability fileAvailability(const std::string& /*path*/) const { return Availability::Here; }
+  // The same of a file asked for already, without asking again (and so without the port's
+  // sign that the game waits): a late sprite or sound looked at each frame.
+  virtual Availability fileArrival(const std::string& path) const { return fileAvailability(path); }
   // The same for a group of files that such a port fetches together, named by its build (the
   // files a scene shows beyond those it always has are a group named after the scene: a scene
   // is entered only once they are all here).

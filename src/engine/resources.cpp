@@ -171,28 +171,38 @@ SpritePtr Resources::loadSpriteTelling(std::string_view path, std::string* why) 
   if (!failed_.insert(failure_key).second) return nullptr;  // said once already; kept until it loads
   const std::string file = resolve(path, ".png");
   if (file.empty()) return nullptr;
-  auto bytes = std::make_shared<std::string>();
-  bool refused = false;
-  const FileStatus status = readFile(file, *bytes, kMaxPictureFileBytes, &refused);
-  if (refused) return nullptr;  // said why
   auto sprite = std::make_shared<Sprite>();
   sprite->path = std::string(path);
   sprite->file = file;
-  sprite->encoded = std::move(bytes);
-  if (status == FileStatus::Ok) sprite->decoders = &platform()->decoders();
-  if (status != FileStatus::Ok || !sprite->decoders->readPictureInfo(*sprite)) {
-    std::string reason = status != FileStatus::Ok ? whyNotRead(status, kMaxPictureFileBytes) : "is not a PNG";
-    if (status == FileStatus::Ok && (sprite->width > kMaxPictureSide || sprite->height > kMaxPictureSide)) {
-      reason = "is " + std::to_string(sprite->width) + "x" + std::to_string(sprite->height) +
-               " pixels, past the largest picture of " + std::to_string(kMaxPictureSide) + "x" +
-               std::to_string(kMaxPictureSide);
-    }
-    tell("resources: cannot load the sprite " + inQuotes(path) + " (" + file + " " + reason + ")", why);
-    return nullptr;
+  if (platform()->fileAvailability(file) == Availability::Coming) {
+    // Read once it comes (update); meanwhile nothing is drawn of it.
+    sprite->late = true;
+    late_sprites_.push_back(sprite);
+  } else {
+    auto bytes = std::make_shared<std::string>();
+    bool refused = false;
+    const FileStatus status = readFile(file, *bytes, kMaxPictureFileBytes, &refused);
+    if (refused) return nullptr;  // said why
+    sprite->encoded = std::move(bytes);
+    if (!readSprite(*sprite, status, why)) return nullptr;
   }
   failed_.erase(failure_key);
   sprites_.push_back(sprite);
   return lend(sprite);
+}
+
+bool Resources::readSprite(Sprite& sprite, FileStatus status, std::string* why) {
+  if (status == FileStatus::Ok) sprite.decoders = &platform()->decoders();
+  if (status == FileStatus::Ok && sprite.decoders->readPictureInfo(sprite)) return true;
+  std::string reason = status != FileStatus::Ok ? whyNotRead(status, kMaxPictureFileBytes) : "is not a PNG";
+  if (status == FileStatus::Ok && (sprite.width > kMaxPictureSide || sprite.height > kMaxPictureSide)) {
+    reason = "is " + std::to_string(sprite.width) + "x" + std::to_string(sprite.height) +
+             " pixels, past the largest picture of " + std::to_string(kMaxPictureSide) + "x" +
+             std::to_string(kMaxPictureSide);
+  }
+  tell("resources: cannot load the sprite " + inQuotes(sprite.path) + " (" + sprite.file + " " + reason + ")",
+       why);
+  return false;
 }
 
 AudioClipPtr Resources::loadAudioTelling(std::string_view path, std::string* why) {
@@ -201,36 +211,67 @@ AudioClipPtr Resources::loadAudioTelling(std::string_view path, std::string* why
   if (!failed_.insert(failure_key).second) return nullptr;  // said once already; kept until it loads
   const std::string file = resolve(path, ".ogg");
   if (file.empty()) return nullptr;
-  auto bytes = std::make_shared<std::string>();
-  bool refused = false;
-  const FileStatus status = readFile(file, *bytes, kMaxSoundFileBytes, &refused);
-  if (refused) return nullptr;  // said why
-  if (status != FileStatus::Ok) {
-    tell("resources: cannot load the sound " + inQuotes(path) + " (" + file + " " +
-             whyNotRead(status, kMaxSoundFileBytes) + ")",
-         why);
-    return nullptr;
-  }
   auto clip = std::make_shared<AudioClip>();
   clip->path = std::string(path);
   clip->file = file;
-  clip->encoded = std::move(bytes);
-  clip->decoders = &platform()->decoders();
-  if (!clip->decoders->readSoundInfo(*clip)) {
-    tell("resources: cannot load the sound " + inQuotes(path) + " (" + file + " cannot be decoded" +
-             (clip->channels > 0 ? ": only mono or stereo sounds of 8 to 192 kHz and at most 15 minutes play"
-                                 : "") +
-             ")",
-         why);
-    return nullptr;
-  }
-  if (clip->length_seconds <= 0.0 || clip->sample_rate <= 0) {
-    tell("resources: cannot load the sound " + inQuotes(path) + " (" + file + " holds no audio)", why);
-    return nullptr;
+  if (platform()->fileAvailability(file) == Availability::Coming) {
+    // Read once it comes (update); a source asked to play it waits for it.
+    clip->late = true;
+    late_clips_.push_back(clip);
+  } else {
+    auto bytes = std::make_shared<std::string>();
+    bool refused = false;
+    const FileStatus status = readFile(file, *bytes, kMaxSoundFileBytes, &refused);
+    if (refused) return nullptr;  // said why
+    clip->encoded = std::move(bytes);
+    if (!readClip(*clip, status, why)) return nullptr;
   }
   failed_.erase(failure_key);
   clips_.push_back(clip);
   return clip;
+}
+
+bool Resources::readClip(AudioClip& clip, FileStatus status, std::string* why) {
+  const std::string what = "resources: cannot load the sound " + inQuotes(clip.path) + " (" + clip.file;
+  if (status != FileStatus::Ok) {
+    tell(what + " " + whyNotRead(status, kMaxSoundFileBytes) + ")", why);
+    return false;
+  }
+  clip.decoders = &platform()->decoders();
+  if (!clip.decoders->readSoundInfo(clip)) {
+    tell(what + " cannot be decoded" +
+             (clip.channels > 0 ? ": only mono or stereo sounds of 8 to 192 kHz and at most 15 minutes play"
+                                : "") +
+             ")",
+         why);
+    return false;
+  }
+  if (clip.length_seconds <= 0.0 || clip.sample_rate <= 0) {
+    tell(what + " holds no audio)", why);
+    return false;
+  }
+  return true;
+}
+
+void Resources::update() {
+  // A late file that could not be read stays as it is: a sprite that draws nothing, a sound
+  // that plays nothing (the loader has said why).
+  const auto read = [this](auto& late, std::size_t max_bytes, auto fill) {
+    std::erase_if(late, [&](auto& resource) {
+      if (platform()->fileArrival(resource->file) == Availability::Coming) return false;
+      auto bytes = std::make_shared<std::string>();
+      bool refused = false;
+      const FileStatus status = readFile(resource->file, *bytes, max_bytes, &refused);
+      resource->encoded = std::move(bytes);
+      if (refused || !fill(*resource, status)) resource->encoded.reset();
+      resource->late = false;
+      return true;
+    });
+  };
+  read(late_sprites_, kMaxPictureFileBytes,
+       [this](Sprite& sprite, FileStatus status) { return readSprite(sprite, status, nullptr); });
+  read(late_clips_, kMaxSoundFileBytes,
+       [this](AudioClip& clip, FileStatus status) { return readClip(clip, status, nullptr); });
 }
 
 Availability Resources::availability(std::string_view path, std::string_view extension) const {
@@ -255,6 +296,8 @@ void Resources::release(std::string_view path) {
   if (SpritePtr s = cached(sprites_, path)) lent_.erase(s.get());
   forget(sprites_, path);
   forget(clips_, path);
+  std::erase_if(late_sprites_, [&](const auto& s) { return s->path == path; });
+  std::erase_if(late_clips_, [&](const auto& c) { return c->path == path; });
 }
 
 namespace {

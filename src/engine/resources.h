@@ -26,6 +26,9 @@ struct Sprite {
   float pixels_per_unit = 100.0f;  // for world-space sprite renderers
   std::shared_ptr<const std::string> encoded;
   const Decoders* decoders = nullptr;  // the port's decoders that read it (they decode it too)
+  // Still on its way on a port that fetches files apart (a scene's picture that its first
+  // frame does not show): nothing is drawn of it until the loader has read it.
+  bool late = false;
 };
 
 // A sound: its resource path, its length and format (from the file's header), and the encoded
@@ -41,6 +44,8 @@ struct AudioClip {
   // decoded samples); empty for decoders that need nothing.
   std::shared_ptr<const void> decoded;
   const Decoders* decoders = nullptr;  // the port's decoders that read it (they decode it too)
+  // Still on its way, as a late sprite: a source asked to play it waits until it is read.
+  bool late = false;
 };
 
 using SpritePtr = std::shared_ptr<const Sprite>;
@@ -112,6 +117,9 @@ class Resources {
   void prefetchGroup(const std::string& group) const;
   // Drops the loader's hold on a resource; it is freed once no one else holds it.
   void release(std::string_view path);
+  // Reads the late sprites and sounds whose files have come since (called once a frame).
+  void update();
+  bool hasLate() const { return !late_sprites_.empty() || !late_clips_.empty(); }
 
   // The sprites loaded and held, in the order they were loaded (a renderer prepares their
   // textures ahead of their first showing).
@@ -156,6 +164,12 @@ class Resources {
   std::vector<SpritePtr> sprites_;
   std::unordered_map<const Sprite*, std::weak_ptr<const Sprite>> lent_;
   std::vector<AudioClipPtr> clips_;
+  // Sprites and sounds given out before their files came (Platform::fileAvailability said
+  // Coming), filled in where they are once they do.
+  std::vector<std::shared_ptr<Sprite>> late_sprites_;
+  std::vector<std::shared_ptr<AudioClip>> late_clips_;
+  bool readSprite(Sprite& sprite, FileStatus status, std::string* why);
+  bool readClip(AudioClip& clip, FileStatus status, std::string* why);
   std::set<std::string> failed_;  // "sprite:…" and "sound:…" that could not load, told once each
 };
 

@@ -205,7 +205,8 @@ void GlRenderer::prepareTextures(double budget_ms) {
   for (std::size_t i = 0; i < std::min(loaded.size(), kLooksPerFrame); ++i) {
     if (next_prepared_ >= loaded.size()) next_prepared_ = 0;
     const engine::SpritePtr& sprite = loaded[next_prepared_];
-    if (sprite && engine::resources().held(*sprite) && textures_.count(sprite->path) == 0) {
+    // (A late sprite has nothing to decode until the loader has read it.)
+    if (sprite && !sprite->late && engine::resources().held(*sprite) && textures_.count(sprite->path) == 0) {
       if (look(sprite.get(), false).texture == 0 && textures_.count(sprite->path) == 0)
         return;  // its decoder is still at work: this one again next frame
       const double spent =

@@ -103,6 +103,30 @@ mergeInto(LibraryManager.library, {
       F.next();
     },
 
+    // The group whose pack holds a file (the first met), else null.
+    groupOf: function (path) {
+      var F = SingalongFetches;
+      if (!F.packOf) {
+        F.packOf = {};
+        var groups = (Module.singalongGroups && Module.singalongGroups.groups) || {};
+        Object.keys(groups).forEach(function (name) {
+          groups[name].files.forEach(function (file) { F.packOf[file[0]] = F.packOf[file[0]] || name; });
+        });
+      }
+      return Object.prototype.hasOwnProperty.call(F.packOf, path) ? F.packOf[path] : null;
+    },
+
+    // Where a file asked for stands, without asking again: 0 on its way, 1 here, 2 not to be
+    // had now, -1 never asked.
+    state: function (path) {
+      var F = SingalongFetches;
+      var entry = F.files[path];
+      if (!entry || entry.state === undefined) return -1;
+      if (entry.state == 1 || !entry.inGroup) return entry.state;
+      var pack = F.files['/' + F.group(entry.inGroup).pack];
+      return pack && pack.state == 2 ? 2 : 0;
+    },
+
     group: function (name) {
       var groups = Module.singalongGroups && Module.singalongGroups.groups;
       return (groups && Object.prototype.hasOwnProperty.call(groups, name) && groups[name]) || null;
@@ -122,6 +146,18 @@ mergeInto(LibraryManager.library, {
       var entry = F.files[path];
       // What the game asks for comes before anything kept in the background.
       if (front && Module.singalongAsked) Module.singalongAsked();
+      // A file of a group comes with its group's pack (the menu's files its first frame does
+      // not show, asked for by the scene as it loads), not on its own as well.
+      var inGroup = (!entry || entry.state === undefined || entry.inGroup) && F.groupOf(path);
+      if (inGroup) {
+        entry = F.files[path] = entry || {};
+        entry.inGroup = inGroup;
+        if (entry.state == 1) return 1;
+        entry.state = 0;
+        // (A group marked last is fetched only in the background, whoever asks.)
+        var packState = F.askGroup(inGroup, front && !F.group(inGroup).last);
+        return packState == 2 ? 2 : 0;
+      }
       if (!entry || entry.state === undefined) {
         entry = F.files[path] = entry || {};
         F.queue(path, entry, front);
@@ -166,14 +202,21 @@ mergeInto(LibraryManager.library, {
       var group = F.group(name);
       if (!group) return 1;
       var main = Module.singalongGroups.main;
+      var then = F.group(main) && F.group(main).then;
       var before = name != main ? F.askGroup(main, front) : 1;
+      if (then && name != main && name != then) before = F.worst(before, F.askGroup(then, front));
       var here = group.files.every(function (file) { return F.files[file[0]] && F.files[file[0]].state == 1; });
       if (!here) {
         var pack = '/' + group.pack;
         if (!F.files[pack]) F.files[pack] = { pack: group };
         here = F.ask(pack, front);
       }
-      return before == 2 || here == 2 ? 2 : before == 0 || here == 0 ? 0 : 1;
+      return F.worst(before, here);
+    },
+
+    // The worse of two states: not to be had, else on its way, else here.
+    worst: function (a, b) {
+      return a == 2 || b == 2 ? 2 : a == 0 || b == 0 ? 0 : 1;
     },
 
     // A group the game waits for: 1 when all are here, 2 when they could not be fetched, else
@@ -259,8 +302,9 @@ mergeInto(LibraryManager.library, {
         // A large file fetched ahead (a song's sound, a scene's pack) has the link to itself,
         // so the one a press would wait for comes whole as soon as it can, not a share of it.
         while (F.running < F.MOST && F.runningBack < F.MOST_BACK && F.back.length && !F.aloneRunning) {
-          if (F.alone(F.back[0]) && F.runningBack) break;
-          F.run(F.back.shift());
+          var at = F.nextBack();
+          if (F.alone(F.back[at]) && F.runningBack) break;
+          F.run(F.back.splice(at, 1)[0]);
         }
       }
       // Nothing fetched for a while (the menu's files and the next songs are here): the page
@@ -272,6 +316,17 @@ mergeInto(LibraryManager.library, {
           if (Module.singalongSettled) Module.singalongSettled();
         }, 3000);
       }
+    },
+
+    // The place in the background's line of the next to fetch: the first that is not of a group
+    // marked last, unless only those are left.
+    nextBack: function () {
+      var F = SingalongFetches;
+      for (var i = 0; i < F.back.length; i++) {
+        var entry = F.files[F.back[i]];
+        if (!(entry && entry.pack && entry.pack.last)) return i;
+      }
+      return 0;
     },
 
     // A sound or a pack: large enough to be fetched alone in the background.
@@ -338,7 +393,10 @@ mergeInto(LibraryManager.library, {
       var response = null;
       entry.got = 0;
       entry.total = entry.pack ? entry.pack.size : 0;
-      fetch(path.charAt(0) == '/' ? path.substring(1) : path, options)
+      // The page's start may have asked for it already, as the code's last bytes came.
+      var early = !entry.bad && Module.singalongTakeEarly ? Module.singalongTakeEarly(path) : null;
+      if (early) abort = early.abort;
+      (early ? early.response : fetch(path.charAt(0) == '/' ? path.substring(1) : path, options))
         .then(function (r) {
           if (!r.ok) throw new Error('the site answers ' + r.status);
           response = r;
@@ -361,7 +419,10 @@ mergeInto(LibraryManager.library, {
           // Its place on the wire goes to the next file while the browser decodes this one.
           release();
           F.next();
-          if (entry.pack) return F.unpack(entry, data);
+          if (entry.pack) {
+            F.askThen(entry);
+            return F.unpack(entry, data);
+          }
           F.write(path, data);
           // A song fetched ahead is decoded when it is chosen (its samples are large).
           return F.decode(path, data, entry.front || !sound);
@@ -388,6 +449,16 @@ mergeInto(LibraryManager.library, {
           }
           F.next();
         });
+    },
+
+    // A pack that another group's follows (the menu's first frame's: the rest of the menu's
+    // files) asks for that one once its own bytes are here, so the two never share the link.
+    askThen: function (entry) {
+      if (!entry.pack.then || entry.thenAsked) return;
+      entry.thenAsked = true;
+      var F = SingalongFetches;
+      F.askGroup(entry.pack.then, !F.group(entry.pack.then).last);
+      F.soon();
     },
 
     // Writes a file into the page's file system.
@@ -494,6 +565,11 @@ mergeInto(LibraryManager.library, {
   singalong_fetch_want__deps: ['$SingalongFetches', '$SingalongKeeping'],
   singalong_fetch_want: function (file) {
     return SingalongFetches.want(UTF8ToString(file));
+  },
+
+  singalong_fetch_state__deps: ['$SingalongFetches'],
+  singalong_fetch_state: function (file) {
+    return SingalongFetches.state(UTF8ToString(file));
   },
 
   singalong_fetch_want_group__deps: ['$SingalongFetches'],

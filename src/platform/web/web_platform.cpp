@@ -33,6 +33,7 @@ int singalong_canvas_resized(const char* selector);
 // when it could not be fetched.
 int singalong_fetch_want(const char* file);
 int singalong_fetch_want_group(const char* group);
+int singalong_fetch_state(const char* file);
 void singalong_fetch_prefetch(const char* file);
 void singalong_fetch_prefetch_group(const char* group);
 }
@@ -194,6 +195,18 @@ engine::Availability WebPlatform::fileAvailability(const std::string& path) cons
       fetching_.erase(path);
       ready_.insert(path);
       return decoded();
+  }
+}
+
+engine::Availability WebPlatform::fileArrival(const std::string& path) const {
+  if (ready_.count(path) != 0 || fetching_.count(path) == 0) return fileAvailability(path);
+  switch (singalong_fetch_state(path.c_str())) {
+    case 0:
+      return engine::Availability::Coming;
+    case 2:
+      return engine::Availability::Unavailable;
+    default:
+      return fileAvailability(path);  // here: taken as fetched
   }
 }
 

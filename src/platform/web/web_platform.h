@@ -64,6 +64,7 @@ class WebPlatform : public engine::Platform {
   // shows its progress picture while the game waits for them.
   engine::Availability fileAvailability(const std::string& path) const override;
   engine::Availability groupAvailability(const std::string& group) const override;
+  engine::Availability fileArrival(const std::string& path) const override;
   void prefetchFile(const std::string& path) const override;
   void prefetchGroup(const std::string& group) const override;
   bool filesMayBeLinks() const override { return false; }
