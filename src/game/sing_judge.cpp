@@ -26,7 +26,6 @@ void SingJudge::setSong(const MelodyTable::Song& melody, const std::vector<float
     }
     w.end = std::max(w.end, start + 0.1f);
     w.key = n.key;
-    if (k > 0 && melody.names[k - 1].key != n.key) w.previous_key = melody.names[k - 1].key;
     w.phrase = n.phrase;
     const int frames = static_cast<int>(n.seconds / kFrameSeconds);
     w.needed = std::max(kMinFrames, static_cast<int>(std::ceil(kSungShare * static_cast<float>(frames))));
@@ -61,7 +60,6 @@ void SingJudge::hear(float song_seconds, const VoicePitch::Frame& frame) {
   if (song_seconds < w.begin || !voice) return;
   const float off = octaveDistance(frame.hz, w.key);
   if (off > kToleranceSemitones) return;
-  if (w.previous_key >= 0 && octaveDistance(frame.hz, w.previous_key) < off) return;
   // Over the last few names the voice follows the melody a beat behind: a child who is late.
   if (context_on_time_ > context_late_) return;
   // Hits 10 ms apart make a run; a gap starts a new one.

@@ -10,12 +10,11 @@
 
 // Whether a child sings along: during each sung name's window (from just before its entry to
 // just after the song's voice ends it) the voice heard must be present and on the name's
-// melody note in any octave, within kToleranceSemitones, for a part of the window. A voice
-// that is still on the note before is nearer that note than this one and does not count.
-// A child a beat late often sings a name right on its note (the tune repeats notes, the song
-// holds long ones), so the voice is also weighed over the last few names: it counts only while
-// it fits the melody as it is now at least as well as the melody a beat ago. Hears one pitch
-// frame at a time; allocates only when a song is set.
+// melody note in any octave, within kToleranceSemitones, for a part of the window. A child a
+// beat late often sings a name right on its note (the tune repeats notes, the song holds long
+// ones), so the voice is also weighed over the last few names: it counts only while it fits the
+// melody as it is now at least as well as the melody a beat ago. Hears one pitch frame at a
+// time; allocates only when a song is set.
 class SingJudge {
  public:
   static constexpr float kToleranceSemitones = 3.0f;
@@ -47,7 +46,6 @@ class SingJudge {
     float start = 0.0f;
     float stop = 0.0f;
     int key = 60;
-    int previous_key = -1;  // the note sung before, when it differs; −1 otherwise
     int phrase = 0;
     int needed = kMinFrames;
     int hits = 0;

@@ -159,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BeatLateEnglish", EN, 0, false, 0.6f, Voice::Late, true, 0.0, 0.30},
                       Case{"BeatLateSpanish", ES, 1, false, 0.6f, Voice::Late, true, 0.0, 0.30},
                       Case{"BeatLateGerman", DE, 2, true, 0.6f, Voice::Late, true, 0.0, 0.30},
-                      // A child a little behind the song, a quarter of a beat, still sings along
-                      // (measured 75-93 %, on the songs as rendered now).
-                      Case{"ALittleLateEnglish", EN, 0, false, 0.15f, Voice::Late, true, 0.65, 1.0},
-                      Case{"ALittleLateSpanish", ES, 1, false, 0.15f, Voice::Late, true, 0.65, 1.0},
-                      Case{"ALittleLateGerman", DE, 2, true, 0.15f, Voice::Late, true, 0.65, 1.0},
+                      // A child a little behind the song, a quarter of a beat, sings along as
+                      // one on time does (measured 94-98 %).
+                      Case{"ALittleLateEnglish", EN, 0, false, 0.15f, Voice::Late, true, 0.85, 1.0},
+                      Case{"ALittleLateSpanish", ES, 1, false, 0.15f, Voice::Late, true, 0.85, 1.0},
+                      Case{"ALittleLateGerman", DE, 2, true, 0.15f, Voice::Late, true, 0.85, 1.0},
                       Case{"OffKeyEnglish", EN, 0, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
                       Case{"OffKeySpanish", ES, 1, false, 0.6f, Voice::OffKey, true, 0.0, 0.30},
                       Case{"OffKeyGerman", DE, 2, true, 0.6f, Voice::OffKey, true, 0.0, 0.30}),
