@@ -389,7 +389,10 @@ void ManagerGame::frameTick() {
     keys.forget();
     return;
   }
-  keys.typed(engine::Engine::current().input().typedThisFrame(), stored().getInt(KEY_LANG));
+  // The stored language is read only in a frame that typed something.
+  if (const std::vector<char32_t>& keys_typed = engine::Engine::current().input().typedThisFrame();
+      !keys_typed.empty())
+    keys.typed(keys_typed, stored().getInt(KEY_LANG));
   if (const std::optional<MenuKeys::Letter> typed = keys.take()) {
     const engine::Color32 box = nextBoxColor(col_box_ctr, col_red, col_green, col_blue);
     letter_show.show(typed->picture, typed->clip, box, engine::Engine::current().time().time);
