@@ -84,6 +84,8 @@ void TraceWriter::commandInvoked(const engine::Object& object, const std::string
   write({{"ev", "command"}, {"object", object.path()}, {"name", command}});
 }
 
+void TraceWriter::sceneReady(const std::string& name) { write({{"ev", "ready"}, {"scene", name}}); }
+
 void TraceWriter::settingWritten(const std::string& key, const std::variant<int, std::string>& value) {
   nlohmann::ordered_json v = std::holds_alternative<int>(value)
                                  ? nlohmann::ordered_json(std::get<int>(value))

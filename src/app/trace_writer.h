@@ -34,6 +34,7 @@ class TraceWriter : public engine::EngineObserver, public engine::SettingsObserv
   void spriteSet(const engine::Object& object, const engine::Sprite* sprite) override;
   void audioEvent(const engine::Object& object, const engine::AudioClip* clip, const char* action) override;
   void commandInvoked(const engine::Object& object, const std::string& command) override;
+  void sceneReady(const std::string& name) override;
   void settingWritten(const std::string& key, const std::variant<int, std::string>& value) override;
   void settingsCleared() override;
 

@@ -83,6 +83,7 @@ void Engine::setScene(std::unique_ptr<Scene> scene) {
   scene_.reset();
   scene_ = std::move(scene);
   scene_serial_ = ++g_scene_serials;
+  ready_pending_ = false;  // the old scene's
   ui_->sceneChanged(time_.time);
   fitted_screen_ = platform_->screenSize();
   fitScreenCanvases(*scene_, fitted_screen_);
@@ -315,8 +316,14 @@ void Engine::resumeRoutines() {
   merge();
 }
 
+bool Engine::takesPresses() const { return !ui_->settling(time_.time); }
+
 void Engine::endOfFrame() {
   scene_->processDestroys();
+  if (ready_pending_ && takesPresses()) {
+    ready_pending_ = false;
+    if (observer_ != nullptr) observer_->sceneReady(scene_->name());
+  }
   if (preload_waits_ && resources().groupAvailability(preloaded_name_) == Availability::Here) {
     preload_waits_ = false;
     preloaded_ = loadSceneFile(resources(), preloaded_name_);

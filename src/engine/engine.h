@@ -29,6 +29,9 @@ class EngineObserver {
   virtual void spriteSet(const Object& /*object*/, const Sprite* /*sprite*/) {}
   virtual void audioEvent(const Object& /*object*/, const AudioClip* /*clip*/, const char* /*action*/) {}
   virtual void commandInvoked(const Object& /*object*/, const std::string& /*command*/) {}
+  // The scene is ready for a child: at rest, with all it shows answering a touch (once it has
+  // started, and each time it comes back to rest). Tests and tools wait for this, not for a time.
+  virtual void sceneReady(const std::string& /*name*/) {}
 };
 
 struct EngineConfig {
@@ -134,6 +137,11 @@ class Engine {
 
   void setObserver(EngineObserver* observer) { observer_ = observer; }
   EngineObserver* observer() const { return observer_; }
+  // Tells the observer that the current scene is ready for a child, at the end of the frame
+  // once the new scene takes presses (see Ui::kSceneSettleSeconds).
+  void tellSceneReady() { ready_pending_ = true; }
+  // Whether a press now presses what it lands on (false while a new scene settles).
+  bool takesPresses() const;
 
   // Screen pixels (top-left origin) of a point in canvas units of the scene's canvas, and back.
   Vec2 canvasToScreen(Vec2 canvas) const;
@@ -181,6 +189,7 @@ class Engine {
   std::string held_extension_;
   SpritePtr portrait_picture_;
   EngineObserver* observer_ = nullptr;
+  bool ready_pending_ = false;  // the scene is ready; the observer is told at a frame's end
   std::unique_ptr<class Ui> ui_;
   struct RoutineSlot;
   std::vector<RoutineSlot> routines_;

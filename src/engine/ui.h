@@ -43,6 +43,8 @@ class Ui {
   void dispatch(Engine& engine, const std::vector<Input::Event>& events);
   // The engine installed a new scene at `now` (engine seconds).
   void sceneChanged(double now);
+  // Whether presses at `now` still press nothing, the new scene settling.
+  bool settling(double now) const { return now < settle_until_; }
   // The topmost component that catches the pointer at this screen point, or null.
   Component* hitTest(Engine& engine, Vec2 screen);
 

@@ -83,3 +83,11 @@ bool ButtonSlides::runningBefore(const engine::Button* button, unsigned long ord
   }
   return false;
 }
+
+bool ButtonSlides::running() const {
+  if (owner_ == nullptr) return false;
+  for (const ButtonSlide& slide : kept_) {
+    if (owner_->routineRunning(slide)) return true;
+  }
+  return false;
+}

@@ -57,6 +57,8 @@ class ButtonSlides {
              float step, bool after_running = false);
   // Whether a slide of `button` started before the one of `order` runs on the owner now.
   bool runningBefore(const engine::Button* button, unsigned long order) const;
+  // Whether any slide runs on the owner now.
+  bool running() const;
 
  private:
   std::array<ButtonSlide, kKept> kept_;

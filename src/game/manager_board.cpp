@@ -82,6 +82,8 @@ void ManagerBoard::tryLoad() {
   state = STATE_PLAY;
   showSide(side_shown);
   loadNamesComing();
+  // Every tile takes a touch now; a name still coming is said once it has come.
+  engine::Engine::current().tellSceneReady();
 }
 
 void ManagerBoard::makeTiles(int side, std::vector<NameTile>& names, engine::Object* area,

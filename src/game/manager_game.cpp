@@ -98,6 +98,8 @@ void ManagerGame::start() {
 
 void ManagerGame::fixedTick() {
   letter_show.fixedTick(engine::Engine::current().time().time);
+  // A press has left the menu since the last tick, even one it comes straight back from.
+  if (state != STATE_MENU) menu_was_ready = false;
   // A scene asked for lives only as long as the wait for it: a press that starts a song
   // meanwhile drops it, so it cannot cut the song short when its files arrive.
   if (!scene_asked.empty() && state != STATE_WAIT) forgetAskedScene();
@@ -136,6 +138,16 @@ void ManagerGame::fixedTick() {
       engine::log("state is:" + std::to_string(static_cast<int>(state)) + ":");
       break;
   }
+  // Told once each time the menu comes to rest, for whatever waits on it (the trace).
+  if (const bool ready = menuReady(); ready != menu_was_ready) {
+    menu_was_ready = ready;
+    if (ready) engine::Engine::current().tellSceneReady();
+  }
+}
+
+bool ManagerGame::menuReady() const {
+  return state == STATE_MENU && isInteractable(button_play_abc) && isInteractable(button_play_123) &&
+         !menu.sliding();
 }
 
 void ManagerGame::tickMenuSetup() {

@@ -126,6 +126,8 @@ class ManagerGame : public engine::Component {
   int currentState() const { return static_cast<int>(state); }
   // Whether the menu is up, waiting for a play command.
   bool inMenu() const { return state == STATE_MENU; }
+  // Whether the menu is up and at rest: both play buttons answer and have ended their slides.
+  bool menuReady() const;
 
  protected:
   void awake() override;
@@ -215,6 +217,8 @@ class ManagerGame : public engine::Component {
   Sky sky;
   // The menu's look: settings buttons or rattles, the play buttons' slides, the characters, the notes.
   MenuPresentation menu;
+  // Whether the menu was at rest on the last tick: the engine is told each time it comes to rest.
+  bool menu_was_ready = false;
 
   // A letter or number asked for with a key in the menu, and the one waiting for its files.
   LetterShow letter_show;

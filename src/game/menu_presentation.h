@@ -49,6 +49,8 @@ class MenuPresentation {
   void mainButtonsShow(bool in_show, bool after_running = false);
   // Starts one slide of `b` to the height `dest_y`, upward for a positive `dir`, else downward.
   void slideTo(const engine::Handle<engine::Button>& b, float dest_y, float dir, bool after_running = false);
+  // Whether a play button slides now.
+  bool sliding() const { return slides_.running(); }
   // The small home button of a song, shown or hidden.
   void leaveShow(bool in_show);
   // The characters: rocking gently in the menu, swaying during a song at the pace the stored

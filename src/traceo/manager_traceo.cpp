@@ -194,6 +194,7 @@ void ManagerTraceo::setupShape() {
   if (a != nullptr) a->lookAt(worldPosition(dot_start));
   prepareLines();
   game_state = GAME_STATE_WAITING;
+  engine::Engine::current().tellSceneReady();  // the start marker takes a finger now
 }
 
 void ManagerTraceo::prepareLines() {

@@ -337,8 +337,7 @@ TEST_F(BoardTest, ANameClipThatIsNotThereLeavesItsTileSilentAndTheGameWhole) {
   tap("/Canvas/ButtonHome");
   frames(2);
   ASSERT_EQ(engine->scene().name(), "sceneGame");
-  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-  frames(90);
+  ASSERT_TRUE(runUntil([&] { return menuReady(); }, 5.0));
   tap("/Canvas/ButtonPlayAbc");
   ASSERT_TRUE(runUntil([&] { return song().isPlaying(); }, 2.0));
 }
@@ -392,9 +391,7 @@ class MainScreenBoardTest : public BoardTest {
   void menu(int lang) {
     makeEngine(root_);
     storeAsThisVersion(lang, 0);
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-    frames(90);  // the play buttons have slid in
+    startAtMenu();
     seen.writes.clear();
   }
 };
@@ -411,8 +408,7 @@ TEST_F(MainScreenBoardTest, TheBoardButtonShowsWithTheSettingsAndOpensTheBoardFr
   tap("/Canvas/ButtonHome");
   frames(2);
   ASSERT_EQ(engine->scene().name(), "sceneGame");
-  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-  frames(90);
+  ASSERT_TRUE(runUntil([&] { return menuReady(); }, 5.0));
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_PLAYNUM), 4);
   EXPECT_TRUE(seen.writes.empty());
 

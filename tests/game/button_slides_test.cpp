@@ -80,8 +80,7 @@ TEST_F(GameTest, WithoutASongToPlayThePlayButtonsComeBackToTheirPlace) {
   const engine::Vec3 rest_123 = b123.transform().position();
   tap("/Canvas/ButtonPlayAbc");
   ASSERT_TRUE(runUntil([&] { return abc.transform().position().y > rest.y + 100.0f; }, 1.0)) << "it slid out";
-  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 1.0));
-  frames(120);
+  ASSERT_TRUE(runUntil([&] { return menuReady(); }, 3.0)) << "the menu takes presses again";
   EXPECT_EQ(abc.transform().position(), rest);
   EXPECT_EQ(b123.transform().position(), rest_123);
   EXPECT_TRUE(component<engine::Button>("/Canvas/ButtonPlayAbc").interactable);

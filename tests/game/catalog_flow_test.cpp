@@ -72,9 +72,7 @@ TEST_F(FourthLanguageTest, IsChosenByTheDeviceShownOnItsButtonAndSung) {
 TEST_F(FourthLanguageTest, ALanguageWithoutAClipSayingItsNameIsChosenSilently) {
   makeEngine(assets_.str());
   storeAsThisVersion(dutch_stored_ - 1, 0);  // the language before it
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-  frames(90);
+  startAtMenu();
   tap("/Canvas/ButtonLanguage");
   EXPECT_EQ(engine::settings().getInt(ManagerGame::KEY_LANG), dutch_stored_);
   EXPECT_EQ(component<engine::Image>("/Canvas/ButtonLanguage").sprite->path,

@@ -18,12 +18,6 @@ namespace {
 
 class EndOfSongTest : public GameTest {
  protected:
-  bool inMenu() {
-    if (engine->scene().name() != "sceneGame" || !game().inMenu()) return false;
-    return component<engine::Button>("/Canvas/ButtonPlayAbc").interactable &&
-           component<engine::Button>("/Canvas/ButtonPlay123").interactable;
-  }
-
   int playnum() { return engine::settings().getInt(ManagerGame::KEY_PLAYNUM); }
 
   // The dot pictures hand back to the main screen once the child has joined them all; the
@@ -38,18 +32,18 @@ class EndOfSongTest : public GameTest {
 
   // Plays one song from the menu to the next menu; returns whether the dot pictures came between.
   bool playSong(const char* button, double frame) {
-    EXPECT_TRUE(runUntil([&] { return inMenu(); }, 5.0, frame));
+    EXPECT_TRUE(runUntil([&] { return menuReady(); }, 5.0, frame));
     AnalyticsClient::instance().waitForChecks();
     const std::size_t scenes_before = seen.scenes.size();
     tap(button, frame);
-    EXPECT_TRUE(runUntil([&] { return !inMenu(); }, 1.0, frame));
-    EXPECT_TRUE(runUntil([&] { return engine->scene().name() != "sceneGame" || inMenu(); }, 90.0, frame));
+    EXPECT_TRUE(runUntil([&] { return !menuReady(); }, 1.0, frame));
+    EXPECT_TRUE(runUntil([&] { return engine->scene().name() != "sceneGame" || menuReady(); }, 90.0, frame));
     const bool traceo = seen.scenes.size() > scenes_before;
     if (traceo) {
       EXPECT_EQ(seen.scenes[scenes_before], "sceneTraceo");
       returnFromTheDotPictures(frame);
     }
-    EXPECT_TRUE(runUntil([&] { return inMenu(); }, 5.0, frame)) << "back to the main screen";
+    EXPECT_TRUE(runUntil([&] { return menuReady(); }, 5.0, frame)) << "back to the main screen";
     return traceo;
   }
 };
@@ -131,7 +125,7 @@ TEST_F(EndOfSongTest, CountsAtTheLargestStoredNumberStayThereAndStayOutOfTheGame
 
 TEST_F(EndOfSongTest, ThePlayButtonsComeBackGreyAndReachFullColourWhenTheyCanBePressed) {
   startGame();
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return menuReady(); }, 5.0));
   const auto& abc = component<engine::Button>("/Canvas/ButtonPlayAbc");
   const auto& picture = component<engine::Image>("/Canvas/ButtonPlayAbc");
   EXPECT_EQ(picture.color.r, 1.0f);
@@ -149,7 +143,7 @@ TEST_F(EndOfSongTest, ThePlayButtonsComeBackGreyAndReachFullColourWhenTheyCanBeP
             tap("/Canvas/ButtonPlayAbc");  // ignored, as before
           }
         }
-        return engine->scene().name() != "sceneGame" || inMenu();
+        return engine->scene().name() != "sceneGame" || menuReady();
       },
       90.0));
   EXPECT_GT(grey_on_screen, 60) << "the buttons are back, greyed, for more than a second";
@@ -218,7 +212,7 @@ TEST_P(SilentSongTest, TheLettersStillComeOnTimeAndTheSongEnds) {
   const double ended = seen.writes.back().time;  // the on-device store counts last
   const double last_due = play->time + table.list_time.back();
   EXPECT_NEAR(ended, last_due + ManagerGame::SILENT_SONG_TAIL_SECONDS, 0.05);
-  EXPECT_TRUE(runUntil([&] { return engine->scene().name() == "sceneTraceo" || inMenu(); }, 5.0))
+  EXPECT_TRUE(runUntil([&] { return engine->scene().name() == "sceneTraceo" || menuReady(); }, 5.0))
       << "and the game goes on";
 }
 
@@ -260,7 +254,7 @@ TEST_F(TableLongerThanItsSongTest, TheSongEndsWithItsAudioAndSaysSo) {
   EXPECT_NEAR(closed->time - play->time, 50.6, 0.1) << "the song ends where its audio does";
   EXPECT_EQ(seen.spritesOn(LETTER).size(), kKept - 1)
       << "every letter due before the end (one entry is an event)";
-  EXPECT_TRUE(runUntil([&] { return engine->scene().name() == "sceneTraceo" || inMenu(); }, 5.0))
+  EXPECT_TRUE(runUntil([&] { return engine->scene().name() == "sceneTraceo" || menuReady(); }, 5.0))
       << "and the game goes on";
 }
 

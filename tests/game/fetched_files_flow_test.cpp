@@ -18,10 +18,6 @@ using ::testing::Not;
 
 class FetchedFilesTest : public GameTest {
  protected:
-  bool inMenu() {
-    return game().inMenu() &&  // the menu
-           component<engine::Button>("/Canvas/ButtonPlayAbc").interactable;
-  }
   // The files asked for ahead: the song's clip and the pictures of its table, as the port sees them.
   static std::vector<std::string> songFiles(const std::string& clip, const std::string& table) {
     std::vector<std::string> files{std::string(SINGALONG_ASSETS_DIR) + "/sounds/" + clip + ".ogg"};
@@ -35,7 +31,7 @@ class FetchedFilesTest : public GameTest {
 
 TEST_F(FetchedFilesTest, TheMenuAsksAheadForBothSongsOfTheLanguageAndSpeedAndAgainAfterAChange) {
   startGame();
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return menuReady(); }, 5.0));
   const std::vector<std::string> letters = songFiles("song_english_letters_slow", "abc_english_german_slow");
   const std::vector<std::string> numbers = songFiles("song_english_numbers_slow", "numbers_slow");
   // The last chosen content (the letters) first, and both sounds before any picture: a song
@@ -56,7 +52,7 @@ TEST_F(FetchedFilesTest, TheMenuAsksAheadForBothSongsOfTheLanguageAndSpeedAndAga
 
 TEST_F(FetchedFilesTest, ASongWaitsForItsSoundAndStartsWithoutItsPicturesWhichShowOnTime) {
   startGame();
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+  ASSERT_TRUE(runUntil([&] { return menuReady(); }, 5.0));
   bool sound_here = false;
   double pictures_at = 1e9;  // the pictures come 4 s after the sound, during the introduction
   std::vector<std::string> asked;
@@ -102,8 +98,7 @@ TEST_F(FetchedFilesTest, ALateLetterHoldsTheSongUntilItComesAndOneThatCannotCome
     engine.reset();
     seen = Seen{};
     clearLines();
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+    startAtMenu();
     float q_due = -1.0f;  // its first entry
     for (const SongCatalog::Entry& e : *songCatalog().table("abc_english_german_slow"))
       if (e.text == "images/letters/Q" && q_due < 0.0f) q_due = e.time;
@@ -157,9 +152,7 @@ TEST_F(FetchedFilesTest, ASongWhoseFilesCannotBeFetchedLeavesOrBringsBackTheMenu
     SCOPED_TRACE(fails_after == 0.0 ? "known at once" : "known after 2 s");
     engine.reset();
     seen = Seen{};
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
-    frames(90);
+    startAtMenu();
     bool offline = true;
     double pressed_at = 0.0;
     fixture_platform->file_files = [&](const std::string& path) {
@@ -172,7 +165,7 @@ TEST_F(FetchedFilesTest, ASongWhoseFilesCannotBeFetchedLeavesOrBringsBackTheMenu
     pressed_at = engine->time().time;
     tap("/Canvas/ButtonPlayAbc");
     frames(6);
-    ASSERT_TRUE(runUntil([&] { return inMenu(); }, 8.0)) << "the menu comes back";
+    ASSERT_TRUE(runUntil([&] { return menuReady(); }, 8.0)) << "the menu comes back";
     frames(120);
     EXPECT_EQ(seen.firstAudio(SONG, "play"), nullptr);
     EXPECT_THAT(seen.spritesOn(LETTER), ::testing::IsEmpty());

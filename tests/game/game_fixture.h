@@ -23,6 +23,7 @@
 #include "platform/headless/headless_platform.h"
 #include "support/frame_steps.h"
 #include "support/log_capture.h"
+#include "support/scene_driver.h"
 
 // What the child would see and hear: sprites set on images (with the song's playback time at
 // that moment), audio events, scene loads, and stored-settings writes, each with the engine time.
@@ -53,6 +54,11 @@ struct Seen : engine::EngineObserver, engine::SettingsObserver {
   std::vector<Audio> audio;
   std::vector<std::string> scenes;
   std::vector<Write> writes;
+  struct Ready {
+    double time;
+    std::string scene;
+  };
+  std::vector<Ready> ready;  // each time a scene was ready for a child
 
   void sceneLoaded(const std::string& name) override { scenes.push_back(name); }
   void spriteSet(const engine::Object& o, const engine::Sprite* s) override {
@@ -65,6 +71,7 @@ struct Seen : engine::EngineObserver, engine::SettingsObserver {
     writes.push_back({now(), key, value});
   }
   void settingsCleared() override { writes.push_back({now(), "*cleared*", 0}); }
+  void sceneReady(const std::string& name) override { ready.push_back({now(), name}); }
 
   std::vector<Sprite> spritesOn(const std::string& path) const {
     std::vector<Sprite> out;
@@ -109,7 +116,7 @@ class FixturePlatform : public platform::headless::HeadlessPlatform {
 
 // The real game, headless, on the real scene files: a 1280 x 720 screen, 50 fixed ticks and 60
 // frames a second, stored settings in memory, a fixed clock and device language.
-class GameTest : public ::testing::Test {
+class GameTest : public ::testing::Test, protected SceneDriver {
  protected:
   static constexpr const char* LETTER = "/Canvas/LetterBoxWood/Letter";
   static constexpr const char* SONG = "/AudioSong";
@@ -177,35 +184,21 @@ class GameTest : public ::testing::Test {
     ASSERT_TRUE(engine->loadSceneNow("sceneGame"));
     frames(3);
   }
-
-  void frames(int n, double seconds = frame_steps::kFrame) { frame_steps::frames(*engine, n, seconds); }
-  bool runUntil(const std::function<bool()>& done, double limit, double frame = frame_steps::kFrame) {
-    return frame_steps::runUntil(*engine, done, limit, frame);
+  // Loads the main scene and waits until its menu is ready for a press.
+  void startAtMenu() {
+    startGame();
+    ASSERT_TRUE(runUntil([&] { return menuReady(); }, 5.0)) << "the menu is ready";
+  }
+  // From the menu, the alphabet song five seconds in.
+  void startSong() {
+    startAtMenu();
+    tap("/Canvas/ButtonPlayAbc");
+    frames(300);
+    ASSERT_TRUE(song().isPlaying());
   }
 
-  // A finger press and release on the object's on-screen centre, one frame each.
-  void tap(const std::string& path, double frame = 1.0 / 60.0) {
-    engine::Object& o = at(path);
-    const engine::Vec2 p = engine::Ui::screenPosition(*engine, o);
-    engine->input().pointerDown(p);
-    engine->frame(frame);
-    engine->input().pointerUp(p);
-    engine->frame(frame);
-  }
+  engine::Engine& driven() override { return *engine; }
 
-  engine::Object& at(const std::string& path) {
-    engine::Object* o = engine->scene().find(path);
-    if (o == nullptr) throw std::runtime_error("no object " + path);
-    return *o;
-  }
-
-  template <class T>
-  T& component(const std::string& path) {
-    T* c = at(path).getComponent<T>();
-    if (c == nullptr) throw std::runtime_error("no such component on " + path);
-    return *c;
-  }
-  ManagerGame& game() { return component<ManagerGame>("/ManagerGame"); }
   // Every object of the current scene, for checks that nothing is left behind.
   int sceneObjects() {
     int n = 0;
@@ -222,8 +215,6 @@ class GameTest : public ::testing::Test {
 
   std::vector<std::string> lines() const { return log_capture.lines(); }
   void clearLines() { log_capture.clear(); }
-  // Whether the main screen's menu is up, waiting for a play command.
-  bool inMenu() { return engine->scene().name() == "sceneGame" && game().inMenu(); }
 
   LogCapture log_capture;
   std::unique_ptr<engine::Engine> engine;

@@ -6,18 +6,7 @@
 
 namespace {
 
-class HiddenPageTest : public GameTest {
- protected:
-  void startSong() {
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-    frames(90);
-    tap("/Canvas/ButtonPlayAbc");
-    frames(300);
-    ASSERT_TRUE(song().isPlaying());
-  }
-  FixturePlatform& platform() { return static_cast<FixturePlatform&>(engine->platform()); }
-};
+using HiddenPageTest = GameTest;
 
 TEST_F(HiddenPageTest, AHiddenPageStopsTheClockAndTheSongGoesOnInStepWhenShown) {
   startSong();
@@ -58,19 +47,19 @@ TEST_F(HiddenPageTest, HiddenWhileUprightTheSongWaitsUntilShownAndTurnedBack) {
   for (const bool shown_first : {true, false}) {
     SCOPED_TRACE(shown_first ? "shown first" : "turned first");
     const float before = song().time();
-    platform().setScreenSize({390.0f, 844.0f});
+    fixture_platform->setScreenSize({390.0f, 844.0f});
     frames(2);
     engine->setHidden(true);
     frames(60);
     if (shown_first) {
       engine->setHidden(false);
     } else {
-      platform().setScreenSize({1280.0f, 720.0f});
+      fixture_platform->setScreenSize({1280.0f, 720.0f});
     }
     frames(120);
     EXPECT_EQ(song().time(), before) << "one of the two still holds the song";
     if (shown_first) {
-      platform().setScreenSize({1280.0f, 720.0f});
+      fixture_platform->setScreenSize({1280.0f, 720.0f});
     } else {
       engine->setHidden(false);
     }

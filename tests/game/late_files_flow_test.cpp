@@ -26,8 +26,7 @@ TEST_F(LateFilesTest, ATouchWhoseSoundIsStillOnItsWayIsHeardOnceItComesAndALateP
   fixture_platform->file_files = [&](const std::string& path) {
     return later(path) && !later_here ? engine::Availability::Coming : engine::Availability::Here;
   };
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
+  startAtMenu();
   EXPECT_THAT(lines(), ::testing::Not(::testing::Contains(::testing::HasSubstr("cannot load"))))
       << "files still on their way are not missing files";
   const engine::Sprite* rattle = component<engine::Image>("/Canvas/RattleRed").sprite.get();
@@ -71,9 +70,7 @@ TEST_F(LateFilesTest, TheMenusFirstFrameShowsNothingThatComesAfterIt) {
       if (fnmatch(pattern.c_str(), file.c_str(), 0) == 0) return engine::Availability::Coming;
     return engine::Availability::Here;
   };
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
-  frames(60);  // the play buttons slid in
+  startAtMenu();
   engine::DrawList shown;
   engine::buildDrawList(*engine, shown);
   int pictures = 0;

@@ -13,11 +13,7 @@ constexpr const char* LEAVE = "/Canvas/ButtonLeave";
 
 class LeaveSongTest : public GameTest {
  protected:
-  void menu() {
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-    frames(90);  // the play buttons have slid in
-  }
+  void menu() { startAtMenu(); }
 
   bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
   engine::Vec3 place(const std::string& path) { return at(path).transform().position(); }

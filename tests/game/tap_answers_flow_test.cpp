@@ -15,9 +15,7 @@ class TapAnswersTest : public GameTest {
  protected:
   void menu(int lang, int speed) {
     storeAsThisVersion(lang, speed);
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-    frames(90);  // the play buttons have slid in
+    startAtMenu();
     seen.audio.clear();
     seen.writes.clear();
   }

@@ -17,9 +17,7 @@ constexpr const char* INTRO = "/AudioIntroLoop";
 class MainTouchTest : public GameTest {
  protected:
   void menu() {
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-    frames(90);  // the play buttons have slid in
+    startAtMenu();
     seen.writes.clear();
   }
   engine::Vec2 centreOf(const std::string& path) { return engine::Ui::screenPosition(*engine, at(path)); }

@@ -114,11 +114,6 @@ class LayoutTest : public GameTest, public ::testing::WithParamInterface<ScreenS
     }
   }
 
-  bool inMenu() {
-    return engine->scene().name() == "sceneGame" && game().inMenu() &&
-           component<engine::Button>("/Canvas/ButtonPlayAbc").interactable;
-  }
-
   // Where a world canvas object's layout rectangle lies on the screen, seen through the camera.
   Box screenBox(const engine::Object& o) const {
     const engine::Camera* camera = engine::Camera::main();
@@ -145,9 +140,7 @@ constexpr const char* kToys[] = {"images/ui/rattle_red", "images/ui/rattle_blue"
 
 TEST_P(LayoutTest, TheMenuButtonsKeepTheirPlaceAtTheEdgesAndLeaveTheScreenWholeDuringASong) {
   if (GetParam().portrait()) GTEST_SKIP() << "portrait shows the turn-the-device picture";
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return inMenu(); }, 5.0));
-  frames(90);  // the buttons have slid in
+  startAtMenu();
   drawn("menu");
   // Design units from each button to its nearest screen edges, as at 16:9.
   const float scale = engine->canvasScale();
@@ -302,9 +295,7 @@ TEST_F(GameTest, TheBoardButtonNeverCoversAMenuButtonOnAnyLandscapeScreenAndItsT
   const Screen screens[] = {{1280, 1024, 0.166f}, {1024, 768, 0.166f}, {1280, 800, 0.166f},
                             {1280, 720, 0.166f},  {844, 390, 0.166f},  {800, 360, 0.18f},
                             {2560, 1080, 0.166f}};
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-  frames(90);
+  startAtMenu();
   auto& platform = static_cast<FixturePlatform&>(engine->platform());
   engine::DrawList list;
   // The frame at a screen size, drawn; the size's name.
@@ -479,13 +470,8 @@ class RecordingRenderer : public engine::ScreenRenderer {
 };
 
 TEST_F(GameTest, TurningToPortraitPausesTheSongUntilTheDeviceIsTurnedBack) {
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-  frames(90);
-  tap("/Canvas/ButtonPlayAbc");
-  frames(300);
-  ASSERT_TRUE(song().isPlaying());
-  auto& platform = static_cast<FixturePlatform&>(engine->platform());
+  startSong();
+  FixturePlatform& platform = *fixture_platform;
   const double time = engine->time().time;
   const float song_time = song().time();
   const std::size_t sprites = seen.sprites.size();
@@ -511,9 +497,7 @@ TEST_F(GameTest, TurningToPortraitPausesTheSongUntilTheDeviceIsTurnedBack) {
 }
 
 TEST_F(GameTest, AWindowResizedInTheMenuStillHidesThePlayButtonsWhollyDuringASong) {
-  startGame();
-  ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-  frames(90);
+  startAtMenu();
   auto& platform = static_cast<FixturePlatform&>(engine->platform());
   platform.setScreenSize({1024.0f, 768.0f});  // 16:9 to 4:3
   frames(2);

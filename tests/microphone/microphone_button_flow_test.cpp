@@ -66,11 +66,7 @@ class MicrophoneButtonTest : public GameTest {
     fixture_platform->setMicrophone(std::move(mic));
     return raw;
   }
-  void menu() {
-    startGame();
-    ASSERT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-    frames(90);
-  }
+  void menu() { startAtMenu(); }
   void hold(double seconds) {
     const engine::Vec2 p = engine::Ui::screenPosition(*engine, at(BUTTON));
     engine->input().pointerDown(p);

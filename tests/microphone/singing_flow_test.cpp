@@ -47,9 +47,7 @@ class SingingFlowTest : public GameTest, public ::testing::WithParamInterface<Ca
   double play(const Case& c) {
     makeEngine();
     storeAsThisVersion(c.lang, 0);
-    startGame();
-    EXPECT_TRUE(runUntil([&] { return game().inMenu(); }, 5.0));
-    frames(90);
+    startAtMenu();
     tap(c.numbers ? "/Canvas/ButtonPlay123" : "/Canvas/ButtonPlayAbc");
     EXPECT_TRUE(runUntil([&] { return song().isPlaying(); }, 10.0));
     EXPECT_EQ(song().clip->path, std::string("sounds/") + c.song);

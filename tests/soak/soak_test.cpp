@@ -44,7 +44,6 @@ std::size_t residentBytes() {
 
 class SoakTest : public GameTest {
  protected:
-  bool inMenu() { return engine->scene().name() == "sceneGame" && songOver(); }
   // The fixture platform's record of the files and groups asked for grows with every menu (its
   // songs are fetched ahead): kept empty, so the heap shows what the game holds.
   void forgetAskedFiles() {
@@ -75,7 +74,7 @@ TEST_F(SoakTest, AnHourOfPlayLeavesNothingBehind) {
   bool was_in_menu = true;
   while (engine->time().time < kHour) {
     input.beforeFrame();
-    const bool menu = inMenu();
+    const bool menu = menuReady();
     if (menu && !was_in_menu) {
       ++songs_seen;
       // Back at the menu with the particles of the celebration gone: the same objects as ever.

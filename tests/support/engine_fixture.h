@@ -13,10 +13,11 @@
 #include "platform/headless/headless_platform.h"
 #include "support/frame_steps.h"
 #include "support/log_capture.h"
+#include "support/scene_driver.h"
 
 // A headless engine (1280 x 720 screen, 50 fixed ticks and 60 frames a second, assets from
 // tests/data) and the log lines written while the test runs.
-class EngineTest : public ::testing::Test {
+class EngineTest : public ::testing::Test, protected SceneDriver {
  protected:
   void SetUp() override {
     engine::EngineConfig config;
@@ -33,16 +34,7 @@ class EngineTest : public ::testing::Test {
     return engine->scene();
   }
 
-  void frames(int n) { frame_steps::frames(*engine, n); }
-  bool runUntil(const std::function<bool()>& done, double limit) {
-    return frame_steps::runUntil(*engine, done, limit);
-  }
-
-  engine::Object& at(const std::string& path) {
-    engine::Object* o = engine->scene().find(path);
-    if (o == nullptr) throw std::runtime_error("no object " + path);
-    return *o;
-  }
+  engine::Engine& driven() override { return *engine; }
 
   std::vector<std::string> lines() const { return log_capture.lines(); }
 

@@ -26,6 +26,7 @@
 #include "support/asset_copy.h"
 #include "support/frame_steps.h"
 #include "support/log_capture.h"
+#include "support/scene_driver.h"
 #include "traceo/manager_traceo.h"
 #include "traceo/shape.h"
 #include "util/kel_random.h"
@@ -83,7 +84,7 @@ inline std::vector<ScenePicture> scenePictures() {
 // The assets folder is the game's own, copied to a temporary folder whose scenes/ holds the real
 // sceneTraceo.json, a stand-in "sceneGame" (so the return is seen without running the main
 // screen) and any variants a test writes.
-class TraceoTest : public ::testing::Test {
+class TraceoTest : public ::testing::Test, protected SceneDriver {
  protected:
   static constexpr const char* START = "DotStart";  // moves between two canvases
   static constexpr const char* END = "DotEnd";
@@ -179,19 +180,9 @@ class TraceoTest : public ::testing::Test {
     frames(2);
   }
 
-  void frames(int n) { frame_steps::frames(*engine, n); }
-  bool runUntil(const std::function<bool()>& done, double limit) {
-    return frame_steps::runUntil(*engine, done, limit);
-  }
+  engine::Engine& driven() override { return *engine; }
   std::vector<std::string> lines() const { return log_capture.lines(); }
 
-  // An object by path, or by its name when that is unique in the scene.
-  engine::Object& at(const std::string& path) {
-    engine::Object* o =
-        path.find('/') == std::string::npos ? engine->scene().findUnique(path) : engine->scene().find(path);
-    if (o == nullptr) throw std::runtime_error("no object " + path);
-    return *o;
-  }
   bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
   bool playing(const std::string& path) { return at(path).getComponent<engine::AudioSource>()->isPlaying(); }
   engine::Vec3 world(const std::string& path) { return at(path).transform().position(); }
