@@ -4,7 +4,9 @@
 // and say their letter, and once fetched the board plays offline from the service worker.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, openPage, builtSite, waitFor, waitForEvent } from './site.mjs';
+import { serve, openPage, builtSite, waitFor, waitForEvent, waitForEventAfter, sceneReady, menuUp, tap, frames } from './site.mjs';
+
+/* global SingalongFetches */ // the page's own, read inside page.evaluate
 
 const site = builtSite();
 let server;
@@ -14,20 +16,28 @@ before(async () => {
 });
 after(() => server && server.close());
 
-// Taps an object where the game shows it, again while `done` has not come (a loaded machine may
-// miss the first tap while the page is still busy).
-async function tapUntil(page, lines, name, done) {
-  for (let attempt = 0; attempt < 3; attempt++) {
-    await page.waitForFunction((n) => window.singalong && window.singalong.rect(n), name, { timeout: 60000 });
-    const r = await page.evaluate((n) => window.singalong.rect(n), name);
-    await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
-    try {
-      return await waitForEvent(lines, done, 20000);
-    } catch {
-      // not yet: tap again
-    }
-  }
-  return assert.fail(`tapping ${name} never did what it should`);
+// One tap on an object where the game shows it; gives what it should do.
+async function tapFor(page, lines, name, done, timeout = 20000) {
+  const from = lines.length;
+  await tap(page, name);
+  return waitForEventAfter(lines, from, done, timeout);
+}
+
+// A tile's name clip has come to the page (fetched, or from the service worker's keeping), and
+// the game has had its ticks to take it: a touch on the tile now says it.
+async function nameHere(page, lines, name) {
+  const path = `/assets/sounds/names/en/${name}.ogg`;
+  await waitFor(() => page.evaluate((p) => SingalongFetches.files[p] && SingalongFetches.files[p].state === 1, path), 20000,
+    `the name ${name}`, lines);
+  await frames(page, 3);
+}
+
+// From the menu, the board, ready for a child.
+async function openBoard(page, lines, from = 0) {
+  await menuUp(page, lines, from);
+  const opened = lines.length;
+  await tap(page, 'ButtonBoard');
+  await sceneReady(lines, 'sceneBoard', opened);
 }
 
 const said = (clip) => (e) => e.ev === 'audio' && e.object === '/AudioName' && e.action === 'play' && e.clip === clip;
@@ -37,10 +47,9 @@ test('the board fetches its names when first opened, says a touched tile and a k
     { width: 844, height: 390, touch: true });
   try {
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
-    await page.waitForTimeout(2000);
-    await tapUntil(page, lines, 'ButtonBoard', (e) => e.ev === 'scene' && e.name === 'sceneBoard');
-    const shown = await tapUntil(page, lines, '/Canvas/Tiles/Letters/A', said('sounds/names/en/A'));
+    await openBoard(page, lines);
+    await nameHere(page, lines, 'A');
+    const shown = await tapFor(page, lines, '/Canvas/Tiles/Letters/A', said('sounds/names/en/A'));
     assert.ok(shown, 'the tile says its name with its clip, fetched when the board opened');
     await page.keyboard.press('b');
     await waitForEvent(lines, said('sounds/names/en/B'), 10000);
@@ -50,10 +59,9 @@ test('the board fetches its names when first opened, says a touched tile and a k
     await context.setOffline(true);
     lines.length = 0;
     await page.reload();
-    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
-    await page.waitForTimeout(2000);
-    await tapUntil(page, lines, 'ButtonBoard', (e) => e.ev === 'scene' && e.name === 'sceneBoard');
-    await tapUntil(page, lines, '/Canvas/Tiles/Letters/Z', said('sounds/names/en/Z'));
+    await openBoard(page, lines);
+    await nameHere(page, lines, 'Z');
+    await tapFor(page, lines, '/Canvas/Tiles/Letters/Z', said('sounds/names/en/Z'));
     assert.ok(!lines.some((l) => l.startsWith('pageerror') || /cannot (load|fetch)/.test(l)), lines.join('\n'));
   } finally {
     await browser.close();
@@ -76,16 +84,18 @@ test('a name clip that trickles leaves its tile touchable and is given up as too
   });
   const { browser, page, lines } = await openPage(trickle.url + '?trace=1', { width: 844, height: 390, touch: true });
   try {
-    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
-    await page.waitForTimeout(2000);
-    await tapUntil(page, lines, 'ButtonBoard', (e) => e.ev === 'scene' && e.name === 'sceneBoard');
-    await page.waitForTimeout(1000);
-    await tapUntil(page, lines, '/Canvas/Tiles/Letters/K',
+    // The board takes touches as soon as its tiles show, K's name still trickling in.
+    await menuUp(page, lines);
+    const opened = lines.length;
+    await tap(page, 'ButtonBoard');
+    await sceneReady(lines, 'sceneBoard', opened);
+    await nameHere(page, lines, 'A');
+    await tapFor(page, lines, '/Canvas/Tiles/Letters/K',
       (e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter' && e.sprite === 'images/letters/K');
     const shownAt = lines.findIndex((l) => l.includes('"object":"/Canvas/LetterBoxWood/Letter","sprite":"images/letters/K"'));
     const givenUpAt = lines.findIndex((l) => l.includes('names/en/K.ogg'));
     assert.ok(givenUpAt < 0 || shownAt < givenUpAt, 'K shows its letter while its name still trickles');
-    await tapUntil(page, lines, '/Canvas/Tiles/Letters/A', said('sounds/names/en/A'));
+    await tapFor(page, lines, '/Canvas/Tiles/Letters/A', said('sounds/names/en/A'));
     const line = await waitFor(() => lines.find((l) => l.includes('names/en/K.ogg')), 40000, 'the line on K', lines);
     assert.equal(line, 'web: cannot fetch assets/sounds/names/en/K.ogg: it comes slower than 1 kB a second');
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));

@@ -10,7 +10,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage, builtSite } from './site.mjs';
+import { serve, openPage, builtSite, waitFor, menuUp } from './site.mjs';
 
 /* global AL, SingalongMedia */ // the page's own, read inside page.evaluate
 
@@ -65,22 +65,17 @@ const withoutVorbis = () => { HTMLMediaElement.prototype.canPlayType = () => '';
 for (const [decoder, init] of [['WebAudio', null], ['WebAssembly', withoutVorbis]]) test(`a cut picture and a cut song are each told once and the song plays on (${decoder})`, async () => {
   const { browser, page, lines } = await openPage(server.url + '?trace=1', { init });
   try {
-    await page.waitForTimeout(2500);
-    const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
-    assert.ok(abc, 'the menu is up');
+    const abc = await menuUp(page, lines);
     await page.mouse.click(abc.x + abc.width / 2, abc.y + abc.height / 2);
     const table = catalog.tables[catalog.languages.find((l) => l.code === 'en').songs.letters.slow.table];
     // Past the third letter, and past where the cut song's samples end.
     const letters = () => events(lines).filter((e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter' && e.sprite);
-    const end = Date.now() + (table[2][1] + 15) * 1000;
-    while (letters().length < 3 && Date.now() < end) await page.waitForTimeout(250);
+    await waitFor(() => letters().length >= 3, (table[2][1] + 15) * 1000, 'three letters', lines);
     assert.deepEqual(letters().slice(0, 3).map((e) => e.sprite), table.slice(0, 3).map((entry) => entry[0]),
       'the letters come in their order, the undecodable one too');
     assert.ok(events(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play'));
     // The song's samples end some 11 s in: the stream says so when it gets there.
-    const stop = Date.now() + 10000;
-    while (!said(lines).some((l) => l.includes('song_english_letters_slow')) && Date.now() < stop)
-      await page.waitForTimeout(250);
+    await waitFor(() => said(lines).some((l) => l.includes('song_english_letters_slow')), 10000, 'the line on the song', lines);
     const told = said(lines);
     assert.equal(told.filter((l) => l.includes('"images/letters/A"')).length, 1, told.join('\n'));
     assert.equal(told.filter((l) => l.includes('"sounds/song_english_letters_slow"')).length, 1, told.join('\n'));
@@ -94,11 +89,10 @@ for (const [decoder, init] of [['WebAudio', null], ['WebAssembly', withoutVorbis
 test('a song damaged in its header is told as undecodable, not as a format that does not play', async () => {
   const { browser, page, lines } = await openPage(server.url + '?trace=1');
   try {
-    await page.waitForTimeout(2500);
+    await menuUp(page, lines);
     const numbers = await page.evaluate(() => window.singalong.rect('ButtonPlay123'));
     await page.mouse.click(numbers.x + numbers.width / 2, numbers.y + numbers.height / 2);
-    const end = Date.now() + 20000;
-    while (!said(lines).some((l) => l.includes('song_english_numbers_slow')) && Date.now() < end) await page.waitForTimeout(250);
+    await waitFor(() => said(lines).some((l) => l.includes('song_english_numbers_slow')), 20000, 'the line on the song', lines);
     assert.deepEqual(said(lines), ['resources: cannot load the sound "sounds/song_english_numbers_slow" ' +
       '(/assets/sounds/song_english_numbers_slow.ogg cannot be decoded)']);
   } finally {
@@ -122,17 +116,15 @@ const queuedLoudness = (page) => page.evaluate(() => {
 test('a browser that cannot decode Ogg Vorbis plays the song all the same', async () => {
   const { browser, page, lines } = await openPage(whole.url + '?trace=1', { init: withoutVorbis });
   try {
-    await page.waitForTimeout(2500);
+    await menuUp(page, lines);
     assert.equal(await page.evaluate(() => SingalongMedia.vorbis), false);
     assert.ok(await page.evaluate(() => performance.getEntriesByType('resource')
       .some((r) => r.name.endsWith('/ogg-vorbis-decoder.min.js'))), 'the page loads its decoder');
     const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
     await page.mouse.click(abc.x + abc.width / 2, abc.y + abc.height / 2);
-    const end = Date.now() + 15000;
-    while (!events(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play') &&
-           Date.now() < end) await page.waitForTimeout(100);
-    await page.waitForTimeout(2000);
-    assert.ok(await queuedLoudness(page) > 0.01, 'the song is heard');
+    await waitFor(() => events(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play'),
+      15000, 'the song', lines);
+    await waitFor(async () => await queuedLoudness(page) > 0.01, 10000, 'the song heard', lines);
     // At the file's own rate, every frame its header announces.
     const song = readFileSync(join(built, SONG));
     const rate = song.readUInt32LE(28 + 12);

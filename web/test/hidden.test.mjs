@@ -33,7 +33,6 @@ test('a tab hidden mid-song stops the song clock, and the song goes on in step w
   const { browser, page, lines } = await openPage(server.url + '?trace=1',
     { width: 844, height: 390, touch: true, init: hideable });
   try {
-    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneGame');
     const abc = await menuUp(page, lines);
     await page.touchscreen.tap(abc.x + abc.width / 2, abc.y + abc.height / 2);
     await waitForEvent(lines, (e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play');
@@ -41,6 +40,7 @@ test('a tab hidden mid-song stops the song clock, and the song goes on in step w
     const before = letterEvents(lines).at(-1);
     await page.evaluate(() => window.setPageHidden(true));
     const atHide = letterEvents(lines).length;
+    // 25 s of the page's own time hidden is what is tested: the game's clock stands still meanwhile.
     await page.waitForTimeout(25000);
     const hiddenLetters = letterEvents(lines).length;
     await page.evaluate(() => window.setPageHidden(false));

@@ -10,7 +10,10 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage, builtSite, menuUp, traceEvents, waitFor, waitForEvent } from './site.mjs';
+import { serve, openPage, builtSite, menuUp, traceEvents, waitFor, waitForEvent, waitForEventAfter, rectOf, centre }
+  from './site.mjs';
+
+/* global SingalongMic */ // the page's own, read inside page.evaluate
 
 const site = builtSite();
 const here = dirname(fileURLToPath(import.meta.url));
@@ -38,14 +41,19 @@ after(() => {
 
 const stored = async (page) => JSON.parse(await page.evaluate(() => localStorage.getItem('singalong.settings')) || '{}');
 
-// A finger held on the microphone button for `ms`.
-async function hold(page, ms) {
-  const r = await page.evaluate(() => window.singalong.rect('ButtonMicrophone'));
-  assert.ok(r && r.width > 0, 'the microphone button shows in the menu');
-  await page.mouse.move(r.x + r.width / 2, r.y + r.height / 2);
+// A finger on the microphone button, held until the choice it turns on is stored (the hold has
+// done what it does), then lifted; gives the trace's index from the press.
+const listenOn = (e) => e.ev === 'setting' && e.key === 'listen' && e.value === 1;
+async function hold(page, lines) {
+  const r = await rectOf(page, 'ButtonMicrophone');
+  assert.ok(r.width > 0, 'the microphone button shows in the menu');
+  const p = centre(r);
+  const from = lines.length;
+  await page.mouse.move(p.x, p.y);
   await page.mouse.down();
-  await page.waitForTimeout(ms);
+  await waitForEventAfter(lines, from, listenOn, 10000);
   await page.mouse.up();
+  return from;
 }
 
 // Notes what the browser gave for the page's microphone: the track's settings as applied.
@@ -67,12 +75,16 @@ test('a held microphone button asks the browser, which grants it: listening stay
   });
   try {
     await menuUp(page, lines);
-    await hold(page, 400);
-    await page.waitForTimeout(500);
-    assert.notEqual((await stored(page)).listen, 1, 'a short hold does nothing');
-    await hold(page, 2000);
-    await waitFor(async () => (await stored(page)).listen === 1, 10000, 'listen = 1 stored', lines);
-    await page.waitForTimeout(2000);
+    // A short hold: the time held is what is tested here, well under the hold the button asks
+    // for (the game's clock runs no faster than the page's).
+    const r = centre(await rectOf(page, 'ButtonMicrophone'));
+    await page.mouse.move(r.x, r.y);
+    await page.mouse.down();
+    await page.waitForTimeout(400);
+    await page.mouse.up();
+    const from = await hold(page, lines);
+    assert.ok(!traceEvents(lines.slice(0, from)).some(listenOn), 'a short hold does nothing');
+    await waitFor(() => page.evaluate(() => SingalongMic.state === 2), 10000, 'the browser\'s answer', lines);
     assert.equal((await stored(page)).listen, 1, 'still on once the browser answered');
     const settings = await page.evaluate(() => window.micSettings);
     assert.equal(settings && settings.echoCancellation, true, 'the browser cancels the page\'s own sound');
@@ -87,10 +99,10 @@ test('a refused microphone leaves the button off with one line', async () => {
   const { browser, page, lines } = await openPage(server.url + '?trace=1', { args: ['--deny-permission-prompts'] });
   try {
     await menuUp(page, lines);
-    await hold(page, 2000);
+    const from = await hold(page, lines);
     const said = () => traceEvents(lines).filter((e) => e.ev === 'log' && e.text.startsWith('microphone:'));
     await waitFor(() => said().length > 0, 15000, 'the line on the refusal', lines);
-    await page.waitForTimeout(1000);
+    await waitForEventAfter(lines, from, (e) => e.ev === 'setting' && e.key === 'listen' && e.value === 0, 15000);
     assert.equal(said().length, 1, 'one line: ' + JSON.stringify(said()));
     assert.equal((await stored(page)).listen, 0, 'the choice is off again');
   } finally {

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage, builtSite, traceEvents, waitFor, menuUp } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, menuUp, frames } from './site.mjs';
 
 /* global SingalongFetches */ // the page's own, read inside page.evaluate
 
@@ -44,7 +44,18 @@ test('a first visit moves each file once, and the page starts again offline', as
     // The worker is registered once the page's fetching has settled, and keeps what the page
     // fetched; then the page runs without the network.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
-    await page.waitForTimeout(2000);
+    const keptPaths = () => page.evaluate(async () => {
+      const out = [];
+      for (const name of await caches.keys()) {
+        for (const request of await (await caches.open(name)).keys()) out.push(new URL(request.url).pathname);
+      }
+      return out;
+    });
+    const wanted = ['/assets/packs/sceneGame.pack', ...songFiles(english, 'letters', 'slow')];
+    await waitFor(async () => {
+      const kept = await keptPaths();
+      return wanted.every((path) => kept.includes(path));
+    }, 30000, 'the worker keeping what the page fetched', lines);
     const counts = {};
     for (const r of server.requests) {
       const path = r.path === '/' ? '/index.html' : r.path;
@@ -92,18 +103,24 @@ test('the menu fetches its songs ahead, and a press puts its own song first', as
       'the alphabet (the last content chosen) first');
 
     // A press on 123 while the alphabet's pictures still come: 123's files go ahead of them.
+    await waitFor(() => server.requests.some((r) => letters.slice(1).includes(r.path)), 10000,
+      'the alphabet\'s pictures fetched ahead', lines);
     const numbersButton = await page.evaluate(() => window.singalong.rect('ButtonPlay123'));
     const pressed = server.requests.length;
+    const askedBefore = asked();
     await tapOn(page, numbersButton);
     await waitFor(() => traceEvents(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play'),
       30000, 'the counting song', lines);
+    // Its pictures are asked for as it starts.
+    await waitFor(() => numbers.every((p) => server.requests.some((r) => r.path === p)), 30000, 'the counting song\'s files',
+      lines);
     // From the first of its files asked for, the counting song's come before any more of the
     // alphabet's (those on their way as the press came may still arrive).
     const afterPress = server.requests.slice(pressed).map((r) => r.path);
     const firstNumber = afterPress.findIndex((p) => numbers.includes(p));
     const lastNumber = Math.max(...numbers.map((p) => afterPress.indexOf(p)));
     assert.ok(firstNumber >= 0);
-    assert.ok(!afterPress.slice(firstNumber, lastNumber).some((p) => letters.includes(p)),
+    assert.ok(!afterPress.slice(firstNumber, lastNumber).some((p) => letters.includes(p) && !askedBefore.includes(p)),
       `a picture of the alphabet was asked for before the counting song's files were all there:\n${afterPress.join('\n')}`);
     assert.equal(traceEvents(lines).find((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play').clip,
       'sounds/song_english_numbers_slow');
@@ -133,7 +150,8 @@ test('offline during the first song: connect-the-dots is not entered without its
     await tapOn(page, abc);
     await waitFor(() => traceEvents(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play'),
       30000, 'the song', lines);
-    await page.waitForTimeout(300);
+    await waitFor(() => server.requests.some((r) => r.path === '/assets/packs/sceneTraceo.pack'), 30000,
+      'connect-the-dots\'s files asked for', lines);
     offline = true;
     await context.setOffline(true);
     const ended = await waitFor(() => traceEvents(lines).find((e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'end'),
@@ -141,7 +159,8 @@ test('offline during the first song: connect-the-dots is not entered without its
     // After the song: the menu again (its music), never the dots.
     await waitFor(() => traceEvents(lines).some((e) => e.ev === 'audio' && e.object === '/AudioIntroLoop' && e.action === 'play' && e.t > ended.t),
       15000, 'the menu after the song', lines);
-    await page.waitForTimeout(1000);
+    await waitFor(() => traceEvents(lines).some((e) => e.ev === 'ready' && e.scene === 'sceneGame' && e.t > ended.t), 15000,
+      'the menu at rest after the song', lines);
     assert.ok(!traceEvents(lines).some((e) => e.ev === 'scene' && e.name === 'sceneTraceo'), 'connect-the-dots was entered');
     assert.ok(!lines.some((l) => l.includes('cannot load')), lines.filter((l) => l.includes('cannot load')).join('\n'));
     assert.equal(saidWeb(lines).filter((l) => l.startsWith('web: cannot fetch')).length, 1, saidWeb(lines).join('\n'));
@@ -173,11 +192,14 @@ test('a letter key whose picture could not come shows no empty box, one that cam
     const letter = (from) => traceEvents(lines.slice(from)).filter((e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter');
     const pressed = lines.length;
     await page.keyboard.press('q');
-    await page.waitForTimeout(1500);
+    // The page knows the picture could not come, and the game has had its ticks to see it.
+    await waitFor(() => page.evaluate(() => SingalongFetches.files['/assets/images/letters/Q.png'].state === 2), 10000,
+      'Q\'s picture failing', lines);
+    await frames(page, 10);
     assert.deepEqual(letter(pressed), [], 'nothing pops for a letter without its picture');
     await page.keyboard.press('r');
     await waitFor(() => letter(pressed).length > 0, 10000, 'the letter R', lines);
-    assert.equal(letter(pressed)[0].sprite, 'images/letters/R');
+    assert.equal(letter(pressed)[0].sprite, 'images/letters/R', 'the first letter shown after the keys is R');
   } finally {
     await browser.close();
     server.close();
@@ -199,8 +221,7 @@ test('a song whose request is never answered gives up after 20 s with one line, 
     await tapOn(page, abc);
     await waitFor(() => traceEvents(lines).some((e) => e.ev === 'command' && e.name === 'startGameAbc'), 10000, 'the press', lines);
     const pressed = traceEvents(lines).length;
-    await page.waitForTimeout(2000);
-    assert.equal(await page.evaluate(() => document.getElementById('status').hidden), false, 'the progress picture shows');
+    await waitFor(() => page.evaluate(() => !document.getElementById('status').hidden), 10000, 'the progress picture', lines);
     const line = await waitFor(() => saidWeb(lines).find((l) => l.includes('no answer in 20 s')), 30000, 'the line', lines);
     assert.match(line, /^web: cannot fetch assets\/sounds\/song_english_letters_slow\.ogg: no answer in 20 s$/);
     await waitFor(() => traceEvents(lines).slice(pressed).some((e) => e.ev === 'audio' && e.object === '/AudioIntroLoop' && e.action === 'play'),
@@ -248,10 +269,8 @@ for (const [name, file, answer] of bootFailures) {
     const { browser, page, lines } = await openPage(server.url + '?trace=1', { ...PHONE, waitForStart: false });
     try {
       await page.waitForSelector('#failed:not([hidden])', { timeout: 30000 });
-      await page.waitForTimeout(500);
       assert.equal(await page.evaluate(() => document.getElementById('status').hidden), true, 'no loading notes');
-      const told = saidWeb(lines);
-      assert.equal(told.length, 1, told.join('\n'));
+      const told = await waitFor(() => saidWeb(lines).length > 0 && saidWeb(lines), 10000, 'the line', lines);
       assert.match(told[0], new RegExp(`^web: the game could not start: ${file.slice(1).replace('.', '\\.')}`));
       if (shots) await page.screenshot({ path: join(shots, `could-not-start-${file.slice(1)}-${told[0].length}.png`) });
 
@@ -259,6 +278,8 @@ for (const [name, file, answer] of bootFailures) {
       const before = lines.length;
       await page.touchscreen.tap(422, 195);
       await waitFor(() => afterIndex(lines, before, (e) => e.ev === 'scene' && e.name === 'sceneMenu'), 60000, 'the game after a retry', lines);
+      // One line of the failure, none later while the picture showed.
+      assert.equal(saidWeb(lines.slice(0, before)).length, 1, saidWeb(lines).join('\n'));
     } finally {
       await browser.close();
       server.close();

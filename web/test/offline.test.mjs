@@ -11,34 +11,22 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, appendFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
-import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent, menuUp } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent, menuUp, sceneReady, tap, centre, frames } from './site.mjs';
 
-/* global Module */ // the page's own, read inside page.evaluate
+/* global Module, SingalongFetches */ // the page's own, read inside page.evaluate
 
 const site = builtSite();
 const PHONE = { width: 844, height: 390, touch: true };
 const saidWeb = (lines) => lines.filter((l) => l.startsWith('web:'));
-const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
 const after = (lines, from, match) => traceEvents(lines.slice(from)).find(match);
 const songPlay = (e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play';
 const menuMusic = (e) => e.ev === 'audio' && e.object === '/AudioIntroLoop' && e.action === 'play';
 
-async function tap(page, name) {
-  const r = await page.evaluate((n) => window.singalong.rect(n), name);
-  assert.ok(r, `no ${name} on the page`);
-  const p = centre(r);
-  await page.touchscreen.tap(p.x, p.y);
-}
-
-// Taps an object until what it should do comes (a tap while the screen still settles may be
-// missed), each time waiting a moment for it.
-function tapUntil(page, name, lines, match, what) {
-  return waitFor(async () => {
-    const at = lines.length;
-    await tap(page, name);
-    await page.waitForTimeout(1000);
-    return after(lines, at, match);
-  }, 20000, what, lines.filter((l) => !l.includes('"sprite"')));
+// One tap on an object, then the first trace event after it that `match` accepts.
+async function tapFor(page, name, lines, match, what) {
+  const at = lines.length;
+  await tap(page, name);
+  return waitFor(() => after(lines, at, match), 20000, what, lines.filter((l) => !l.includes('"sprite"')));
 }
 
 // Holds the house until the song is left and the menu's music plays again.
@@ -102,50 +90,53 @@ test('after a first visit every button of the language works offline, and anothe
         assert.equal(play.clip, `sounds/song_english_${content}_${speed}`);
         await waitFor(() => after(lines, from, (e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter' && e.sprite),
           30000, 'its first picture', lines);
+        const left = lines.length;
         await leaveSong(page, cdp, lines);
-        await menuUp(page, lines);
+        await menuUp(page, lines, left);
       }
       if (speed === 'slow') {
-        await tapUntil(page, 'ButtonSpeed', lines, (e) => e.ev === 'setting' && e.key === 'speed', 'the fast songs');
+        await tapFor(page, 'ButtonSpeed', lines, (e) => e.ev === 'setting' && e.key === 'speed', 'the fast songs');
       }
     }
     // The letter board, its tiles saying their names.
     let from = lines.length;
     await tap(page, 'ButtonBoard');
-    await waitFor(() => after(lines, from, (e) => e.ev === 'scene' && e.name === 'sceneBoard'), 20000, 'the board', lines);
-    await waitFor(() => after(lines, from, (e) => e.ev === 'sprite' && e.object === '/Canvas/Tiles/Numbers/10/Picture'),
-      20000, 'the board\'s tiles', lines);
-    // (The board opens on the numbers after the counting song.)
-    await tapUntil(page, '/Canvas/Tiles/Numbers/7', lines,
+    await sceneReady(lines, 'sceneBoard', from, 20000);
+    assert.ok(after(lines, from, (e) => e.ev === 'sprite' && e.object === '/Canvas/Tiles/Numbers/10/Picture'),
+      'the board opens on the numbers after the counting song');
+    await waitFor(() => page.evaluate(() => SingalongFetches.files['/assets/sounds/names/en/7.ogg'].state === 1), 20000,
+      'the name of 7', lines);
+    await frames(page, 3);
+    await tapFor(page, '/Canvas/Tiles/Numbers/7', lines,
       (e) => e.ev === 'audio' && e.object === '/AudioName' && e.clip === 'sounds/names/en/7', 'the name 7');
     from = lines.length;
     await tap(page, 'ButtonHome');
-    await waitFor(() => after(lines, from, (e) => e.ev === 'scene' && e.name === 'sceneGame'), 20000, 'the main screen', lines);
-    await menuUp(page, lines);
+    await menuUp(page, lines, from);
     assert.deepEqual(saidWeb(lines), [], 'nothing failed offline');
 
     // Another language, never played: its name is said, and its song leaves the menu as it was.
-    await tapUntil(page, 'ButtonLanguage', lines, (e) => e.ev === 'audio' && e.object === '/AudioSetting' && e.action === 'play',
-      'the language\'s name');
+    const named = await tapFor(page, 'ButtonLanguage', lines,
+      (e) => e.ev === 'audio' && e.object === '/AudioSetting' && e.action === 'play', 'the language\'s name');
     await page.waitForFunction(() => document.documentElement.lang === 'es', null, { timeout: 5000 });
-    await page.waitForTimeout(1500);  // the name said
+    await waitFor(() => traceEvents(lines).some((e) => e.ev === 'audio' && e.object === '/AudioSetting' && e.action === 'end' &&
+      e.t > named.t), 10000, 'the name said', lines);
     const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
     from = lines.length;
     await tap(page, 'ButtonPlayAbc');
     await waitFor(() => saidWeb(lines).length > 0, 10000, 'the line', lines);
-    await page.waitForTimeout(2000);
+    await menuUp(page, lines, from);  // the menu, back at rest after the press it could not play
     assert.equal(saidWeb(lines).length, 1, saidWeb(lines).join('\n'));
     assert.match(saidWeb(lines)[0], /^web: cannot fetch assets\/sounds\/song_spanish_\w+_fast\.ogg/);
     assert.ok(!after(lines, from, songPlay), 'no song');
     assert.ok(!after(lines, from, (e) => e.ev === 'audio' && e.object === '/AudioIntroLoop'), 'the menu\'s music plays on');
     assert.deepEqual(await page.evaluate(() => window.singalong.rect('ButtonPlayAbc')), abc, 'the play buttons stay');
     // Every button still answers.
-    await tapUntil(page, 'ButtonSpeed', lines, (e) => e.ev === 'setting' && e.key === 'speed', 'the speed button');
+    await tapFor(page, 'ButtonSpeed', lines, (e) => e.ev === 'setting' && e.key === 'speed', 'the speed button');
     // Connect-the-dots, kept with the language.
     lines.length = 0;
     await page.goto(server.url + '?trace=1&scene=sceneTraceo');
-    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneTraceo');
-    await page.waitForFunction(() => window.singalong.rect('DotStart'), null, { timeout: 20000 });
+    await sceneReady(lines, 'sceneTraceo', 0, 20000);
+    assert.ok(await page.evaluate(() => window.singalong.rect('DotStart')), 'the start marker shows');
     assert.ok(!lines.some((l) => /cannot (load|fetch)|pageerror/.test(l)), lines.join('\n'));
   } finally {
     await browser.close();
@@ -173,9 +164,9 @@ test('a login page sent in place of the songs is never kept, and once the networ
     // service worker: both meet the login page.
     await menuUp(page, lines);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
-    await waitFor(() => server.requests.filter((r) => r.path === '/assets/sounds/song_english_letters_fast.ogg').length > 0,
-      60000, 'the keeping of the fast songs', lines);
-    await page.waitForTimeout(1000);
+    // The keeping has met the login page in place of a fast song, and refused it.
+    await page.waitForFunction(() => Module.singalongKeeping &&
+      Module.singalongKeeping.failedAt['/assets/sounds/song_english_letters_fast.ogg'] !== undefined, null, { timeout: 60000 });
     // Said once or twice (each song fetched ahead meets it), and only of the songs.
     const told = saidWeb(lines);
     assert.ok(told.length >= 1 && told.length <= 2, told.join('\n'));

@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve, openPage, builtSite, traceEvents, waitForEvent } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent, sceneReady, menuUp, centre, rectOf, frames, touch }
+  from './site.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = builtSite();
@@ -21,8 +22,6 @@ before(async () => {
 after(() => server && server.close());
 
 const PHONE = { width: 844, height: 390, touch: true, cpuSlowdown: 4 };
-
-const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
 
 // The table of a song clip, from the catalog.
 function tableOf(clip) {
@@ -56,24 +55,15 @@ test('a touch on ABC starts the song and the first letters come on time', async 
   const { browser, page, lines } = await openPage(server.url + '?trace=1', { ...PHONE, init: framesSeen });
   try {
     assert.equal(await page.evaluate(() => window.singalong.rect('NoSuchObject')), null);
-    // The menu is up once the play buttons have slid in and stopped.
-    let abc = null;
-    for (let last = null; ; last = abc) {
-      await page.waitForTimeout(1000);
-      abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
-      if (abc && last && Math.abs(abc.x - last.x) < 0.5 && abc.x + abc.width > 0 && abc.x < 844) break;
-    }
-    const p = centre(abc);
+    const p = centre(await menuUp(page, lines));
     await page.touchscreen.tap(p.x, p.y);
     await waitForEvent(lines, (e) => e.ev === 'command' && e.name === 'startGameAbc', 10000);
     const play = await waitForEvent(lines, (e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play');
     const table = tableOf(play.clip);
     assert.ok(table, `no table for ${play.clip}`);
     const letters = () => traceEvents(lines).filter((e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter' && e.sprite);
-    const end = Date.now() + (table[3][1] + 20) * 1000;
-    while (letters().length < 4 && Date.now() < end) await page.waitForTimeout(250);
+    await waitFor(() => letters().length >= 4, (table[3][1] + 20) * 1000, 'four letters', lines);
     const seen = letters();
-    assert.ok(seen.length >= 4, `only ${seen.length} letters came`);
     const { frameStarts, traceStamps } = await page.evaluate(() => ({ frameStarts: window.frameStarts, traceStamps: window.traceStamps }));
     const printed = traceStamps.filter(([line]) => line.includes('"/Canvas/LetterBoxWood/Letter"') && !line.includes('"sprite":null'));
     for (let i = 0; i < 4; i++) {
@@ -98,19 +88,16 @@ test('a touch on ABC starts the song and the first letters come on time', async 
 test('in connect-the-dots a finger drag fixes a segment', async () => {
   const { browser, page, lines, cdp } = await openPage(server.url + '?trace=1&scene=sceneTraceo', PHONE);
   try {
-    await waitForEvent(lines, (e) => e.ev === 'scene' && e.name === 'sceneTraceo');
-    await page.waitForTimeout(1500);
-    const from = centre(await page.evaluate(() => window.singalong.rect('DotStart')));
-    const to = centre(await page.evaluate(() => window.singalong.rect('DotEnd')));
-    const touch = (type, at) => cdp.send('Input.dispatchTouchEvent', {
-      type, touchPoints: type === 'touchEnd' ? [] : [{ x: at.x, y: at.y, id: 1 }] });
-    await touch('touchStart', from);
+    await sceneReady(lines, 'sceneTraceo');
+    const from = centre(await rectOf(page, 'DotStart'));
+    const to = centre(await rectOf(page, 'DotEnd'));
+    await touch(cdp, 'touchStart', [[1, from]]);
     for (let i = 1; i <= 15; i++) {
-      await touch('touchMove', { x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15 });
-      await page.waitForTimeout(50);
+      await touch(cdp, 'touchMove', [[1, { x: from.x + (to.x - from.x) * i / 15, y: from.y + (to.y - from.y) * i / 15 }]]);
+      await frames(page, 3);
     }
-    await page.waitForTimeout(300);
-    await touch('touchEnd', to);
+    await frames(page, 18);
+    await touch(cdp, 'touchEnd', []);
     await waitForEvent(lines, (e) => e.ev === 'audio' && e.object === '/Audio/LineEnd' && e.action === 'play', 10000);
   } finally {
     await browser.close();

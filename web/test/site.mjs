@@ -114,16 +114,51 @@ export function waitForEvent(lines, match, timeout = 60000) {
   return waitFor(() => traceEvents(lines).find(match), timeout, 'such a trace event', lines);
 }
 
-// The main screen is up: its scene has loaded and the play buttons have stopped sliding. Gives
-// the ABC button's rectangle.
-export async function menuUp(page, lines) {
-  await waitFor(() => traceEvents(lines).some((e) => e.ev === 'scene' && e.name === 'sceneGame'), 90000, 'the menu', lines);
-  let last = null;
-  return waitFor(async () => {
-    const abc = await page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
-    const still = abc && last && Math.abs(abc.x - last.x) < 0.5 && abc.x >= 0;
-    last = abc;
-    await new Promise((ok) => setTimeout(ok, 400));
-    return still ? abc : null;
-  }, 30000, 'the play buttons', lines);
+// Waits for the first trace event after line `from` that `match` accepts, up to `timeout` ms.
+export function waitForEventAfter(lines, from, match, timeout = 60000) {
+  return waitFor(() => traceEvents(lines.slice(from)).find(match), timeout, 'such a trace event', lines);
 }
+
+// The game says a scene is ready for a child once it is at rest and all it shows answers a
+// touch: the first such event of `scene` after line `from`.
+export function sceneReady(lines, scene, from = 0, timeout = 90000) {
+  return waitFor(() => traceEvents(lines.slice(from)).find((e) => e.ev === 'ready' && e.scene === scene), timeout,
+    `${scene} ready`, lines);
+}
+
+// The main screen's menu is ready for a press (the first time after line `from`). Gives the ABC
+// button's rectangle.
+export async function menuUp(page, lines, from = 0) {
+  await sceneReady(lines, 'sceneGame', from);
+  return page.evaluate(() => window.singalong.rect('ButtonPlayAbc'));
+}
+
+export const centre = (r) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+
+// Where the game shows an object (by path, or by a name no other object has): its rectangle.
+export async function rectOf(page, name) {
+  const r = await page.evaluate((n) => window.singalong.rect(n), name);
+  if (!r) throw new Error(`no object ${name} on the page`);
+  return r;
+}
+
+// One tap of a finger on the centre of an object, where the game shows it.
+export async function tap(page, name) {
+  const p = centre(await rectOf(page, name));
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Waits until the page has drawn `n` more frames: moves of a finger a frame or more apart, as a
+// hand gives them, and a moment of the game's own time.
+export function frames(page, n) {
+  return page.evaluate((count) => new Promise((done) => {
+    let left = count;
+    const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), n);
+}
+
+// Touches of fingers through DevTools: `points` are [id, {x, y}] of every finger down; one left
+// out of the next event has lifted.
+export const touch = (cdp, type, points) => cdp.send('Input.dispatchTouchEvent', {
+  type, touchPoints: points.map(([id, at]) => ({ x: at.x, y: at.y, id })) });

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from './png.mjs';
-import { serve, openPage, builtSite, traceEvents, waitFor, waitForEvent, menuUp } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitForEvent, waitForEventAfter, menuUp, tap } from './site.mjs';
 
 const site = builtSite();
 let server;
@@ -13,14 +13,6 @@ before(async () => {
   server = await serve(site);
 });
 after(() => server && server.close());
-
-// Where a main-screen object shows on the page, as the game itself places it (its layout depends
-// on the screen's shape): the centre of its rectangle.
-async function screenPoint(page, name) {
-  const r = await page.evaluate((n) => window.singalong.rect(n), name);
-  assert.ok(r, `no object ${name} on the page`);
-  return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-}
 
 function distinctColours(png) {
   const seen = new Set();
@@ -37,36 +29,22 @@ async function waitForSetting(page, key, value, timeout = 30000) {
 
 const stored = async (page) => JSON.parse(await page.evaluate(() => localStorage.getItem('singalong.settings')) || '{}');
 
-// The main screen has checked its stored settings (the play count is written then) and its
-// buttons have had time to slide in. A loaded machine draws slowly, so this waits on the game.
-async function menuReady(page) {
-  await page.waitForFunction(() => 'playnum' in JSON.parse(localStorage.getItem('singalong.settings') || '{}'),
-    null, { timeout: 60000 });
-  await page.waitForTimeout(3000);
+// One tap on an object, then the stored setting it changes.
+async function tapFor(page, name, key, value) {
+  await tap(page, name);
+  await waitForSetting(page, key, value);
 }
 
-// Taps like a child who taps again when nothing happens.
-async function tapUntil(page, point, key, value) {
-  for (let attempt = 0; attempt < 3; attempt++) {
-    await page.touchscreen.tap(point.x, point.y);
-    try {
-      await waitForSetting(page, key, value, 20000);
-      return;
-    } catch {
-      // not yet: tap again
-    }
-  }
-  assert.fail(`tapping at ${point.x},${point.y} never stored ${key} = ${value}`);
-}
+const setting = (key) => (e) => e.ev === 'audio' && e.object === '/AudioSetting' && e.action === 'play' && key(e);
 
 test('starts, draws the main screen and plays a song on a tap', async () => {
-  const { browser, page, lines } = await openPage(server.url, { touch: true });
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', { touch: true });
   try {
-    await menuReady(page);
+    await menuUp(page, lines);
     const menu = PNG.read(await page.screenshot());
     assert.ok(distinctColours(menu) > 50, 'the main screen is drawn');
     assert.equal((await stored(page)).content, 0, 'a new player starts on the alphabet');
-    await tapUntil(page, await screenPoint(page, 'ButtonPlay123'), 'content', 1);
+    await tapFor(page, 'ButtonPlay123', 'content', 1);
     assert.ok(!lines.some((l) => l.startsWith('pageerror')), lines.join('\n'));
   } finally {
     await browser.close();
@@ -76,14 +54,13 @@ test('starts, draws the main screen and plays a song on a tap', async () => {
 test('a changed language says its own name and a changed speed its jingle', async () => {
   const { browser, page, lines } = await openPage(server.url + '?trace=1', { touch: true });
   try {
-    await menuReady(page);
-    const said = () => lines.filter((l) => l.startsWith('trace ')).map((l) => JSON.parse(l.slice(6)))
-      .filter((e) => e.ev === 'audio' && e.object === '/AudioSetting' && e.action === 'play').map((e) => e.clip);
+    await menuUp(page, lines);
+    const said = () => traceEvents(lines).filter(setting(() => true)).map((e) => e.clip);
     const language = (await stored(page)).lang;
-    await tapUntil(page, await screenPoint(page, 'ButtonLanguage'), 'lang', (language + 1) % 3);
+    await tapFor(page, 'ButtonLanguage', 'lang', (language + 1) % 3);
     const speed = (await stored(page)).speed;
-    await tapUntil(page, await screenPoint(page, 'ButtonSpeed'), 'speed', speed === 1 ? 0 : 1);
-    await page.waitForTimeout(500);
+    await tapFor(page, 'ButtonSpeed', 'speed', speed === 1 ? 0 : 1);
+    await waitForEvent(lines, setting((e) => e.clip.startsWith('sounds/speed_')), 10000);
     const names = ['en', 'es', 'de'];
     assert.deepEqual(said(), [`sounds/names/${names[(language + 1) % 3]}/language`, speed === 1 ? 'sounds/speed_slow' : 'sounds/speed_fast']);
     assert.ok(!lines.some((l) => /cannot (load|fetch)|pageerror/.test(l)), lines.join('\n'));
@@ -93,17 +70,17 @@ test('a changed language says its own name and a changed speed its jingle', asyn
 });
 
 test('keeps the speed choice and starts again offline', async () => {
-  const { browser, context, page } = await openPage(server.url, { touch: true });
+  const { browser, context, page, lines } = await openPage(server.url + '?trace=1', { touch: true });
   try {
-    await menuReady(page);
+    await menuUp(page, lines);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const before = (await stored(page)).speed;
-    await tapUntil(page, await screenPoint(page, 'ButtonSpeed'), 'speed', before === 1 ? 0 : 1);
+    await tapFor(page, 'ButtonSpeed', 'speed', before === 1 ? 0 : 1);
 
     await context.setOffline(true);
+    const reloaded = lines.length;
     await page.reload();
-    await page.waitForFunction(() => document.getElementById('status').hidden, null, { timeout: 60000 });
-    await page.waitForTimeout(2000);
+    await menuUp(page, lines, reloaded);
     assert.equal((await stored(page)).speed, before === 1 ? 0 : 1, 'the choice survives a restart');
     assert.ok(distinctColours(PNG.read(await page.screenshot())) > 50, 'the game runs offline');
   } finally {
@@ -124,13 +101,12 @@ test('a browser that keeps no settings says so once, and stored settings it cann
     }, 'settings: the stored settings of this browser are unreadable; starting with none'],
   ];
   for (const [name, init, line] of cases) {
-    const { browser, page, lines } = await openPage(server.url, { touch: true, init });
+    const { browser, page, lines } = await openPage(server.url + '?trace=1', { touch: true, init });
     try {
-      await page.waitForFunction(() => window.singalong && window.singalong.rect('ButtonSpeed'), null, { timeout: 60000 });
-      await page.waitForTimeout(3000);
-      const speed = await screenPoint(page, 'ButtonSpeed');
-      await page.touchscreen.tap(speed.x, speed.y);
-      await page.waitForTimeout(1500);
+      await menuUp(page, lines);
+      const pressed = lines.length;
+      await tap(page, 'ButtonSpeed');
+      await waitForEventAfter(lines, pressed, setting((e) => e.clip.startsWith('sounds/speed_')), 10000);
       const said = lines.filter((l) => l.startsWith('settings:'));
       assert.deepEqual(said, [line], name);
     } finally {
@@ -158,8 +134,8 @@ test('two tabs keep each other\'s choices', async () => {
     let lang = (await stored(a)).lang;
     for (let i = 0; i < 4; i++) {
       lang = (lang + 1) % 3;
-      await tapUntil(a, await screenPoint(a, 'ButtonLanguage'), 'lang', lang);
-      if (i === 1) await tapUntil(b, await screenPoint(b, 'ButtonSpeed'), 'speed', speed);
+      await tapFor(a, 'ButtonLanguage', 'lang', lang);
+      if (i === 1) await tapFor(b, 'ButtonSpeed', 'speed', speed);
     }
     assert.deepEqual([(await stored(a)).lang, (await stored(a)).speed], [lang, speed], 'both choices are stored');
 
@@ -167,13 +143,8 @@ test('two tabs keep each other\'s choices', async () => {
     const names = ['english', 'spanish', 'german'];
     const song = `sounds/song_${names[lang]}_letters_${speed ? 'fast' : 'slow'}`;
     const pressed = linesB.length;
-    await waitFor(async () => {
-      if (traceEvents(linesB.slice(pressed)).some((e) => e.ev === 'command' && e.name === 'startGameAbc')) return true;
-      const abc = await screenPoint(b, 'ButtonPlayAbc');
-      await b.touchscreen.tap(abc.x, abc.y);
-      await b.waitForTimeout(2000);
-      return false;
-    }, 30000, 'the press on ABC', linesB);
+    await tap(b, 'ButtonPlayAbc');
+    await waitForEventAfter(linesB, pressed, (e) => e.ev === 'command' && e.name === 'startGameAbc', 30000);
     const played = await waitForEvent(linesB, (e) => e.ev === 'audio' && e.object === '/AudioSong' && e.action === 'play');
     assert.equal(played.clip, song);
     assert.ok(!linesA.concat(linesB).some((l) => l.startsWith('pageerror')), linesB.join('\n'));
