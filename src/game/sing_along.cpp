@@ -135,12 +135,19 @@ void SingAlong::showStars(float dt) {
   const std::vector<engine::Object*>& row = row_object->children();
   const int count = std::min(stars_to_show_, static_cast<int>(row.size()));
   const int due = std::min(count, 1 + static_cast<int>(stars_age_ / star_step));
+  // A long song's stars go on two rows (or more), so the row never reaches the characters.
+  const int rows = (count + kStarsPerRow - 1) / kStarsPerRow;
+  const int per_row = rows > 0 ? (count + rows - 1) / rows : 0;
   for (int i = 0; i < count; ++i) {
     engine::Object* star = row[static_cast<std::size_t>(i)];
     if (i >= due || star->activeSelf()) continue;
+    const int line = i / per_row;
+    const int in_line = std::min(per_row, count - line * per_row);
+    const int column = i - line * per_row;
     if (engine::RectTransform* r = star->rect())
-      r->anchored_position = {(static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * star_spacing,
-                              0.0f};
+      r->anchored_position = {
+          (static_cast<float>(column) - 0.5f * static_cast<float>(in_line - 1)) * star_spacing,
+          -static_cast<float>(line) * star_spacing};
     star->setActive(true);
   }
 }

@@ -40,6 +40,8 @@ class SingAlong : public engine::Component {
   // shown for `stars_seconds`.
   engine::Handle<engine::Object> stars;
   float star_spacing = 110.0f;
+  // At most this many stars a row: eight at the spacing fit between the two characters.
+  static constexpr int kStarsPerRow = 8;
   float star_step = 0.25f;
   float stars_seconds = 6.0f;
 

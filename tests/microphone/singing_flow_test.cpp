@@ -99,12 +99,36 @@ class SingingFlowTest : public GameTest, public ::testing::WithParamInterface<Ca
         120.0));
     frames(150);  // the stars come one by one
     if (judged) {
-      for (const engine::Object* star : at("/Canvas/SingStars").children())
-        stars += star->activeSelf() ? 1 : 0;
+      std::vector<Box> shown;
+      for (const engine::Object* star : at("/Canvas/SingStars").children()) {
+        if (!star->activeSelf()) continue;
+        ++stars;
+        shown.push_back(worldBox(*star));
+      }
+      const Box bixo = worldBox(at("/Canvas/Bixo"));
+      const Box dulo = worldBox(at("/Canvas/Dulo"));
+      for (std::size_t a = 0; a < shown.size(); ++a) {
+        // Between the two characters, so no star covers one of them as they jump and sway.
+        stars_clear = stars_clear && shown[a].x0 > bixo.x1 && shown[a].x1 < dulo.x0;
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+          stars_clear = stars_clear && !shown[a].overlaps(shown[b]);
+      }
     }
     songs_counted = AnalyticsClient::eventCount(SingAlong::EVENT_SUNG_ALONG) - counted;
     EXPECT_GT(names, 0) << "the song was judged to its end";
     return static_cast<double>(sung) / std::max(1, names);
+  }
+
+  // An object's layout rectangle in the world, where the camera shows it.
+  struct Box {
+    float x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  };
+  static Box worldBox(const engine::Object& o) {
+    const engine::Rect r = o.rect()->rect();
+    const engine::Vec3 a = o.transform().transformPoint({r.x, r.y, 0.0f});
+    const engine::Vec3 b = o.transform().transformPoint({r.x + r.width, r.y + r.height, 0.0f});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   }
 
   std::string wav;
@@ -113,6 +137,7 @@ class SingingFlowTest : public GameTest, public ::testing::WithParamInterface<Ca
   bool mouth_seen = false;
   int phrases = 0;
   int stars = 0;
+  bool stars_clear = true;  // every shown star lies between the characters, clear of the others
   int songs_counted = 0;
 };
 
@@ -128,6 +153,7 @@ TEST_P(SingingFlowTest, NamesJudgedSung) {
     EXPECT_TRUE(mouth_seen) << "the characters sang along";
     EXPECT_GT(phrases, 0);
     EXPECT_EQ(stars, phrases) << "a star for each phrase sung with";
+    EXPECT_TRUE(stars_clear) << "the stars lie between the characters, clear of each other";
     EXPECT_EQ(songs_counted, 1) << "counted once as a song sung along to";
   }
   if (c.voice == Voice::None) {
