@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { serve, openPage, builtSite, traceEvents, waitFor, menuUp } from './site.mjs';
+import { serve, openPage, builtSite, traceEvents, waitFor, menuUp, frames } from './site.mjs';
 
 const site = builtSite();
 const groups = JSON.parse(readFileSync(join(site, 'files.json'), 'utf8')).groups;
@@ -36,7 +36,7 @@ test('the menu shows with its first frame\'s pack, and a touch on the bells befo
     assert.ok(server.requests.some((r) => r.path === LATER), 'the rest is asked for at once');
     const bells = await page.evaluate(() => window.singalong.rect('Bells'));
     await page.touchscreen.tap(bells.x + bells.width / 2, bells.y + bells.height / 2);
-    await page.waitForTimeout(1500);
+    await frames(page, 15);  // the game's frames since the tap: it has been taken, its sound waits
     const rang = () => traceEvents(lines).find((e) => e.ev === 'audio' && e.object === '/Canvas/Bells' && e.action === 'play');
     assert.equal(rang(), undefined, 'its sound is not here yet');
     release();
