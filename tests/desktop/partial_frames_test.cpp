@@ -123,19 +123,26 @@ engine::Pixels onScreen() {
   return out;
 }
 
-TEST(PartialFramesTest, ShowTheSamePixelsAsWholeFramesThroughTheRealGame) {
+// The window's context through GLX (the changed parts copied onto the window) or through EGL
+// (the back buffer kept through the swap).
+class PartialFramesTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PartialFramesTest, ShowTheSamePixelsAsWholeFramesThroughTheRealGame) {
   if (std::getenv("DISPLAY") == nullptr) {
     // On a virtual display of its own, this test alone.
     if (run("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the GL and X libraries keep some memory to the end
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     EXPECT_EQ(run("xvfb-run -a -s '-screen 0 1280x720x24' '" + self +
-                  "' --gtest_filter=PartialFramesTest.ShowTheSamePixelsAsWholeFramesThroughTheRealGame"),
+                  "' --gtest_filter=" + info->test_suite_name() + "." + info->name()),
               0);
     return;
   }
   platform::glfw::GlfwPlatform window;
-  ASSERT_TRUE(window.open(1280, 720, "partial frames"));
+  ASSERT_TRUE(window.open(1280, 720, "partial frames", GetParam()));
+  ASSERT_EQ(glfwGetWindowAttrib(glfwGetCurrentContext(), GLFW_CONTEXT_CREATION_API),
+            GetParam() ? GLFW_EGL_CONTEXT_API : GLFW_NATIVE_CONTEXT_API);
   ASSERT_EQ(window.backBufferAge(), 1) << "this display keeps the back buffer: frames are drawn in parts";
   real_game::Session game(SINGALONG_ASSETS_DIR);
   ASSERT_TRUE(game.ok());
@@ -203,5 +210,10 @@ TEST(PartialFramesTest, ShowTheSamePixelsAsWholeFramesThroughTheRealGame) {
   whole.draw(game.drawList());
   EXPECT_LT(differing(onScreen(), whole.read(), 8), 50) << "the window uncovered";
 }
+
+std::string contextName(const ::testing::TestParamInfo<bool>& context) {
+  return context.param ? "Egl" : "Glx";
+}
+INSTANTIATE_TEST_SUITE_P(Contexts, PartialFramesTest, ::testing::Values(false, true), contextName);
 
 }  // namespace

@@ -38,7 +38,7 @@ GlfwPlatform::~GlfwPlatform() {
   glfwTerminate();
 }
 
-bool GlfwPlatform::open(int width, int height, const char* title) {
+bool GlfwPlatform::open(int width, int height, const char* title, bool egl_first) {
   if (glfwInit() == GLFW_FALSE) {
     std::cerr << "singalong: cannot open a window here (no display?); try ./play --headless\n";
     return false;
@@ -57,16 +57,20 @@ bool GlfwPlatform::open(int width, int height, const char* title) {
   // The system's own way first (GLX on X11), which lets a frame be put on the screen in parts or
   // tells the back buffer's age; else through EGL, which can keep the back buffer from frame to
   // frame or tell its age; else whichever opens, every frame then drawn whole.
-  window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
-  if (window_ != nullptr) glfwMakeContextCurrent(window_);
-  if (window_ == nullptr || glxKeeping(window_) == GlxKeeping::NotKept) {
+  auto make = [&](int api) {
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, api);
+    GLFWwindow* made = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
+    if (made != nullptr) glfwMakeContextCurrent(made);
+    return made;
+  };
+  window_ = egl_first ? make(GLFW_EGL_CONTEXT_API) : nullptr;
+  if (window_ == nullptr) window_ = make(GLFW_NATIVE_CONTEXT_API);
+  if (!egl_first && (window_ == nullptr || glxKeeping(window_) == GlxKeeping::NotKept)) {
     const bool native_opens = window_ != nullptr;
     if (native_opens) glfwDestroyWindow(window_);
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
-    window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
-    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_NATIVE_CONTEXT_API);
-    if (window_ == nullptr && native_opens)
-      window_ = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    window_ = make(GLFW_EGL_CONTEXT_API);
+    if (window_ == nullptr && native_opens) window_ = make(GLFW_NATIVE_CONTEXT_API);
   }
   if (window_ == nullptr) {
     std::cerr << "singalong: cannot open an OpenGL ES 2.0 window here; try ./play --headless\n";

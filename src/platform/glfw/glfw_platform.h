@@ -29,8 +29,9 @@ class GlfwPlatform : public posix::PosixPlatform {
   GlfwPlatform& operator=(const GlfwPlatform&) = delete;
 
   // Opens the window and makes its GL context current; false with a line on stderr when there
-  // is no display or no OpenGL ES 2.0 here.
-  bool open(int width, int height, const char* title);
+  // is no display or no OpenGL ES 2.0 here. The context comes through GLX where GLX can keep the
+  // back buffer, else through EGL; `egl_first`: through EGL where it opens at all.
+  bool open(int width, int height, const char* title, bool egl_first = false);
 
   engine::Vec2 screenSize() const override;
   engine::AudioOutput& audio() override { return audio_; }
