@@ -14,7 +14,8 @@ def load(root):
 
 
 def songs(catalog):
-    """Each song once, in catalog order: dicts with file, lang (code), table, entries."""
+    """Each song once, in catalog order: dicts with file, lang (code), content ("letters" or
+    "numbers"), table, entries."""
     out = []
     for language in catalog["languages"]:
         for content in CONTENTS:
@@ -23,6 +24,7 @@ def songs(catalog):
                 out.append({
                     "file": song["clip"],
                     "lang": language["code"],
+                    "content": content,
                     "table": song["table"],
                     "entries": [(text, float(t)) for text, t in catalog["tables"][song["table"]]],
                 })

@@ -94,9 +94,18 @@ def name_seconds(score, lang, token):
     return score["name_seconds"] + score["syllable_seconds"] * (syllables - 1)
 
 
-def transpose(score, lang):
-    """Semitones the language sings (and the band plays) every tune away from its score."""
-    return score["names"][lang].get("transpose", 0)
+def singer(score, lang, content=None):
+    """The voice settings of a language's names, for the songs of a content ("letters" or
+    "numbers") with what the language sets for that content's songs alone (a voice and key
+    chosen for the counting song by how well its names are recognised) laid over them."""
+    names = score["names"][lang]
+    return {**names, **names.get("songs", {}).get(content, {})}
+
+
+def transpose(score, lang, content=None):
+    """Semitones the language sings (and the band plays) every tune away from its score, in
+    the songs of content."""
+    return singer(score, lang, content).get("transpose", 0)
 
 
 LOWEST, HIGHEST = band.key("D3"), band.key("D5")   # a child can sing along within these
@@ -125,7 +134,7 @@ def sung_notes(score, song):
     arrangement = score["tables"][song["table"]]
     beat = arrangement["beat"]
     melody = score["tunes"][arrangement["tune"]]["melody"]
-    shift = transpose(score, song["lang"])
+    shift = transpose(score, song["lang"], song["content"])
     sung = [(i, tok, t) for i, (tok, t) in enumerate(entries) if not tok.startswith(CODE_PREFIX)]
     out = []
     for k, (i, tok, t) in enumerate(sung):
@@ -173,11 +182,11 @@ def sung_for(text, voice_name, key, seconds):
     return _speech_cache[cache]
 
 
-def name_speech(score, lang, token, key, seconds):
-    """(speech, phones, text): one name as its language's engine makes it, for a note of
-    seconds on MIDI key, consonants before the vowel raised by the name's or the language's
-    consonant_gain."""
-    names = score["names"][lang]
+def name_speech(score, lang, token, key, seconds, content=None):
+    """(speech, phones, text): one name as its language's engine makes it, in the voice of the
+    content's songs, for a note of seconds on MIDI key, consonants before the vowel raised by
+    the name's or the language's consonant_gain."""
+    names = singer(score, lang, content)
     text = pronunciation.sung_text(score, lang, token)
     engine = pronunciation.engine(score, lang)
     if engine == "festival_singing":
@@ -293,7 +302,8 @@ def render(score, song, log):
     sung_beats = [tempo.entry_beats[i] for i, *_ in notes]
     first_code = next(i for i, (tok, _) in enumerate(entries) if tok == CODE_PREFIX + "AVATAR")
     tracks = band.arrange(score, tune, tempo, sung_beats, tempo.entry_beats[first_code],
-                          INTRO_BEATS, length, transpose(score, song["lang"]))
+                          INTRO_BEATS, length,
+                          transpose(score, song["lang"], song["content"]))
     band_mix = band.render(tracks, length)
 
     # Each name starts a little before its entry by as much as its first sounds take to
@@ -301,8 +311,9 @@ def render(score, song, log):
     # sung line is then measured as the tests measure it and placed again (below).
     speeches, shifts, sung_names = [], [], []
     for _, token, start, end, key in notes:
-        speech, phones, text = name_speech(score, song["lang"], token, key, end - start)
-        if score["names"][song["lang"]].get("sustain"):
+        speech, phones, text = name_speech(score, song["lang"], token, key, end - start,
+                                           song["content"])
+        if singer(score, song["lang"], song["content"]).get("sustain"):
             speech = voice.sustained(speech)
         sung_names.append(pronunciation.record(score, song["lang"], token, text, phones))
         parts = voice.Line.plan(speech, end - start)

@@ -62,10 +62,10 @@ struct Song {
 };
 
 // Every song of the catalog with its sung notes: entry times from the catalog, the tune and
-// beat of its table and the language's transposition from the score. Within a phrase a name is
-// sung up to a breath (12 ms, or the language's breath_seconds) before the next (legato); the
-// last name of a phrase (a longer rest follows) holds held_beats. A note of 0.7 s or more is a long one, sung
-// with vibrato and voiced.
+// beat of its table and the language's transposition from the score (or its content's own). Within a phrase a
+// name is sung up to a breath (12 ms, or the language's breath_seconds) before the next (legato); the last
+// name of a phrase (a longer rest follows) holds held_beats. A note of 0.7 s or more is a long one, sung with
+// vibrato and voiced.
 std::vector<Song> catalogSongs(const std::string& table_override = "") {
   const nlohmann::json catalog = readJson(kAssets / "songs.json");
   const nlohmann::json score = readJson(kScore);
@@ -81,7 +81,11 @@ std::vector<Song> catalogSongs(const std::string& table_override = "") {
         const auto& arrangement = score["tables"][song.table];
         const double beat = arrangement["beat"];
         const auto& melody = score["tunes"][arrangement["tune"].get<std::string>()]["melody"];
-        const int transpose = score["names"][song.lang].value("transpose", 0);
+        // A language may sing one content's songs in a key of its own.
+        const auto& names = score["names"][song.lang];
+        const nlohmann::json own =
+            names.value("songs", nlohmann::json::object()).value(content, nlohmann::json::object());
+        const int transpose = own.value("transpose", names.value("transpose", 0));
         const double breath = score["names"][song.lang].value("breath_seconds", 0.012);
         std::vector<std::pair<std::string, double>> sung;
         for (const auto& row : catalog["tables"][song.table]) {
