@@ -18,19 +18,8 @@ class LeaveSongTest : public GameTest {
   bool shown(const std::string& path) { return at(path).activeInHierarchy(); }
   engine::Vec3 place(const std::string& path) { return at(path).transform().position(); }
 
-  // A finger on the leave button for `seconds`, then lifted.
-  void hold(double seconds) {
-    const engine::Vec2 p = engine::Ui::screenPosition(*engine, at(LEAVE));
-    engine->input().pointerDown(p);
-    const double end = engine->time().time + seconds;
-    while (engine->time().time < end - 1e-9) {
-      engine->frame();
-      ring_seen =
-          std::max(ring_seen, component<engine::RingFill>(std::string(LEAVE) + "/Ring").shownSegments());
-    }
-    engine->input().pointerUp(p);
-    engine->frame();
-  }
+  // A finger on the way out of a song for `seconds`, then lifted.
+  void hold(double seconds) { ring_seen = std::max(ring_seen, SceneDriver::hold(LEAVE, seconds)); }
 
   int ring_seen = 0;
 };

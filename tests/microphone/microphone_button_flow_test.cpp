@@ -68,16 +68,8 @@ class MicrophoneButtonTest : public GameTest {
   }
   void menu() { startAtMenu(); }
   void hold(double seconds) {
-    const engine::Vec2 p = engine::Ui::screenPosition(*engine, at(BUTTON));
-    engine->input().pointerDown(p);
-    const double end = engine->time().time + seconds;
-    while (engine->time().time < end - 1e-9) {
-      engine->frame();
-      ring_seen =
-          std::max(ring_seen, component<engine::RingFill>(std::string(BUTTON) + "/Ring").shownSegments());
-    }
-    engine->input().pointerUp(p);
-    frames(2);
+    ring_seen = std::max(ring_seen, SceneDriver::hold(BUTTON, seconds));
+    frames(1);
   }
   std::string picture() { return component<engine::Image>(BUTTON).sprite->path; }
   int stored() { return engine::settings().getInt(MicrophoneButton::KEY_LISTEN); }

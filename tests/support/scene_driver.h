@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/ring_fill.h"
 #include "engine/ui.h"
 #include "game/manager_game.h"
 #include "support/frame_steps.h"
@@ -55,6 +57,26 @@ class SceneDriver {
     frame_steps::frame(driven(), seconds);
     driven().input().pointerUp(p);
     frame_steps::frame(driven(), seconds);
+  }
+
+  // A finger held on the object's on-screen centre for `seconds` of game time, then lifted in a
+  // frame of its own; gives the most segments its ring (the RingFill of its "Ring" child, where
+  // it has one) showed meanwhile.
+  int hold(const std::string& path, double seconds) {
+    engine::Engine& e = driven();
+    const engine::Vec2 p = engine::Ui::screenPosition(e, at(path));
+    e.input().pointerDown(p);
+    const double end = e.time().time + seconds;
+    int shown = 0;
+    while (e.time().time < end - 1e-9) {
+      e.frame();
+      const engine::Object* ring = e.scene().find(path + "/Ring");
+      const engine::RingFill* fill = ring != nullptr ? ring->getComponent<engine::RingFill>() : nullptr;
+      if (fill != nullptr) shown = std::max(shown, fill->shownSegments());
+    }
+    e.input().pointerUp(p);
+    e.frame();
+    return shown;
   }
 
   ManagerGame& game() { return component<ManagerGame>("/ManagerGame"); }
