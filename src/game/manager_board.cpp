@@ -82,7 +82,8 @@ void ManagerBoard::tryLoad() {
   state = STATE_PLAY;
   showSide(side_shown);
   loadNamesComing();
-  // Every tile takes a touch now; a name still coming is said once it has come.
+  // Every tile takes a touch now; one whose name is still coming shows its letter silently until
+  // the name has come.
   engine::Engine::current().tellSceneReady();
 }
 
