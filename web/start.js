@@ -83,11 +83,13 @@
   // its own bytes follow the code's at once: not sooner (it would share the link with the code,
   // and the splash, which needs the code, would come later), nor once the code is here (the
   // link would then wait idle for the answer). How far along the code is comes from its size,
-  // written into the page by the build, and the rate of its last half second; a page without
-  // the size leaves the pack to fetches.js, which asks once the code is here.
+  // written into the page by the build, and the rate of its last half second: it is asked a
+  // little more than an answer's wait before the code's end (180 ms, for a link that waits
+  // 150 ms before each answer). A page without the size leaves the pack to fetches.js, which
+  // asks once the code is here.
   var firstPack = document.documentElement.getAttribute('data-first-pack');
   var codeBytes = Number(document.documentElement.getAttribute('data-code-bytes')) || 0;
-  var LEAD_MS = 250;
+  var LEAD_MS = 180;
   var early = null;
   function askFirstPack() {
     if (early || !firstPack) return;
