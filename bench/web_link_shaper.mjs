@@ -2,7 +2,8 @@
 // A slow link in front of a web server, shaped at the server side so that every response the
 // browser gets (the service worker's included) crosses it: each response waits `latencyMs` after
 // its request before its first byte, then all responses share one link of `bytesPerSecond`,
-// sent in turn a slice at a time (as connections share a real link). Counts what crosses it:
+// sent in turn a slice at a time (as connections share a real link); a response whose
+// connection the browser closes (a fetch given up) leaves the link. Counts what crosses it:
 // bytes (status line, headers and body as sent, compressed or not) and requests, per path.
 import { createServer, request as httpRequest } from 'node:http';
 
@@ -25,6 +26,8 @@ export async function startShapedLink({ upstream, bytesPerSecond = 200000, laten
     last = now;
     while (budget >= 1 && streams.length) {
       const s = streams.shift();
+      // A response the browser gave up (its connection closed) leaves the link at once.
+      if (s.closed) continue;
       const piece = Math.min(s.pending.length, Math.max(1, Math.floor(budget / (streams.length + 1))), 16384);
       const bytes = s.pending.subarray(0, piece);
       s.pending = s.pending.subarray(piece);
@@ -71,7 +74,10 @@ export async function startShapedLink({ upstream, bytesPerSecond = 200000, laten
               res.end();
               return;
             }
-            streams.push({ res, entry, pending: body, sent: 0, drained: () => { entry.done = performance.now(); res.end(); } });
+            const stream = { res, entry, pending: body, sent: 0, closed: false,
+              drained: () => { entry.done = performance.now(); res.end(); } };
+            res.on('close', () => { stream.closed = !res.writableFinished; });
+            streams.push(stream);
           }, wait);
         });
       });

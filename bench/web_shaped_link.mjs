@@ -4,9 +4,11 @@
 // server (bench/web_link_shaper.mjs: one 1.6 Mbit/s link, 150 ms before each response), behind
 // a plain static server that sends no cache headers and behind scripts/serve_web.py. Figures,
 // each the median of the runs: the splash picture and the menu on the screen after navigation,
-// bytes and requests before the menu (counted at the server), files fetched twice; ABC -> the
-// song playing when pressed 3 s after the menu appears, and once the menu's prefetch is done;
-// how late the first letters came by the song's clock.
+// bytes and requests before the menu (counted at the server), and what was asked for by then;
+// when the rest of the menu's files (the pack after its first frame's) were here; files fetched
+// twice and answers other than 200; ABC -> the song playing when pressed 3 s after the menu
+// appears, and once the menu's prefetch is done; how late the letters came by the song's clock
+// (every letter of the song pressed early, the first four of the other).
 //   node bench/web_shaped_link.mjs [runs]      (bench/startup.sh web runs it after a build)
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
@@ -88,7 +90,10 @@ async function visit(origin, press) {
     // What had crossed the wire when the menu came, by the page's clock.
     const atMenu = link.before((await page.evaluate(() => performance.timeOrigin)) + menu.at);
     const splash = await page.evaluate(() => window.splashPicture);
-    const result = { splash, menu: menu.at, bytes: atMenu.bytes, requests: atMenu.requests };
+    const origin0 = await page.evaluate(() => performance.timeOrigin);
+    const askedBefore = link.stats.log.filter((e) => performance.timeOrigin + e.at <= origin0 + menu.at)
+      .map((e) => e.path.split('?')[0]);
+    const result = { splash, menu: menu.at, bytes: atMenu.bytes, requests: atMenu.requests, askedBefore };
     if (press === 'early') {
       await page.waitForFunction((t) => performance.now() > t, menu.at + 3000, { timeout: 30000, polling: 20 });
     } else if (press === 'prefetched') {
@@ -111,19 +116,36 @@ async function visit(origin, press) {
       }
       const touch = await page.evaluate(() => window.lastTouch);
       result.song = play ? play.at - touch : NaN;
-      // The first four letters by the song's own clock.
+      // The letters by the song's own clock: every one of a song pressed early (its pictures
+      // come while it plays), the first four of the other.
       const table = play && tableOf(play.clip);
-      const letterEnd = Date.now() + ((table ? table[3][1] : 0) + 15) * 1000;
+      const pictures = table ? table.filter((entry) => !String(entry[0]).startsWith('CODE:')) : [];
+      const count = press === 'early' ? pictures.length : Math.min(4, pictures.length);
+      const letterEnd = Date.now() + ((count ? pictures[count - 1][1] : 0) + 15) * 1000;
       let letters = [];
-      while (table && letters.length < 4 && Date.now() < letterEnd) {
+      while (table && letters.length < count && Date.now() < letterEnd) {
         await page.waitForTimeout(250);
         letters = (await events()).filter((e) => e.ev === 'sprite' && e.object === '/Canvas/LetterBoxWood/Letter' && e.sprite);
       }
-      result.late = letters.length >= 4 ? Math.max(...letters.slice(0, 4).map((e, i) => e.song_time - table[i][1])) : NaN;
+      result.late = count && letters.length >= count
+        ? Math.max(...letters.slice(0, count).map((e, i) => e.song_time - pictures[i][1])) : NaN;
+      result.letters = letters.length >= count ? `${count}` : `${letters.length} of ${count}`;
     }
+    // When the rest of the menu's files were here, after the menu.
+    const rest = link.stats.log.find((e) => e.path.includes('.later.pack'));
+    result.rest = rest && rest.done !== null ? performance.timeOrigin + rest.done - origin0 - menu.at : NaN;
+    result.notOk = link.stats.log.filter((e) => e.status && e.status !== 200).map((e) => `${e.path} ${e.status}`);
+    // A file asked for more than once, with the bytes of its earlier answers (given up, or
+    // fetched anew).
     const counts = {};
-    for (const e of link.stats.log) counts[e.path.split('?')[0]] = (counts[e.path.split('?')[0]] || 0) + 1;
-    result.twice = Object.entries(counts).filter(([, n]) => n > 1).map(([p, n]) => `${p} x${n}`);
+    const spent = {};
+    for (const e of link.stats.log) {
+      const path = e.path.split('?')[0];
+      counts[path] = (counts[path] || 0) + 1;
+      spent[path] = (spent[path] || []).concat(e.bytes);
+    }
+    result.twice = Object.entries(counts).filter(([, n]) => n > 1)
+      .map(([p, n]) => `${p} x${n} (${(spent[p].slice(0, -1).reduce((a, b) => a + b, 0) / 1e3).toFixed(0)} kB before)`);
     return result;
   } finally {
     await browser.close();
@@ -166,9 +188,13 @@ for (const [name, start] of [['static server, no cache headers', serve.bind(null
       `(target ${TARGETS.bytes / 1e3} kB: ${against(bytes, TARGETS.bytes)})`);
     console.log(`    ABC -> song: pressed 3 s after the menu ${s(song)} (target ${TARGETS.song} s: ` +
       `${against(song / 1000, TARGETS.song)}), ` +
-      `once prefetched ${s(median(prefetched.map((r) => r.song)))}; first letters at most ` +
+      `once prefetched ${s(median(prefetched.map((r) => r.song)))}; letters at most ` +
       `${(Math.max(...all.map((r) => r.late).filter(Number.isFinite)) * 1000).toFixed(0)} ms after their time`);
-    console.log(`    fetched more than once: ${twice.length ? twice.join(', ') : 'nothing'}`);
+    console.log(`    fetched more than once: ${twice.length ? twice.join(', ') : 'nothing'}; answered other than ` +
+      `200: ${[...new Set(all.flatMap((r) => r.notOk))].join(', ') || 'nothing'}`);
+    console.log(`    the rest of the menu's files here ${s(median(all.map((r) => r.rest)))} after the menu; ` +
+      `asked for before the menu: ${[...new Set(all.flatMap((r) => r.askedBefore))].join(' ')}`);
+    console.log(`    letters shown of the song pressed early: ${early.map((r) => r.letters).join(', ')}`);
   } finally {
     origin.close();
   }
