@@ -139,8 +139,9 @@ def sort_assets(assets, main_scene, extras_path):
     groups = {k: v if k == main_scene else v - groups[main_scene] for k, v in groups.items()}
     # The main scene's files its first frame neither shows nor plays come right after it, in a
     # pack of their own: the menu is on the screen sooner.
-    # Those only singing along shows come last, in the background.
-    for suffix, key in ((".later", "after_first_frame"), (".last", "last")):
+    # Those that come last, in the background, are taken out first: a file named by both lists
+    # (the menu's music is one of the sounds) comes last.
+    for suffix, key in ((".last", "last"), (".later", "after_first_frame")):
         part = set()
         for pattern in extras_file.get(key, []):
             part |= set(fnmatch.filter(groups[main_scene], pattern))

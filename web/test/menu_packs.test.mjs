@@ -52,3 +52,37 @@ test('the menu shows with its first frame\'s pack, and a touch on the bells befo
     server.close();
   }
 });
+
+// A page may play sound only after a touch, so the menu's music comes last, behind the songs a
+// press would wait for (on a slow link; bench/web_shaped_link.mjs measures the order); a first
+// touch in the menu starts it once it is here.
+test('the menu\'s music comes in the pack fetched last, and plays once it is here after a first touch', async () => {
+  const lastGroup = groups[groups.sceneGame.then].then;
+  assert.ok(lastGroup && groups[lastGroup].last, 'a pack fetched last');
+  assert.ok(groups[lastGroup].files.some((f) => f[0] === '/assets/sounds/intro_loop.ogg'), 'the music is in it');
+  const LAST = '/' + groups[lastGroup].pack;
+  let release = null;
+  const held = new Promise((ok) => { release = ok; });
+  const server = await serve(site, {
+    handle: async (path) => {
+      if (path === LAST) await held;
+      return false;
+    },
+  });
+  const { browser, page, lines } = await openPage(server.url + '?trace=1', { ...PHONE, waitForStart: false });
+  try {
+    await menuUp(page, lines);
+    const speed = await page.evaluate(() => window.singalong.rect('ButtonSpeed'));
+    await page.touchscreen.tap(speed.x + speed.width / 2, speed.y + speed.height / 2);
+    const music = () => traceEvents(lines).find((e) => e.ev === 'audio' && e.object === '/AudioIntroLoop' && e.action === 'play');
+    await waitFor(() => server.requests.some((r) => r.path === LAST), 60000, 'the last pack asked for', lines);
+    await frames(page, 15);
+    assert.equal(music(), undefined, 'the music is not here yet');
+    release();
+    await waitFor(music, 20000, 'the menu\'s music', lines);
+  } finally {
+    release();
+    await browser.close();
+    server.close();
+  }
+});
