@@ -82,25 +82,19 @@ void MenuPresentation::restAvatars() {
 }
 
 void MenuPresentation::showNotes() {
-  if (are_notes_active) return;
-  KelMono::showMe(parts_.note_1.get(), true);
-  KelMono::showMe(parts_.note_2.get(), true);
-  KelMono::showMe(parts_.note_3.get(), true);
-  for (const auto* n : {&parts_.note_1, &parts_.note_2, &parts_.note_3}) {
-    if (KelDancer* d = n->get()) d->dance(true);
-  }
-  are_notes_active = true;
+  if (!are_notes_active) setNotes(true);
 }
 
 void MenuPresentation::hideNotes() {
-  if (!are_notes_active) return;
-  KelMono::showMe(parts_.note_1.get(), false);
-  KelMono::showMe(parts_.note_2.get(), false);
-  KelMono::showMe(parts_.note_3.get(), false);
+  if (are_notes_active) setNotes(false);
+}
+
+void MenuPresentation::setNotes(bool shown) {
   for (const auto* n : {&parts_.note_1, &parts_.note_2, &parts_.note_3}) {
-    if (KelDancer* d = n->get()) d->dance(false);
+    KelMono::showMe(n->get(), shown);
+    if (KelDancer* d = n->get()) d->dance(shown);
   }
-  are_notes_active = false;
+  are_notes_active = shown;
 }
 
 void MenuPresentation::hideNotesAtStart() {

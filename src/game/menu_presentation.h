@@ -72,6 +72,8 @@ class MenuPresentation {
   bool are_notes_active = false;
 
  private:
+  // Shows or hides the three notes and sets them dancing or still.
+  void setNotes(bool shown);
   Parts parts_;
   engine::Component* owner_ = nullptr;
   // The play buttons' slides in and out (never cancelled; two of a button may run at once).
